@@ -1,0 +1,3 @@
+#include "input/measurement_reader.h"
+
+void ReadMeasurementFile(TextFileReader&, ReductionState&) {}

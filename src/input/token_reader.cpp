@@ -1,0 +1,1 @@
+#include "input/token_reader.h"

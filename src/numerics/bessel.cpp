@@ -1,0 +1,3 @@
+#include "numerics/bessel.h"
+
+bool BuildBesselTables() { return true; }

@@ -1,0 +1,1 @@
+#include "numerics/ode_step.h"

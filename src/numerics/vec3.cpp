@@ -1,0 +1,1 @@
+#include "numerics/vec3.h"

@@ -1,0 +1,36 @@
+// Console output through the line writer, console input by single bytes so that
+// a wait takes no more of standard input than its own line.
+#include "platform/console.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/line_writer.h"
+#include "platform/runtime_error.h"
+
+namespace {
+
+LineWriter& StandardOutput() {
+  static LineWriter writer(STDOUT_FILENO, LineWriter::Flush::eachLine, "standard output");
+  return writer;
+}
+
+}  // namespace
+
+void ConsoleWriteLine(std::string_view text) { StandardOutput().WriteLine(text); }
+
+void ConsoleWrite(std::string_view text) { StandardOutput().Write(text); }
+
+void WaitForEnter() {
+  for (;;) {
+    char c;
+    ssize_t got = ::read(STDIN_FILENO, &c, 1);
+    if (got == 0) return;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      RuntimeErrorFromErrno(errno, "reading standard input");
+    }
+    if (c == '\n') return;
+  }
+}

@@ -1,0 +1,22 @@
+// Floating-point trap control for x87 and SSE arithmetic.
+#include "platform/fp_traps.h"
+
+namespace {
+constexpr int kTrappedExceptions = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+}
+
+void EnableFloatingPointTraps() {
+  std::feclearexcept(FE_ALL_EXCEPT);
+  feenableexcept(kTrappedExceptions);
+}
+
+MaskedFloatingPointTraps::MaskedFloatingPointTraps() : savedTraps_(fegetexcept()) {
+  fedisableexcept(FE_ALL_EXCEPT);
+}
+
+MaskedFloatingPointTraps::~MaskedFloatingPointTraps() {
+  // A raised flag left pending in the x87 status word would trap at the next
+  // x87 instruction once unmasked, blaming our arithmetic for the library's.
+  std::feclearexcept(FE_ALL_EXCEPT);
+  feenableexcept(savedTraps_);
+}

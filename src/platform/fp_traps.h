@@ -1,0 +1,21 @@
+// Floating-point traps: on for the program's own arithmetic from start-up,
+// masked for the duration of calls into libraries that are not ours.
+#pragma once
+
+#include <cfenv>
+
+// Unmasks invalid operation, division by zero and overflow for x87 and SSE.
+void EnableFloatingPointTraps();
+
+// While alive, the traps are masked; on destruction the exception flags that
+// the masked code raised are cleared and the previous traps are restored.
+class MaskedFloatingPointTraps {
+ public:
+  MaskedFloatingPointTraps();
+  ~MaskedFloatingPointTraps();
+  MaskedFloatingPointTraps(const MaskedFloatingPointTraps&) = delete;
+  MaskedFloatingPointTraps& operator=(const MaskedFloatingPointTraps&) = delete;
+
+ private:
+  int savedTraps_;
+};

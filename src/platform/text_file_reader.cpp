@@ -1,0 +1,74 @@
+// Buffered byte input from a file descriptor.
+#include "platform/text_file_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/runtime_error.h"
+
+namespace {
+constexpr std::size_t kBufferSize = 1 << 16;
+constexpr int kCtrlZ = 26;
+}  // namespace
+
+std::unique_ptr<TextFileReader> TextFileReader::Open(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::unique_ptr<TextFileReader>(new TextFileReader(fd, path));
+}
+
+TextFileReader::TextFileReader(int fd, std::string path)
+    : fd_(fd), path_(std::move(path)), buffer_(new unsigned char[kBufferSize]) {}
+
+TextFileReader::~TextFileReader() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void TextFileReader::Refill() {
+  pos_ = 0;
+  size_ = 0;
+  for (;;) {
+    ssize_t got = ::read(fd_, buffer_.get(), kBufferSize);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) RuntimeErrorFromErrno(errno, "reading " + path_);
+    if (got == 0) ended_ = true;
+    size_ = std::size_t(got);
+    return;
+  }
+}
+
+int TextFileReader::Peek() {
+  if (ended_) return kEnd;
+  if (pos_ == size_) {
+    Refill();
+    if (ended_) return kEnd;
+  }
+  int c = buffer_[pos_];
+  if (c == kCtrlZ) {
+    ended_ = true;
+    return kEnd;
+  }
+  return c;
+}
+
+int TextFileReader::Take() {
+  int c = Peek();
+  if (c != kEnd) ++pos_;
+  return c;
+}
+
+void TextFileReader::Close() {
+  if (fd_ < 0) return;
+  int fd = fd_;
+  fd_ = -1;
+  ended_ = true;
+  if (::close(fd) != 0) RuntimeErrorFromErrno(errno, "closing " + path_);
+}

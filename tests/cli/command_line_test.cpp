@@ -1,0 +1,37 @@
+// The argument check and the opening of the measurement file.
+#include <gtest/gtest.h>
+
+#include "support/run_program.h"
+
+namespace {
+
+struct ArgumentCase {
+  const char* name;
+  std::vector<std::string> arguments;
+  std::string expectedOut;
+};
+
+void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << c.name; }
+
+class CommandLineTest : public ::testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(CommandLineTest, PrintsItsLineAndExitsWithOne) {
+  ScratchDirectory dir;
+  dir.Write("MIRROR.GGP", "keep me");
+  ProgramRun run = RunProgram(ZonalBinary(), GetParam().arguments, dir.path());
+  EXPECT_EQ(run.out, GetParam().expectedOut);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(dir.Read("MIRROR.GGP"), "keep me");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLineTest,
+    ::testing::Values(
+        ArgumentCase{"none", {}, "Need name of data file on command line.\r\n"},
+        ArgumentCase{"two", {"a.txt", "b.txt"}, "Need name of data file on command line.\r\n"},
+        ArgumentCase{"missing", {"foo.dat"}, "foo.dat not found.\r\n"},
+        ArgumentCase{"directory", {"."}, ". not found.\r\n"}),
+    [](const ::testing::TestParamInfo<ArgumentCase>& p) { return std::string(p.param.name); });
+
+}  // namespace
