@@ -1,0 +1,25 @@
+// Where the evaluations hand their rows the moment each is complete. The driver
+// connects them to the plot file writer, so the optics never depend on output.
+#pragma once
+
+#include "numerics/ext_real.h"
+#include "optics/surface_row.h"
+
+class SurfaceRowSink {
+ public:
+  virtual ~SurfaceRowSink() = default;
+  virtual void WriteSurfaceRow(const SurfaceRow& row) = 0;
+};
+
+class FarFieldSink {
+ public:
+  virtual ~FarFieldSink() = default;
+  // The section name line and its column header.
+  virtual void BeginFarFieldSection() = 0;
+  // One row; `first` marks the centre row, whose angle is written without padding.
+  virtual void WriteFarFieldRow(ExtReal ang, ExtReal airy, ExtReal psf, ExtReal eer,
+                                bool first) = 0;
+  // The line that ends a section.
+  virtual void EndSection() = 0;
+  virtual void ClosePlotFile() = 0;
+};
