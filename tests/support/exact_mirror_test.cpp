@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cfenv>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -368,6 +369,26 @@ TEST(ExactMirror, NeighbouringRaysMeetAtTheLocatedCausticPoint) {
     }
   }
   RecordProperty("worstMissMm", std::to_string(double(worst)));
+}
+
+TEST(ExactMirror, ReadingsRaiseNoFloatingPointFaultEvenOnTheAxis) {
+  // The program runs with traps on invalid operations, division by zero and
+  // overflow, and its tests may call these functions under them.
+  constexpr int kFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+  for (const MirrorCase& c : Mirrors()) {
+    SCOPED_TRACE(c.name);
+    for (const ExtReal source : {0.0L, c.mirror.vertexRadius, 1e14L}) {
+      for (const TestKind kind : {TestKind::foucault, TestKind::caustic, TestKind::poorMan}) {
+        std::feclearexcept(FE_ALL_EXCEPT);
+        for (const ExtReal r : {0.0L, 1e-6L, 50.0L, 99.0L}) {
+          const ZoneReading reading = ExactReadings(c.mirror, kind, source, r);
+          EXPECT_TRUE(std::isfinite(reading.capX) && std::isfinite(reading.capY));
+        }
+        EXPECT_EQ(std::fetestexcept(kFaults), 0)
+            << "source " << double(source) << ", kind " << int(kind);
+      }
+    }
+  }
 }
 
 // The lines of a file, each checked to end in CR LF.
