@@ -21,7 +21,7 @@ struct Jet {
 // gives z' = r / (R − (1 + K)z) and z'' = (1 + (1 + K)z'²) / (R − (1 + K)z), and
 // on the conic R − (1 + K)z = R·q with q = √(1 − (1 + K)r²/R²); the sag itself is
 // written as r² / (R(1 + q)), which has no cancellation near the axis.
-Jet Conic(const MirrorSpec& mirror, ExtReal r) {
+Jet Conic(const MirrorShape& mirror, ExtReal r) {
   const ExtReal bigR = mirror.vertexRadius;
   const ExtReal k1 = 1.0L + mirror.conicConstant;
   const ExtReal q = std::sqrt(1.0L - k1 * (r * r) / (bigR * bigR));
@@ -43,7 +43,7 @@ Jet Gaussian(ExtReal x, ExtReal w) {
   return j;
 }
 
-Jet Ring(const MirrorSpec& mirror, ExtReal r) {
+Jet Ring(const MirrorShape& mirror, ExtReal r) {
   Jet e;
   if (mirror.ringHeight == 0.0L) return e;
   const Jet outer = Gaussian(r - mirror.ringRadius, mirror.ringWidth);
@@ -77,7 +77,7 @@ struct RayFamily {
 // normal n = m/|m| with m = (−z', 1); reflected d = a − 2(a·n)n. The derivatives
 // follow from d(w/|w|)/dr = (w' − (w/|w|)·((w/|w|)·w')) / |w| for w = P − S and for
 // w = m, with P' = (1, z') and m' = (−z'', 0).
-RayFamily Reflection(const MirrorSpec& mirror, ExtReal sourceDistance, ExtReal r) {
+RayFamily Reflection(const MirrorShape& mirror, ExtReal sourceDistance, ExtReal r) {
   const ExtReal z = SurfaceHeight(mirror, r);
   const ExtReal z1 = SurfaceSlope(mirror, r);
   const ExtReal z2 = SurfaceSecondDerivative(mirror, r);
@@ -140,26 +140,26 @@ std::string_view TestLine(TestKind kind) {
 
 }  // namespace
 
-ExtReal SurfaceHeight(const MirrorSpec& mirror, ExtReal r) {
+ExtReal SurfaceHeight(const MirrorShape& mirror, ExtReal r) {
   const ExtReal b = mirror.innerRadius;
   return (Conic(mirror, r).f - Conic(mirror, b).f) + (Ring(mirror, r).f - Ring(mirror, b).f);
 }
 
-ExtReal SurfaceSlope(const MirrorSpec& mirror, ExtReal r) {
+ExtReal SurfaceSlope(const MirrorShape& mirror, ExtReal r) {
   return Conic(mirror, r).f1 + Ring(mirror, r).f1;
 }
 
-ExtReal SurfaceSecondDerivative(const MirrorSpec& mirror, ExtReal r) {
+ExtReal SurfaceSecondDerivative(const MirrorShape& mirror, ExtReal r) {
   return Conic(mirror, r).f2 + Ring(mirror, r).f2;
 }
 
-ExtReal MeridionalRadius(const MirrorSpec& mirror, ExtReal r) {
+ExtReal MeridionalRadius(const MirrorShape& mirror, ExtReal r) {
   const ExtReal z1 = SurfaceSlope(mirror, r);
   const ExtReal v2 = 1.0L + z1 * z1;
   return v2 * std::sqrt(v2) / SurfaceSecondDerivative(mirror, r);
 }
 
-PlanePoint SurfaceNormal(const MirrorSpec& mirror, ExtReal r) {
+PlanePoint SurfaceNormal(const MirrorShape& mirror, ExtReal r) {
   const ExtReal z1 = SurfaceSlope(mirror, r);
   const ExtReal v = std::sqrt(1.0L + z1 * z1);
   return {-z1 / v, 1.0L / v};
@@ -167,26 +167,26 @@ PlanePoint SurfaceNormal(const MirrorSpec& mirror, ExtReal r) {
 
 // With v² = 1 + z'², the normal (−z', 1)/v scaled by ρ = v³/z'' is
 // (−z'·v²/z'', v²/z''): the evolute point without a square root.
-PlanePoint CentreOfCurvature(const MirrorSpec& mirror, ExtReal r) {
+PlanePoint CentreOfCurvature(const MirrorShape& mirror, ExtReal r) {
   const ExtReal z1 = SurfaceSlope(mirror, r);
   const ExtReal z2 = SurfaceSecondDerivative(mirror, r);
   const ExtReal reach = (1.0L + z1 * z1) / z2;
   return {r - z1 * reach, SurfaceHeight(mirror, r) + reach};
 }
 
-PlanePoint ReflectedDirection(const MirrorSpec& mirror, ExtReal sourceDistance, ExtReal r) {
+PlanePoint ReflectedDirection(const MirrorShape& mirror, ExtReal sourceDistance, ExtReal r) {
   return Reflection(mirror, sourceDistance, r).direction;
 }
 
 // The envelope point P + t·d touches the family where its velocity along the
 // family, P' + t·d', is parallel to d: (P' + t·d') × d = 0.
-PlanePoint TangentialFocus(const MirrorSpec& mirror, ExtReal sourceDistance, ExtReal r) {
+PlanePoint TangentialFocus(const MirrorShape& mirror, ExtReal sourceDistance, ExtReal r) {
   const RayFamily ray = Reflection(mirror, sourceDistance, r);
   const ExtReal t = -Cross(ray.tangent, ray.direction) / Cross(ray.dDirection, ray.direction);
   return Plus(ray.point, Scaled(ray.direction, t));
 }
 
-ZoneReading ExactReadings(const MirrorSpec& mirror, TestKind kind, ExtReal sourceDistance,
+ZoneReading ExactReadings(const MirrorShape& mirror, TestKind kind, ExtReal sourceDistance,
                           ExtReal r) {
   ZoneReading reading;
   const bool moving = sourceDistance == 0.0L;
@@ -209,7 +209,7 @@ ZoneReading ExactReadings(const MirrorSpec& mirror, TestKind kind, ExtReal sourc
   return reading;
 }
 
-std::string MeasurementFileText(const MirrorSpec& mirror, TestKind kind, ExtReal sourceDistance,
+std::string MeasurementFileText(const MirrorShape& mirror, TestKind kind, ExtReal sourceDistance,
                                 std::string_view title, std::span<const ExtReal> zoneRadii,
                                 int decimals) {
   std::string text;

@@ -22,7 +22,7 @@
 // mirror image at −c, which makes e even in r, so the surface stays smooth on the
 // axis; for c several w from the axis the image term is negligible there.
 // Every length is in millimetres (a ring of 30 nm has ringHeight 0.00003).
-struct MirrorSpec {
+struct MirrorShape {
   ExtReal outerRadius = 0.0L;    // a, the edge; written to the file, not used by the geometry
   ExtReal innerRadius = 0.0L;    // b, radius of the central hole, 0 for none; z(b) = 0
   ExtReal vertexRadius = 0.0L;   // R > 0, radius of curvature at the vertex
@@ -47,26 +47,26 @@ struct ZoneReading {
 
 // The profile z(r), its slope z'(r) and its second derivative z''(r), all in
 // closed form. r must lie where the conic is defined, (1 + K) r² < R².
-ExtReal SurfaceHeight(const MirrorSpec& mirror, ExtReal r);
-ExtReal SurfaceSlope(const MirrorSpec& mirror, ExtReal r);
-ExtReal SurfaceSecondDerivative(const MirrorSpec& mirror, ExtReal r);
+ExtReal SurfaceHeight(const MirrorShape& mirror, ExtReal r);
+ExtReal SurfaceSlope(const MirrorShape& mirror, ExtReal r);
+ExtReal SurfaceSecondDerivative(const MirrorShape& mirror, ExtReal r);
 
 // The radius of curvature of the meridian section at r, (1 + z'²)^(3/2) / z''.
-ExtReal MeridionalRadius(const MirrorSpec& mirror, ExtReal r);
+ExtReal MeridionalRadius(const MirrorShape& mirror, ExtReal r);
 
 // The unit surface normal at r, pointing from the surface towards the centre of
 // curvature (positive z component): (−z', 1) / √(1 + z'²).
-PlanePoint SurfaceNormal(const MirrorSpec& mirror, ExtReal r);
+PlanePoint SurfaceNormal(const MirrorShape& mirror, ExtReal r);
 
 // The centre of curvature of the meridian section at r (the evolute of the
 // profile): the surface point plus MeridionalRadius times SurfaceNormal. Its r
 // is negative beyond the axis, as for every zone of a paraboloid.
-PlanePoint CentreOfCurvature(const MirrorSpec& mirror, ExtReal r);
+PlanePoint CentreOfCurvature(const MirrorShape& mirror, ExtReal r);
 
 // The unit direction of the ray from a source on the axis at z = sourceDistance,
 // reflected at the surface point at r. For a source in front of the vertex it is
 // (0, 1) at r = 0, where the ray returns along the axis.
-PlanePoint ReflectedDirection(const MirrorSpec& mirror, ExtReal sourceDistance, ExtReal r);
+PlanePoint ReflectedDirection(const MirrorShape& mirror, ExtReal sourceDistance, ExtReal r);
 
 // The tangential (meridional) focus of the pencil from a source on the axis at
 // z = sourceDistance, reflected at the zone r: the point where the reflected ray
@@ -74,7 +74,7 @@ PlanePoint ReflectedDirection(const MirrorSpec& mirror, ExtReal sourceDistance, 
 // differentiating the ray family in closed form (not by the Coddington equation,
 // which the tests use to check it). Where the reflected rays of neighbouring zones
 // run parallel the focus lies at infinity and the division by zero shows it.
-PlanePoint TangentialFocus(const MirrorSpec& mirror, ExtReal sourceDistance, ExtReal r);
+PlanePoint TangentialFocus(const MirrorShape& mirror, ExtReal sourceDistance, ExtReal r);
 
 // The readings of the zone at radius r >= 0 for a test of the given kind, with a
 // moving source when sourceDistance is 0 and otherwise a fixed source on the axis
@@ -87,7 +87,7 @@ PlanePoint TangentialFocus(const MirrorSpec& mirror, ExtReal sourceDistance, Ext
 //   fixed poor man's:  the axial coordinate of the tangential focus.
 // At r = 0 the Foucault readings are their paraxial limits (the centre of
 // curvature, or the tangential focus, of the vertex).
-ZoneReading ExactReadings(const MirrorSpec& mirror, TestKind kind, ExtReal sourceDistance,
+ZoneReading ExactReadings(const MirrorShape& mirror, TestKind kind, ExtReal sourceDistance,
                           ExtReal r);
 
 // The complete text of a measurement file for the mirror: title, the diameters
@@ -97,6 +97,6 @@ ZoneReading ExactReadings(const MirrorSpec& mirror, TestKind kind, ExtReal sourc
 // `decimals` decimals and computed at the radius as written, so the file is exact
 // to the rounding of its last decimal. Header numbers and radii are written with
 // at most 6 decimals and no trailing zeros. Every line ends in CR LF.
-std::string MeasurementFileText(const MirrorSpec& mirror, TestKind kind, ExtReal sourceDistance,
+std::string MeasurementFileText(const MirrorShape& mirror, TestKind kind, ExtReal sourceDistance,
                                 std::string_view title, std::span<const ExtReal> zoneRadii,
                                 int decimals = 6);

@@ -26,11 +26,11 @@ constexpr ExtReal kAngleTolerance = 64.0L * kEps;
 
 struct MirrorCase {
   const char* name;
-  MirrorSpec mirror;
+  MirrorShape mirror;
 };
 
-MirrorSpec Conic(ExtReal vertexRadius, ExtReal conicConstant, ExtReal innerRadius = 0.0L) {
-  MirrorSpec m;
+MirrorShape Conic(ExtReal vertexRadius, ExtReal conicConstant, ExtReal innerRadius = 0.0L) {
+  MirrorShape m;
   m.outerRadius = 100.0L;
   m.innerRadius = innerRadius;
   m.vertexRadius = vertexRadius;
@@ -38,7 +38,7 @@ MirrorSpec Conic(ExtReal vertexRadius, ExtReal conicConstant, ExtReal innerRadiu
   return m;
 }
 
-MirrorSpec WithRing(MirrorSpec m, ExtReal height, ExtReal radius, ExtReal width) {
+MirrorShape WithRing(MirrorShape m, ExtReal height, ExtReal radius, ExtReal width) {
   m.ringHeight = height;
   m.ringRadius = radius;
   m.ringWidth = width;
@@ -84,7 +84,7 @@ PlanePoint Intersection(PlanePoint p1, PlanePoint d1, PlanePoint p2, PlanePoint 
   return {p1.r + t * d1.r, p1.z + t * d1.z};
 }
 
-PlanePoint SurfacePoint(const MirrorSpec& m, ExtReal r) { return {r, SurfaceHeight(m, r)}; }
+PlanePoint SurfacePoint(const MirrorShape& m, ExtReal r) { return {r, SurfaceHeight(m, r)}; }
 
 // |actual − expected| <= tolerance, compared and shown in full extended precision.
 testing::AssertionResult Near(ExtReal actual, ExtReal expected, ExtReal tolerance) {
@@ -99,7 +99,7 @@ testing::AssertionResult Near(ExtReal actual, ExtReal expected, ExtReal toleranc
 TEST(ExactMirror, HeightIsZeroAtTheInnerRadiusAndTheConicSatisfiesItsEquation) {
   for (const MirrorCase& c : Mirrors()) {
     SCOPED_TRACE(c.name);
-    const MirrorSpec& m = c.mirror;
+    const MirrorShape& m = c.mirror;
     EXPECT_EQ(SurfaceHeight(m, m.innerRadius), 0.0L);
     // Without a hole the frame is the vertex frame, where the conic's equation holds.
     if (m.ringHeight != 0.0L || m.innerRadius != 0.0L) continue;
@@ -122,7 +122,7 @@ TEST(ExactMirror, SlopeAndSecondDerivativeMatchDifferencesOfTheProfile) {
   constexpr ExtReal kRelativeTolerance = 1e-9L;
   for (const MirrorCase& c : Mirrors()) {
     SCOPED_TRACE(c.name);
-    const MirrorSpec& m = c.mirror;
+    const MirrorShape& m = c.mirror;
     for (const ExtReal r : kZones) {
       SCOPED_TRACE(testing::Message() << "r = " << double(r));
       const ExtReal slope = (SurfaceHeight(m, r + h) - SurfaceHeight(m, r - h)) / (2.0L * h);
@@ -135,8 +135,8 @@ TEST(ExactMirror, SlopeAndSecondDerivativeMatchDifferencesOfTheProfile) {
 }
 
 TEST(ExactMirror, RingChangesTheHeightByItsAmplitudeAtItsRadius) {
-  const MirrorSpec plain = Conic(2000.0L, -1.0L);
-  const MirrorSpec ringed = WithRing(plain, 0.00003L, 60.0L, 12.0L);
+  const MirrorShape plain = Conic(2000.0L, -1.0L);
+  const MirrorShape ringed = WithRing(plain, 0.00003L, 60.0L, 12.0L);
   // The mirror image at −60 adds exp(−(120/12)²) = 4e-44 of the height there, and
   // the vertex, where the frame is set, rises by 2·exp(−25) = 2.8e-11 of it
   // (8e-16 mm): both within the length tolerance.
@@ -150,7 +150,7 @@ TEST(ExactMirror, MovingSourceFoucaultReadingIsWhereTheConicsNormalMeetsTheAxis)
   // On r² − 2Rz + (1 + K)z² = 0 the normal at height z meets the axis at R − K·z
   // (vertex frame), so R + r²/(2R) on a paraboloid and R on a sphere.
   for (const MirrorCase& c : Mirrors()) {
-    const MirrorSpec& m = c.mirror;
+    const MirrorShape& m = c.mirror;
     if (m.ringHeight != 0.0L) continue;
     SCOPED_TRACE(c.name);
     const ExtReal shift = ReferenceSag(m.vertexRadius, m.conicConstant, m.innerRadius);
@@ -166,7 +166,7 @@ TEST(ExactMirror, MovingSourceFoucaultReadingIsWhereTheConicsNormalMeetsTheAxis)
 }
 
 TEST(ExactMirror, MovingSourceReadingsOfASphereAllLieAtItsCentre) {
-  for (const MirrorSpec& m : {Conic(1000.0L, 0.0L), Conic(1000.0L, 0.0L, 30.0L)}) {
+  for (const MirrorShape& m : {Conic(1000.0L, 0.0L), Conic(1000.0L, 0.0L, 30.0L)}) {
     SCOPED_TRACE(testing::Message() << "b = " << double(m.innerRadius));
     const ExtReal centre = m.vertexRadius - ReferenceSag(m.vertexRadius, 0.0L, m.innerRadius);
     for (const ExtReal r : kZones) {
@@ -184,7 +184,7 @@ TEST(ExactMirror, MovingSourceCausticOfAParaboloidIsItsEvolute) {
   // z = r²/(2R) − b²/(2R): the centre of curvature of zone r lies at
   // X = R + 3r²/(2R) − b²/(2R), Y = −r³/R², beyond the axis.
   for (const ExtReal b : {0.0L, 25.0L}) {
-    const MirrorSpec m = Conic(2000.0L, -1.0L, b);
+    const MirrorShape m = Conic(2000.0L, -1.0L, b);
     const ExtReal bigR = m.vertexRadius;
     SCOPED_TRACE(testing::Message() << "b = " << double(b));
     for (const ExtReal r : kZones) {
@@ -204,7 +204,7 @@ TEST(ExactMirror, MovingSourceCausticOfAParaboloidIsItsEvolute) {
 TEST(ExactMirror, CentreOfCurvatureLiesOnTheNormalAtTheMeridionalRadius) {
   for (const MirrorCase& c : Mirrors()) {
     SCOPED_TRACE(c.name);
-    const MirrorSpec& m = c.mirror;
+    const MirrorShape& m = c.mirror;
     for (const ExtReal r : kZones) {
       SCOPED_TRACE(testing::Message() << "r = " << double(r));
       const PlanePoint p = SurfacePoint(m, r);
@@ -219,7 +219,7 @@ TEST(ExactMirror, CentreOfCurvatureLiesOnTheNormalAtTheMeridionalRadius) {
 }
 
 TEST(ExactMirror, FixedSourceAtTheCentreOfASphereReturnsEveryReadingToTheCentre) {
-  for (const MirrorSpec& m : {Conic(1000.0L, 0.0L), Conic(1000.0L, 0.0L, 30.0L)}) {
+  for (const MirrorShape& m : {Conic(1000.0L, 0.0L), Conic(1000.0L, 0.0L, 30.0L)}) {
     SCOPED_TRACE(testing::Message() << "b = " << double(m.innerRadius));
     const ExtReal centre = m.vertexRadius - ReferenceSag(m.vertexRadius, 0.0L, m.innerRadius);
     for (const ExtReal r : kZones) {
@@ -238,7 +238,7 @@ TEST(ExactMirror, DistantSourceOnAParaboloidFocusesAtTheFocus) {
   // by about R²/(4·R0) = 1e-8 mm.
   constexpr ExtReal kFarSource = 1e14L;
   for (const ExtReal b : {0.0L, 25.0L}) {
-    const MirrorSpec m = Conic(2000.0L, -1.0L, b);
+    const MirrorShape m = Conic(2000.0L, -1.0L, b);
     const ExtReal bigR = m.vertexRadius;
     const ExtReal tolerance = 2.0L * bigR * bigR / (4.0L * kFarSource);
     const ExtReal focus = bigR / 2.0L - b * b / (2.0L * bigR);
@@ -259,7 +259,7 @@ TEST(ExactMirror, FixedSourceAtTheNormalCrossingGivesTheMovingSourceReading) {
   // on itself.
   for (const MirrorCase& c : Mirrors()) {
     SCOPED_TRACE(c.name);
-    const MirrorSpec& m = c.mirror;
+    const MirrorShape& m = c.mirror;
     for (const ExtReal r : kZones) {
       SCOPED_TRACE(testing::Message() << "r = " << double(r));
       const ExtReal crossing = ExactReadings(m, TestKind::foucault, 0.0L, r).capX;
@@ -275,8 +275,8 @@ TEST(ExactMirror, FixedSourceAtTheNormalCrossingGivesTheMovingSourceReading) {
 TEST(ExactMirror, FoucaultReadingsOnTheAxisAreTheirParaxialLimits) {
   // At the vertex the normal meets the axis at the centre of curvature R and a
   // source at distance s is imaged at s' with 1/s + 1/s' = 2/R.
-  for (const MirrorSpec& m : {Conic(1000.0L, 0.0L), Conic(2000.0L, -1.0L),
-                              WithRing(Conic(2000.0L, -1.0L), 0.00003L, 60.0L, 12.0L)}) {
+  for (const MirrorShape& m : {Conic(1000.0L, 0.0L), Conic(2000.0L, -1.0L),
+                               WithRing(Conic(2000.0L, -1.0L), 0.00003L, 60.0L, 12.0L)}) {
     SCOPED_TRACE(testing::Message() << "R = " << double(m.vertexRadius));
     const ExtReal vertex = SurfaceHeight(m, 0.0L);
     const ExtReal bigR = 1.0L / SurfaceSecondDerivative(m, 0.0L);
@@ -296,7 +296,7 @@ const std::array<ExtReal, 3> kSourceFactors = {0.8L, 1.0L, 1.3L};
 TEST(ExactMirror, FixedSourceReadingLiesOnTheRayThatTheNormalBisects) {
   for (const MirrorCase& c : Mirrors()) {
     SCOPED_TRACE(c.name);
-    const MirrorSpec& m = c.mirror;
+    const MirrorShape& m = c.mirror;
     for (const ExtReal factor : kSourceFactors) {
       const ExtReal source = factor * m.vertexRadius;
       for (const ExtReal r : kZones) {
@@ -320,7 +320,7 @@ TEST(ExactMirror, TangentialFocusSatisfiesTheCoddingtonEquation) {
   // the focus distance s' along the reflected ray and the incidence angle θ.
   for (const MirrorCase& c : Mirrors()) {
     SCOPED_TRACE(c.name);
-    const MirrorSpec& m = c.mirror;
+    const MirrorShape& m = c.mirror;
     for (const ExtReal factor : kSourceFactors) {
       const ExtReal source = factor * m.vertexRadius;
       for (const ExtReal r : kZones) {
@@ -350,7 +350,7 @@ TEST(ExactMirror, NeighbouringRaysMeetAtTheLocatedCausticPoint) {
   ExtReal worst = 0.0L;
   for (const MirrorCase& c : Mirrors()) {
     SCOPED_TRACE(c.name);
-    const MirrorSpec& m = c.mirror;
+    const MirrorShape& m = c.mirror;
     for (const ExtReal factor : {0.0L, 0.8L, 1.0L, 1.3L}) {
       const ExtReal source = factor * m.vertexRadius;
       for (const ExtReal r : kZones) {
@@ -427,7 +427,7 @@ TEST(ExactMirror, MeasurementFileOfASphereIsExactToTheByte) {
 }
 
 TEST(ExactMirror, MeasurementFileHoldsTheReadingsAtTheRadiiAsWritten) {
-  const MirrorSpec m = WithRing(Conic(2000.0L, -1.0L, 25.0L), 0.00003L, 60.0L, 12.0L);
+  const MirrorShape m = WithRing(Conic(2000.0L, -1.0L, 25.0L), 0.00003L, 60.0L, 12.0L);
   const ExtReal zones[] = {30.0L, 100.0L / 3.0L, 61.25L, 97.0L};
   constexpr ExtReal kHalfLastDecimal = 0.5e-6L;
   struct Row {

@@ -45,8 +45,8 @@ const Example kExamples[] = {
      TestKind::poorMan, 0.0L, true},
 };
 
-MirrorSpec ExampleMirror(bool withHole) {
-  MirrorSpec m;
+MirrorShape ExampleMirror(bool withHole) {
+  MirrorShape m;
   m.outerRadius = 100.0L;
   m.innerRadius = withHole ? 25.0L : 0.0L;
   m.vertexRadius = 2000.0L;
