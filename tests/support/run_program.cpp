@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -76,7 +78,7 @@ std::vector<std::string> ChildEnvironment(const std::vector<std::string>& overri
 
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::filesystem::path& dir, const std::string& input,
-                      const std::vector<std::string>& environment) {
+                      const std::vector<std::string>& environment, const RunLimits& limits) {
   int inPipe[2], outPipe[2], errPipe[2];
   if (::pipe2(inPipe, O_CLOEXEC) != 0 || ::pipe2(outPipe, O_CLOEXEC) != 0 ||
       ::pipe2(errPipe, O_CLOEXEC) != 0) {
@@ -98,6 +100,10 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     ::dup2(outPipe[1], STDOUT_FILENO);
     ::dup2(errPipe[1], STDERR_FILENO);
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    if (limits.addressSpaceBytes != 0) {
+      rlimit as = {rlim_t(limits.addressSpaceBytes), rlim_t(limits.addressSpaceBytes)};
+      if (::setrlimit(RLIMIT_AS, &as) != 0) ::_exit(126);
+    }
     ::execve(program.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
@@ -114,16 +120,32 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   }
   bool outOpen = true, errOpen = true;
   signal(SIGPIPE, SIG_IGN);
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(limits.timeoutMs);
+  // Milliseconds left before the deadline, -1 (wait without end) when there is
+  // no time limit; kills the child once at the deadline.
+  auto remainingMs = [&]() -> int {
+    if (limits.timeoutMs == 0) return -1;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() > 0) return int(left.count());
+    if (!run.timedOut) {
+      run.timedOut = true;
+      ::kill(pid, SIGKILL);
+    }
+    return -1;
+  };
   while (outOpen || errOpen) {
     pollfd fds[3];
     int n = 0;
     if (outOpen) fds[n++] = {outPipe[0], POLLIN, 0};
     if (errOpen) fds[n++] = {errPipe[0], POLLIN, 0};
     if (inFd >= 0) fds[n++] = {inFd, POLLOUT, 0};
-    if (::poll(fds, nfds_t(n), -1) < 0) {
+    int ready = ::poll(fds, nfds_t(n), remainingMs());
+    if (ready < 0) {
       if (errno == EINTR) continue;
       break;
     }
+    if (ready == 0) continue;
     for (int i = 0; i < n; ++i) {
       if (fds[i].revents == 0) continue;
       if (fds[i].fd == inFd) {
@@ -149,7 +171,20 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   ::close(outPipe[0]);
   ::close(errPipe[0]);
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  // The child may close its output and still run; the time limit holds until
+  // it has ended.
+  for (;;) {
+    rusage usage = {};
+    pid_t done = ::wait4(pid, &status, limits.timeoutMs == 0 || run.timedOut ? 0 : WNOHANG, &usage);
+    if (done == pid) {
+      run.maxResidentKb = usage.ru_maxrss;
+      break;
+    }
+    if (done < 0 && errno != EINTR) break;
+    if (done == 0) {
+      remainingMs();
+      if (!run.timedOut) ::usleep(1000);
+    }
   }
   run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;

@@ -7,9 +7,21 @@
 #include <vector>
 
 struct ProgramRun {
-  std::string out;      // standard output, bytes as written
-  std::string err;      // standard error
-  int exitStatus = -1;  // exit status, or 128 + signal number if it died of a signal
+  std::string out;         // standard output, bytes as written
+  std::string err;         // standard error
+  int exitStatus = -1;     // exit status, or 128 + signal number if it died of a signal
+  bool timedOut = false;   // killed (SIGKILL) for running past RunLimits::timeoutMs
+  long maxResidentKb = 0;  // the child's peak resident set size
+};
+
+// Bounds on a child run, 0 meaning none. A child that runs longer than
+// timeoutMs is killed with SIGKILL; addressSpaceBytes is set as its RLIMIT_AS
+// before the program starts, so an allocation past it fails inside the
+// program (which reports heap exhaustion) instead of taking the machine's
+// memory.
+struct RunLimits {
+  int timeoutMs = 0;
+  unsigned long long addressSpaceBytes = 0;
 };
 
 // A fresh empty directory under the system's temporary directory, removed
@@ -37,7 +49,8 @@ class ScratchDirectory {
 // WAYLAND_DISPLAY are removed unless given there.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::filesystem::path& dir, const std::string& input = "",
-                      const std::vector<std::string>& environment = {});
+                      const std::vector<std::string>& environment = {},
+                      const RunLimits& limits = {});
 
 // The path of the zonal executable under test.
 std::string ZonalBinary();

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Fuzzing smoke test for CI: builds the instrumented program and fuzzes it for
+# SECONDS (default 60) from fuzz/corpus, in a temporary directory. Fails when
+# afl-fuzz cannot run or when it saves a crash (a sanitizer report or a fatal
+# signal) or a hang; each fault is then replayed so the log shows its report.
+# Needs afl++ and clang (scripts/install-deps); installs nothing.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+seconds="${1:-60}"
+source "$here/env.sh"
+ulimit -c 0
+
+for tool in afl-fuzz afl-clang-fast++; do
+  command -v "$tool" >/dev/null || { echo "fuzz/smoke.sh: $tool not found (package afl++)" >&2; exit 1; }
+done
+
+binary="$("$here/build.sh")"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/cwd"
+
+status=0
+(cd "$work/cwd" &&
+  timeout --kill-after=30 "$((seconds + 120))" \
+    afl-fuzz -i "$here/corpus" -o "$work/out" -m none -t "$ZONAL_FUZZ_TIMEOUT_MS" \
+      -x "$here/zonal.dict" -V "$seconds" -- "$binary" @@ \
+      </dev/null >"$work/afl.log" 2>&1) || status=$?
+
+stats="$work/out/default/fuzzer_stats"
+if [ "$status" -ne 0 ] || [ ! -f "$stats" ]; then
+  echo "fuzz/smoke.sh: afl-fuzz did not complete (status $status):" >&2
+  tail -n 40 "$work/afl.log" >&2
+  exit 1
+fi
+grep -E '^(execs_done|execs_per_sec|corpus_count|bitmap_cvg|edges_found|total_edges|saved_crashes|saved_hangs)' "$stats"
+
+faults="$(zonal_fuzz_faults "$work/out")"
+[ -z "$faults" ] && exit 0
+echo "fuzz/smoke.sh: faults found" >&2
+export ASAN_OPTIONS="${ASAN_OPTIONS/symbolize=0/symbolize=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS/symbolize=0/symbolize=1}"
+while IFS= read -r f; do
+  echo "== $f" >&2
+  od -c "$f" | head -n 20 >&2
+  (cd "$work/cwd" && timeout 10 "$binary" "$f" </dev/null 2>&1 | tail -n 30) >&2 || true
+done < <(head -n 5 <<<"$faults")
+exit 1

@@ -1,0 +1,541 @@
+// Damaged and hostile measurement files, each run through the built program
+// under a time and memory limit. Every run must end in one of three ways: a
+// message of the program's own (exit status 1), a runtime error line (exit
+// status its number), or a complete run of a file that is in fact valid; never
+// a crash, a hang, a sanitizer report or unbounded memory. A run that stops
+// before the plot file leaves the directory as it found it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/run_program.h"
+
+// Rows that exercise a phase of the run are compiled in once that phase is
+// part of the program (see CMakeLists.txt).
+#ifndef ZONAL_HAS_REDUCTION
+#define ZONAL_HAS_REDUCTION 0
+#endif
+#ifndef ZONAL_HAS_DRIVER_CHECKS
+#define ZONAL_HAS_DRIVER_CHECKS 0
+#endif
+#ifndef ZONAL_HAS_OUTPUT
+#define ZONAL_HAS_OUTPUT 0
+#endif
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// The program needs a few MB and well under a second for any file. The limits
+// leave room for slow machines, not for a real fault: an endless loop is cut
+// off, and an allocation past the address-space limit fails inside the
+// program. AddressSanitizer reserves terabytes of address space for its shadow
+// memory, so under it only the resident size is bounded.
+constexpr int kTimeoutMs = kAddressSanitizer ? 60000 : 20000;
+constexpr unsigned long long kAddressSpaceBytes = kAddressSanitizer ? 0 : 512ull << 20;
+constexpr long kMaxResidentKb = kAddressSanitizer ? 512L << 10 : 64L << 10;
+
+constexpr char kMeasurementFile[] = "mirror.txt";
+constexpr char kPlotFile[] = "MIRROR.GGP";
+constexpr char kPicture[] = "MIRROR.PNG";
+const std::string kEarlierPlotFile = "earlier run\r\n";
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+// Header lines up to the column headings.
+std::string Header(const std::string& parameterLine, const std::string& testLine = "F",
+                   const std::string& sourceLine = "0") {
+  return Lines({"t", parameterLine, testLine, sourceLine, "r x"});
+}
+
+std::string Echo(const std::string& title) { return "\r\n" + title + "\r\n"; }
+const std::string kEchoT = Echo("t");
+const std::string kEchoMovingFoucault = kEchoT + "Moving-source Foucault\r\n";
+
+const std::string kOnlyTests = "Only tests: Foucault, Caustic, \"Poor man's caustic\"\r\n";
+const std::string kRepeated = "Input error:  repeated zone radius or wrong order.\r\n";
+const std::string kBadNumberOnSourceLine =
+    "Runtime error 106: invalid numeric format on the source line\r\n";
+const std::string kDivisionByZero = "Runtime error 200: division by zero\r\n";
+const std::string kOverflow = "Runtime error 205: floating-point overflow\r\n";
+const std::string kInvalidOperation = "Runtime error 207: invalid floating-point operation\r\n";
+
+std::string BadReal(const std::string& token) { return "Bad REAL input:  \"" + token + "\"\r\n"; }
+
+std::string ExampleFile(const std::string& name) {
+  return ReadFileBytes(std::filesystem::path(ZONAL_SOURCE_DIR) / "examples" / name);
+}
+
+std::set<std::string> FilesIn(const std::filesystem::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+// Runs the program on `file` in `dir` with standard input at its end at once,
+// so that both waits for Enter return, and checks what every run must satisfy.
+ProgramRun RunBounded(const ScratchDirectory& dir, const std::string& file) {
+  dir.Write(kMeasurementFile, file);
+  RunLimits limits;
+  limits.timeoutMs = kTimeoutMs;
+  limits.addressSpaceBytes = kAddressSpaceBytes;
+  ProgramRun run = RunProgram(ZonalBinary(), {kMeasurementFile}, dir.path(), "", {}, limits);
+  EXPECT_FALSE(run.timedOut) << "still running after " << kTimeoutMs << " ms";
+  EXPECT_EQ(run.err, "") << "a sanitizer report or a message on standard error";
+  EXPECT_LT(run.maxResidentKb, kMaxResidentKb);
+  return run;
+}
+
+// A complete run: both waits, the summary before the plot and again after it,
+// and the plot file and the picture written.
+void ExpectCompleteRun(const ProgramRun& run, const ScratchDirectory& dir) {
+  EXPECT_EQ(run.exitStatus, 0);
+  if (!ZONAL_HAS_OUTPUT) return;
+  const std::string prompt = "Hit <Enter> for mirror deviation plot> ";
+  const std::string lastLine = "Plot file:  MIRROR.GGP.\r\n";
+  std::size_t first = run.out.find(lastLine);
+  EXPECT_NE(run.out.find(prompt), std::string::npos);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(run.out.find(lastLine, first + 1), std::string::npos) << "summary printed once only";
+  EXPECT_EQ(run.out.substr(run.out.size() - lastLine.size()), lastLine);
+  EXPECT_EQ(FilesIn(dir.path()), (std::set<std::string>{kMeasurementFile, kPlotFile, kPicture}));
+}
+
+// --- Files that end the run before the plot file --------------------------
+
+enum class Needs { reading, reduction, driverChecks, output };
+
+bool Built(Needs needs) {
+  switch (needs) {
+    case Needs::reading:
+      return true;
+    case Needs::reduction:
+      return ZONAL_HAS_REDUCTION;
+    case Needs::driverChecks:
+      return ZONAL_HAS_DRIVER_CHECKS;
+    case Needs::output:
+      return ZONAL_HAS_OUTPUT;
+  }
+  return false;
+}
+
+struct FailureCase {
+  const char* name;
+  std::string (*file)();  // made on demand: some rows are megabytes long
+  std::string out;        // all of standard output
+  int exitStatus;
+  Needs needs = Needs::reading;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class HostileFileTest : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(HostileFileTest, EndsWithItsLineAndStatusAndLeavesTheDirectoryAlone) {
+  const FailureCase& c = GetParam();
+  if (!Built(c.needs)) GTEST_SKIP() << "the phase this file reaches is not built yet";
+  const std::string file = c.file();
+  {
+    SCOPED_TRACE("no plot file before");
+    ScratchDirectory dir;
+    ProgramRun run = RunBounded(dir, file);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.exitStatus, c.exitStatus);
+    EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>{kMeasurementFile});
+  }
+  {
+    SCOPED_TRACE("an earlier plot file");
+    ScratchDirectory dir;
+    dir.Write(kPlotFile, kEarlierPlotFile);
+    ProgramRun run = RunBounded(dir, file);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.exitStatus, c.exitStatus);
+    EXPECT_EQ(dir.Read(kPlotFile), kEarlierPlotFile);
+    EXPECT_EQ(FilesIn(dir.path()), (std::set<std::string>{kMeasurementFile, kPlotFile}));
+  }
+}
+
+constexpr std::size_t kTenMegabytes = 10u << 20;
+
+std::string AllByteValues() {
+  std::string bytes;
+  for (int round = 0; round < 4; ++round) {
+    for (int c = 0; c < 256; ++c) bytes += char(c);
+  }
+  return bytes;
+}
+
+std::string MillionZoneLines() {
+  std::string file = Header("600");
+  for (int i = 1; i <= 1000000; ++i) file += std::to_string(i) + " 2438.5\r\n";
+  return file;
+}
+
+// Every line carries a Ctrl-Z after its text, as some editors leave them:
+// the first one ends the file, in the title line.
+std::string CtrlZInEachLine() {
+  std::string file;
+  for (const char* line : {"t", "100", "F", "0", "r x", "10 1000", "20 1000"}) {
+    file += std::string(line) + "\x1a\r\n";
+  }
+  return file;
+}
+
+// Readings of 0 put the located point on the surface point where the march
+// starts (height 0 at the inner radius), so the first evaluation of the
+// surface equation divides by X - z = 0: by a non-zero r - Y with a central
+// hole (division by zero), by r - Y = 0 on the axis without one (0/0, an
+// invalid operation). The fit of readings that are all 0 is exactly 0. The
+// poor man's caustic test divides 1 + u^2 by X - z, so it divides by zero
+// with or without a hole (with a hole the march towards the rim starts on
+// the axis). The fixed-source Foucault and caustic formulas on the axis have
+// s1 = |X - z| = 0 and r = 0, so numerator and denominator are both 0; the
+// fixed-source poor man's caustic test has d = (X - z) m = 0 and divides 1 by
+// it.
+std::string ZeroReadings(const std::string& parameterLine, const std::string& test,
+                         const std::string& source) {
+  const std::string zone = test == "C" ? " 0 0\r\n" : " 0\r\n";
+  return Header(parameterLine, test, source) + "25" + zone + "40" + zone;
+}
+
+const std::string kEchoFixed = kEchoT + "Fixed-source ";
+const std::string kEchoMoving = kEchoT + "Moving-source ";
+
+std::string OnlyDigits(std::size_t count) { return std::string(count, '7'); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HostileFileTest,
+    ::testing::Values(
+        FailureCase{"EmptyFile", [] { return std::string(); }, "\r\n\r\n" + kOnlyTests, 1},
+        FailureCase{"OnlyATitle", [] { return std::string("a title\r\n"); },
+                    Echo("a title") + kOnlyTests, 1},
+        FailureCase{"OnlyATitleWithoutItsLineEnd", [] { return std::string("a title"); },
+                    Echo("a title") + kOnlyTests, 1},
+        // The title is bytes 0 to 9 (the line feed 10 ends it) and is echoed
+        // as it is; line 2 is bytes 11 and 12, ended by the carriage return.
+        FailureCase{
+            "BinaryBytes", AllByteValues,
+            Echo(std::string("\0\x01\x02\x03\x04\x05\x06\x07\x08\x09", 10)) + BadReal("\x0b\x0c"),
+            1},
+        FailureCase{"NulInsideTheDiameter",
+                    [] { return Header(std::string("203.2\0 50", 9)) + "10 1\r\n20 2\r\n"; },
+                    kEchoT + BadReal(std::string("203.2\0", 6)), 1},
+        FailureCase{
+            "NulInsideAZoneReading",
+            [] { return Header("203.2") + std::string("20 2438\0.5\r\n", 12) + "45 2439\r\n"; },
+            kEchoMovingFoucault + BadReal(std::string("2438\0.5", 7)), 1},
+        // A token longer than a text never converts.
+        FailureCase{
+            "TenMegabyteSourceNumber",
+            [] {
+              return Lines({"t", "100", "F", OnlyDigits(kTenMegabytes), "h", "10 1", "20 2"});
+            },
+            kEchoT + kBadNumberOnSourceLine, 106},
+        // Only the first 255 blanks are kept, and a token of blanks is empty.
+        FailureCase{
+            "TenMegabyteZoneLineOfBlanks",
+            [] { return Header("100") + "10 1000\r\n" + std::string(kTenMegabytes, ' ') + "\r\n"; },
+            kEchoMovingFoucault + BadReal(""), 1},
+        FailureCase{"MillionZoneLines", MillionZoneLines,
+                    kEchoT + "Moving-source Foucault\r\nInput error:  more than 250 zones.\r\n", 1},
+        FailureCase{"CtrlZInEachLine", CtrlZInEachLine, kEchoT + kOnlyTests, 1},
+        FailureCase{"CtrlZFirst", [] { return std::string("\x1a") + Header("100"); },
+                    "\r\n\r\n" + kOnlyTests, 1},
+        FailureCase{"DiameterOverflows", [] { return Header("1e5000") + "10 1\r\n20 2\r\n"; },
+                    kEchoT + BadReal("1e5000"), 1},
+        FailureCase{"InnerDiameterOverflows",
+                    [] { return Header("100 1e5000") + "10 1\r\n20 2\r\n"; },
+                    kEchoT + BadReal("1e5000"), 1},
+        FailureCase{"ZoneReadingOverflows", [] { return Header("100") + "10 1e5000\r\n20 2\r\n"; },
+                    kEchoMovingFoucault + BadReal("1e5000"), 1},
+        FailureCase{"SourceOverflows", [] { return Header("100", "F", "1e5000") + "10 1\r\n"; },
+                    kEchoT + kBadNumberOnSourceLine, 106},
+        FailureCase{"ZoneRadiusUnderflowsToZero",
+                    [] { return Header("100") + "1e-5000 1000\r\n20 1000\r\n"; },
+                    kEchoMovingFoucault + kRepeated, 1},
+
+        // Readings whose model divides by zero at the first evaluation.
+        FailureCase{"MovingFoucaultZeroReadingsOnTheAxis",
+                    [] { return ZeroReadings("100", "F", "0"); },
+                    kEchoMoving + "Foucault\r\n" + kInvalidOperation, 207, Needs::reduction},
+        FailureCase{"MovingFoucaultZeroReadingsAtAHole",
+                    [] { return ZeroReadings("100 40", "F", "0"); },
+                    kEchoMoving + "Foucault\r\n" + kDivisionByZero, 200, Needs::reduction},
+        FailureCase{"MovingCausticZeroReadingsOnTheAxis",
+                    [] { return ZeroReadings("100", "C", "0"); },
+                    kEchoMoving + "caustic\r\n" + kInvalidOperation, 207, Needs::reduction},
+        FailureCase{"MovingCausticZeroReadingsAtAHole",
+                    [] { return ZeroReadings("100 40", "C", "0"); },
+                    kEchoMoving + "caustic\r\n" + kDivisionByZero, 200, Needs::reduction},
+        FailureCase{"MovingPoorMansZeroReadings", [] { return ZeroReadings("100", "P", "0"); },
+                    kEchoMoving + "poor-man\r\n" + kDivisionByZero, 200, Needs::reduction},
+        FailureCase{"MovingPoorMansZeroReadingsWithAHole",
+                    [] { return ZeroReadings("100 40", "P", "0"); },
+                    kEchoMoving + "poor-man\r\n" + kDivisionByZero, 200, Needs::reduction},
+        FailureCase{"FixedFoucaultZeroReadingsOnTheAxis",
+                    [] { return ZeroReadings("100", "F", "1000"); },
+                    kEchoFixed + "Foucault\r\n" + kInvalidOperation, 207, Needs::reduction},
+        FailureCase{"FixedCausticZeroReadingsOnTheAxis",
+                    [] { return ZeroReadings("100", "C", "1000"); },
+                    kEchoFixed + "caustic\r\n" + kInvalidOperation, 207, Needs::reduction},
+        FailureCase{"FixedPoorMansZeroReadings", [] { return ZeroReadings("100", "P", "1000"); },
+                    kEchoFixed + "poor-man\r\n" + kDivisionByZero, 200, Needs::reduction},
+        FailureCase{"FixedPoorMansZeroReadingsWithAHole",
+                    [] { return ZeroReadings("100 40", "P", "1000"); },
+                    kEchoFixed + "poor-man\r\n" + kDivisionByZero, 200, Needs::reduction},
+        // Readings that underflow to 0 on conversion are readings of 0.
+        FailureCase{"ZoneReadingsUnderflowToZero",
+                    [] { return Header("100 40") + "25 1e-5000\r\n40 -1e-5000\r\n"; },
+                    kEchoMovingFoucault + kDivisionByZero, 200, Needs::reduction},
+        // The fit's right-hand sides sum zone abscissa times reading; with
+        // readings near the largest extended number and abscissae of 20 and
+        // 45 their total exceeds it, whatever the order of the sums.
+        FailureCase{"ReadingsNearTheLargestNumber",
+                    [] { return Header("100") + "20 1e4932\r\n45 1e4932\r\n"; },
+                    kEchoMovingFoucault + kOverflow, 205, Needs::reduction},
+        // A fixed source at the vertex of the mirror, on its surface: the
+        // first evaluation sees the source at distance 1e-9 and makes the
+        // curvature enormous, the slope grows past 2^32 within a step, and
+        // v^2 - q^2 (v^2 times the squared cosine of the angle of incidence)
+        // is lost to cancellation and comes out negative under the root.
+        FailureCase{"FixedPoorMansSourceOnTheMirrorVertex",
+                    [] { return Header("100", "P", "1e-9") + "25 1000.16\r\n40 1000.4\r\n"; },
+                    kEchoFixed + "poor-man\r\n" + kInvalidOperation, 207, Needs::reduction}),
+    [](const ::testing::TestParamInfo<FailureCase>& p) { return std::string(p.param.name); });
+
+// --- Files the driver refuses before any fit -------------------------------
+// Each ends with one "Input error:  " line after the echo, and exit status 1.
+
+struct RefusedCase {
+  const char* name;
+  std::string (*file)();
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+class RefusedFileTest : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedFileTest, EndsWithAnInputErrorLine) {
+  if (!ZONAL_HAS_DRIVER_CHECKS) GTEST_SKIP() << "the driver's checks are not built yet";
+  ScratchDirectory dir;
+  dir.Write(kPlotFile, kEarlierPlotFile);
+  ProgramRun run = RunBounded(dir, GetParam().file());
+  const std::string prefix = kEchoMovingFoucault + "Input error:  ";
+  ASSERT_EQ(run.out.substr(0, prefix.size()), prefix) << run.out;
+  std::string message = run.out.substr(kEchoMovingFoucault.size());
+  EXPECT_EQ(message.find("\r\n"), message.size() - 2) << "one line: " << message;
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(dir.Read(kPlotFile), kEarlierPlotFile);
+  EXPECT_EQ(FilesIn(dir.path()), (std::set<std::string>{kMeasurementFile, kPlotFile}));
+}
+
+std::string TwoZones(const std::string& parameterLine) {
+  return Header(parameterLine) + "10 1000\r\n20 1000.1\r\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, RefusedFileTest,
+    ::testing::Values(
+        RefusedCase{"NegativeDiameter", [] { return TwoZones("-100"); }},
+        RefusedCase{"ZeroDiameter", [] { return TwoZones("0"); }},
+        RefusedCase{"EnormousDiameter", [] { return TwoZones("1e4000"); }},
+        RefusedCase{"DiameterJustAboveTheLimit", [] { return TwoZones("5000.000001"); }},
+        RefusedCase{"TenMegabyteDiameter", [] { return TwoZones(OnlyDigits(kTenMegabytes)); }},
+        RefusedCase{"InnerDiameterEqualToTheDiameter", [] { return TwoZones("100 100"); }},
+        RefusedCase{"InnerDiameterAboveTheDiameter", [] { return TwoZones("100 120"); }},
+        RefusedCase{"NegativeInnerDiameter", [] { return TwoZones("100 -20"); }},
+        RefusedCase{"ZoneOneMillimetrePastTheEdge",
+                    [] { return Header("100") + "10 1000\r\n51 1000.6\r\n"; }},
+        RefusedCase{"ZoneFarBeyondTheEdge",
+                    [] { return Header("100") + "10 1000\r\n1e4000 1000.6\r\n"; }}),
+    [](const ::testing::TestParamInfo<RefusedCase>& p) { return std::string(p.param.name); });
+
+// --- Valid files in hostile forms -----------------------------------------
+// Each variant must give exactly the run of its plain reference: the same
+// console transcript, exit status, plot file and picture.
+
+struct SameRunCase {
+  std::string name;
+  std::string reference;
+  std::string variant;
+  bool complete = true;  // the reference is a complete run, else it ends with a message
+};
+
+void ExpectSameRun(const SameRunCase& c) {
+  SCOPED_TRACE(c.name);
+  ScratchDirectory referenceDir;
+  ProgramRun reference = RunBounded(referenceDir, c.reference);
+  if (c.complete) {
+    ExpectCompleteRun(reference, referenceDir);
+  } else {
+    EXPECT_EQ(reference.exitStatus, 1);
+  }
+  ScratchDirectory variantDir;
+  variantDir.Write(kPlotFile, kEarlierPlotFile);
+  ProgramRun variant = RunBounded(variantDir, c.variant);
+  EXPECT_EQ(variant.out, reference.out);
+  EXPECT_EQ(variant.exitStatus, reference.exitStatus);
+  // The variant's directory held an earlier plot file: a run that writes one
+  // replaces it, a run that stops before leaves it as it was.
+  std::set<std::string> expectedFiles = FilesIn(referenceDir.path());
+  expectedFiles.insert(kPlotFile);
+  EXPECT_EQ(FilesIn(variantDir.path()), expectedFiles);
+  if (referenceDir.Exists(kPlotFile)) {
+    EXPECT_EQ(variantDir.Read(kPlotFile), referenceDir.Read(kPlotFile));
+    EXPECT_EQ(variantDir.Read(kPicture), referenceDir.Read(kPicture));
+  } else {
+    EXPECT_EQ(variantDir.Read(kPlotFile), kEarlierPlotFile);
+  }
+}
+
+std::string WithLineEnds(const std::string& crlfFile, const std::vector<std::string>& ends) {
+  std::string out;
+  std::size_t line = 0;
+  std::size_t start = 0;
+  for (std::size_t end = crlfFile.find("\r\n"); end != std::string::npos;
+       end = crlfFile.find("\r\n", start)) {
+    out += crlfFile.substr(start, end - start) + ends[line++ % ends.size()];
+    start = end + 2;
+  }
+  return out + crlfFile.substr(start);
+}
+
+const char* const kExamples[] = {"foucault-8inch.txt", "caustic-fixed.txt",
+                                 "poorman-moving-hole.txt"};
+
+TEST(HostileFormTest, LineEndsOfEveryKindReadAsCarriageReturnLineFeed) {
+  for (const char* example : kExamples) {
+    const std::string crlf = ExampleFile(example);
+    ASSERT_NE(crlf.find("\r\n"), std::string::npos) << example;
+    ExpectSameRun({std::string(example) + " CR only", crlf, WithLineEnds(crlf, {"\r"})});
+    ExpectSameRun({std::string(example) + " LF only", crlf, WithLineEnds(crlf, {"\n"})});
+    ExpectSameRun(
+        {std::string(example) + " mixed", crlf, WithLineEnds(crlf, {"\n", "\r\n", "\r"})});
+  }
+}
+
+TEST(HostileFormTest, CtrlZInAnyLineEndsTheFileThere) {
+  // Five header lines, then four zones: from line 7 on the file holds the two
+  // zones a reduction needs.
+  constexpr std::size_t kFirstCompleteLine = 7;
+  const std::string crlf = ExampleFile("foucault-8inch.txt");
+  std::size_t lineNumber = 1;
+  for (std::size_t end = crlf.find("\r\n"); end != std::string::npos;
+       end = crlf.find("\r\n", end + 2), ++lineNumber) {
+    const std::string prefix = crlf.substr(0, end);
+    ExpectSameRun({"Ctrl-Z after the text of line " + std::to_string(lineNumber), prefix,
+                   prefix + "\x1a" + crlf.substr(end), lineNumber >= kFirstCompleteLine});
+  }
+}
+
+TEST(HostileFormTest, OverlongLinesAreCutAndTheirRestIgnored) {
+  const std::string example = ExampleFile("foucault-8inch.txt");
+  const std::size_t titleEnd = example.find("\r\n");
+  const std::string rest = example.substr(titleEnd);
+  ExpectSameRun(
+      {"title of 10 MB", std::string(255, 'T') + rest, std::string(kTenMegabytes, 'T') + rest});
+  // A comment after the readings of a zone line, of any length.
+  const std::string lastZone = "95 2440.251";
+  const std::size_t zone = example.find(lastZone);
+  ASSERT_NE(zone, std::string::npos);
+  const std::string withComment = example.substr(0, zone + lastZone.size()) + " " +
+                                  std::string(kTenMegabytes, 'c') +
+                                  example.substr(zone + lastZone.size());
+  ExpectSameRun({"zone line with a 10 MB comment", example, withComment});
+}
+
+TEST(HostileFormTest, SourceNumberEndsAtAnyControlCharacter) {
+  const std::string example = ExampleFile("foucault-fixed.txt");
+  const std::string sourceLine = "\r\n2000\r\n";
+  const std::size_t source = example.find(sourceLine);
+  ASSERT_NE(source, std::string::npos);
+  const std::string before = example.substr(0, source + 6);
+  const std::string after = example.substr(source + 6);
+  ExpectSameRun(
+      {"NUL after the source distance", example, before + std::string("\0 1e9999", 8) + after});
+  ExpectSameRun({"Ctrl-A after the source distance", example, before + "\x01junk" + after});
+}
+
+TEST(HostileFormTest, SourceDistanceThatUnderflowsIsAMovingSource) {
+  const std::string example = ExampleFile("foucault-8inch.txt");
+  const std::string sourceLine = "\r\n0\r\n";
+  const std::size_t source = example.find(sourceLine);
+  ASSERT_NE(source, std::string::npos);
+  ExpectSameRun({"source 1e-5000", example,
+                 example.substr(0, source + 2) + "1e-5000" + example.substr(source + 3)});
+}
+
+// --- Valid files at the limits --------------------------------------------
+
+struct CompleteCase {
+  const char* name;
+  std::string (*file)();
+};
+
+void PrintTo(const CompleteCase& c, std::ostream* os) { *os << c.name; }
+
+class ValidAtTheLimitTest : public ::testing::TestWithParam<CompleteCase> {};
+
+TEST_P(ValidAtTheLimitTest, RunsToTheEnd) {
+  ScratchDirectory dir;
+  ProgramRun run = RunBounded(dir, GetParam().file());
+  ExpectCompleteRun(run, dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ValidAtTheLimitTest,
+    ::testing::Values(
+        // Moving-source Foucault readings of paraboloids: each zone's normal
+        // meets the axis at R + r^2 / (2R).
+        // The largest mirror: 5000 mm, a 2501-point grid; R = 20000 mm.
+        CompleteCase{
+            "DiameterAtTheLimit",
+            [] { return Header("5000") + "500 20006.25\r\n1500 20056.25\r\n2400 20144\r\n"; }},
+        // The last zone less than 1 mm past the edge; R = 1000 mm.
+        CompleteCase{"ZoneJustInsideOneMillimetrePastTheEdge",
+                     [] { return Header("100") + "20 1000.2\r\n50.999 1001.30045\r\n"; }},
+        CompleteCase{"TwoHundredFiftyZones",
+                     [] {
+                       std::string file = Header("600");
+                       for (int i = 1; i <= 250; ++i) {
+                         file += std::to_string(i) + " 2438.5\r\n";
+                       }
+                       return file;
+                     }}),
+    [](const ::testing::TestParamInfo<CompleteCase>& p) { return std::string(p.param.name); });
+
+// --- A plot file that cannot be written -------------------------------------
+
+TEST(HostileSurroundingsTest, PlotFileNameTakenByADirectoryIsARuntimeError) {
+  if (!ZONAL_HAS_OUTPUT) GTEST_SKIP() << "the plot file is not built yet";
+  ScratchDirectory dir;
+  std::filesystem::create_directory(dir.path() / kPlotFile);
+  ProgramRun run = RunBounded(dir, ExampleFile("foucault-8inch.txt"));
+  const std::string echo = Echo("8 inch f/6, second test") + "Moving-source Foucault\r\n";
+  constexpr int kIsADirectory = 21;  // EISDIR
+  EXPECT_EQ(run.out.substr(0, echo.size() + 18), echo + "Runtime error 21: ");
+  EXPECT_EQ(run.exitStatus, kIsADirectory);
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / kPlotFile));
+  EXPECT_FALSE(dir.Exists(kPicture));
+}
+
+}  // namespace
