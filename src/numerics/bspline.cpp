@@ -108,9 +108,10 @@ void BSplineValues(ConstRealView1 t, std::int16_t k, ExtReal x, std::int16_t lef
   // dR[j] = t[left+j] - x and dL[j] = x - t[left+1-j]: the distances from x to
   // the knots right and left of the interval. A difference that would need a
   // knot outside t is never formed, and every term that would use it is
-  // skipped: its B-spline does not exist.
-  FixedArray<ExtReal, kMaxSplineOrder - 1> dL;
-  FixedArray<ExtReal, kMaxSplineOrder - 1> dR;
+  // skipped: its B-spline does not exist. So no difference is read unset, and
+  // the scratch storage need not be cleared.
+  ScratchArray<ExtReal, kMaxSplineOrder - 1> dL;
+  ScratchArray<ExtReal, kMaxSplineOrder - 1> dR;
 
   values[1] = 1.0L;
   // Raise the order from j to j + 1. Running i downwards, each values[i+1] is
@@ -179,7 +180,7 @@ ExtReal EvaluateSpline(ConstRealView1 t, std::int16_t nKnots, std::int16_t k, Co
     left = static_cast<std::int16_t>(last);
   }
 
-  FixedArray<ExtReal, kMaxSplineOrder> values;
+  ScratchArray<ExtReal, kMaxSplineOrder> values;  // all k positions are written
   BSplineValues(knots, k, x, left, values);
 
   ExtReal sum = 0.0L;
