@@ -35,10 +35,9 @@ bool BuildBesselTables() {
   }
   for (int i = kOrder + 1; i <= kCoef; ++i) tab.t[i] = static_cast<ExtReal>(i - kOrder);
 
-  // Construction-only storage. The coefficient arrays first collect the
-  // right-hand sides of the normal equations.
+  // Construction-only storage (a FixedArray starts cleared). The coefficient
+  // arrays first collect the right-hand sides of the normal equations.
   FixedArray<ExtReal, kCoef * kCoef> normal;
-  normal.fill(0.0L);
   tab.c0.fill(0.0L);
   tab.c1.fill(0.0L);
   FixedArray<ExtReal, kOrder> basis;

@@ -158,6 +158,7 @@ ExtReal EvaluateSpline(ConstRealView1 t, std::int16_t nKnots, std::int16_t k, Co
   if (k < 1 || k > kMaxSplineOrder || nCoef < 1) return 0.0L;
   // The basis sees exactly this sequence, so nothing beyond t[nKnots] is read
   // even when t is a longer array.
+  ZONAL_INDEX_CHECK(nKnots <= t.size());
   const ConstRealView1 knots(t.data(), nKnots);
 
   std::int16_t left = 1;
