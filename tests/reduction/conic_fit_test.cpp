@@ -34,10 +34,17 @@ ExtReal Conic(ExtReal r, ExtReal rc, ExtReal k) {
 class ConicFit : public FloatingPointFaultFree {};
 
 // The 3 x 3 normal matrix of 1, r^2, r^4 over [b, a] is ill conditioned
-// (its condition number grows like (a / (a - b))^8 times a few thousand), so
-// the coefficient d2 carries that many roundings.
+// (its condition number grows like (a / (a - b))^8 times a few hundred), so
+// the relative error of the coefficients carries that many roundings.
 ExtReal CoefficientTolerance(Annulus annulus) {
-  return 1.0e8L * kEps * std::pow(annulus.a / (annulus.a - annulus.b), 8);
+  return 1000.0L * kEps * std::pow(annulus.a / (annulus.a - annulus.b), 8);
+}
+
+// conicB = d2 / d1^3 - 1: a relative error of d2 shows in K as that error
+// times d2 / d1^3, which stays below 8 R^2 / a^2 wherever the quartic term
+// a^4 d2 is at most the quadratic one a^2 d1.
+ExtReal ConicBRounding(Annulus annulus, ExtReal rc) {
+  return CoefficientTolerance(annulus) * 8.0L * rc * rc / (annulus.a * annulus.a);
 }
 
 TEST_F(ConicFit, AQuarticProfileReturnsItsOwnCoefficients) {
@@ -54,9 +61,7 @@ TEST_F(ConicFit, AQuarticProfileReturnsItsOwnCoefficients) {
       FitConic(state);
       const ExtReal tolerance = CoefficientTolerance(annulus);
       EXPECT_EXT_NEAR(state.conicR, rc, rc * tolerance);
-      // d2 / d1^3 relative to the size a^4 d2 of the quartic term against
-      // the quadratic one a^2 d1: an error of d2 shows as that many in K.
-      EXPECT_EXT_NEAR(state.conicB, k, tolerance * rc * rc / (annulus.a * annulus.a) * 8.0L);
+      EXPECT_EXT_NEAR(state.conicB, k, ConicBRounding(annulus, rc));
     }
   }
 }
@@ -82,7 +87,7 @@ TEST_F(ConicFit, ConicsReturnTheirVertexRadiusAndConicConstant) {
       const ExtReal onePlusK = 1.0L + row.k;
       const ExtReal tolerance = CoefficientTolerance(annulus);
       EXPECT_EXT_NEAR(state.conicB, row.k,
-                      onePlusK * onePlusK * ratio2 + tolerance * 8.0L / ratio2 * (1.0L / 4.0L));
+                      onePlusK * onePlusK * ratio2 + ConicBRounding(annulus, row.rc));
       EXPECT_EXT_NEAR(state.conicR, row.rc,
                       row.rc * (onePlusK * onePlusK * ratio2 * ratio2 + tolerance));
     }

@@ -41,7 +41,7 @@ TEST_F(ParabolaFit, AParaboloidReturnsItsFocalLengthAndZeroDeviation) {
       // The normal equations of moments of size z r^3 ~ a^6/F lose a few
       // hundred roundings; the deviation is the root of a cancelled
       // difference of such sums, so its floor is the root of their rounding.
-      const ExtReal relTolerance = 1.0e4L * kEps * std::pow(annulus.a / (annulus.a - b), 4);
+      const ExtReal relTolerance = 100.0L * kEps * std::pow(annulus.a / (annulus.a - b), 4);
       EXPECT_EXT_NEAR(state.focalLength, f, f * relTolerance);
       EXPECT_EXT_NEAR(state.curvatureRadius, 2.0L * f, 2.0L * f * relTolerance);
       EXPECT_EXT_NEAR(state.parabolaC2, 0.25L / f, 0.25L / f * relTolerance);

@@ -28,9 +28,9 @@ MirrorSetup EightInchFoucault() {
   return setup;
 }
 
-// Solving the normal equations costs a few hundred roundings of numbers the
-// size of the readings.
-constexpr ExtReal kReadingTolerance = 1000.0L * kEps * 2500.0L;
+// Forming and solving the tridiagonal normal equations costs a few roundings
+// of numbers the size of the readings per coefficient.
+constexpr ExtReal kReadingTolerance = 32.0L * kEps * 2500.0L;
 // The stated extrapolated values carry four decimals.
 constexpr ExtReal kFourDecimals = 0.00005L;
 

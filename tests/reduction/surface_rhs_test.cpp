@@ -12,8 +12,9 @@
 namespace {
 
 constexpr ExtReal kR = 2000.0L;  // vertex radius of curvature of the paraboloid
-// The models take a few tens of roundings; the reflected-ray references as many.
-constexpr ExtReal kRelTolerance = 200.0L * kEps;
+// The models take a few roundings in each term; the reflected-ray references
+// as many.
+constexpr ExtReal kRelTolerance = 16.0L * kEps;
 
 struct Vec2 {
   ExtReal r;
@@ -217,8 +218,9 @@ TEST_F(SurfaceModel, ReadsTheLocatedPointFromTheFitsInEachTestsPower) {
       dy.fill(0.0L);
       SurfaceRhs(state, r, y, dy);
       const ExtReal expected = row.expected(r);
-      // Near the axis the expected slope is small; scale by the curvature.
-      const ExtReal tolerance = 1.0e4L * kEps * (std::fabs(expected) + 1.0L / kR);
+      // The fitted readings carry the rounding of the fit; near the axis the
+      // expected slope is small, so the scale includes the curvature.
+      const ExtReal tolerance = 100.0L * kEps * (std::fabs(expected) + 1.0L / kR);
       if (row.testKind == TestKind::poorMan) {
         EXPECT_EXT_NEAR(dy[8], expected, tolerance);
       } else {
