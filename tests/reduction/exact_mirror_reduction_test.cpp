@@ -91,7 +91,9 @@ ExtReal HeightErrorBound(const ReductionState& state, const MirrorShape& mirror,
   const auto pX = std::int16_t(test.kind == TestKind::foucault ? 1 : 2);
   ExtReal eps = 0.0L;
   ExtReal slopeError = 0.0L;  // poor man's caustic test: integrated from the axis
-  for (ExtReal r = 0.5L * kSampleStep; r < a; r += kSampleStep) {
+  const int samples = int(std::ceil(a / kSampleStep));
+  for (int i = 0; i < samples; ++i) {
+    const ExtReal r = (ExtReal(i) + 0.5L) * kSampleStep;
     const ZoneReading exact = ExactReadings(mirror, test.kind, test.sourceDistance, r);
     const ExtReal dX = std::fabs(SplineValue(state, r, pX, state.knotsX, state.coefX) - exact.capX);
     ExtReal dY = 0.0L;

@@ -113,7 +113,8 @@ TEST_F(ReadingFit, ReproducesReadingsLinearInSAtEveryRadius) {
     ReductionState state = MakeState(setup);
     RealArray1 t, c;
     FitReadings(state, p, state.capX, t, c);
-    for (ExtReal r = 0.0L; r < a; r += 0.5L) {
+    for (int i = 0; ExtReal(i) * 0.5L < a; ++i) {
+      const ExtReal r = ExtReal(i) * 0.5L;
       SCOPED_TRACE(testing::Message() << "r = " << double(r));
       EXPECT_EXT_NEAR(SplineValue(state, r, p, t, c), reading(r), kReadingTolerance);
     }
