@@ -77,6 +77,10 @@ const std::string kDivisionByZero = "Runtime error 200: division by zero\r\n";
 const std::string kOverflow = "Runtime error 205: floating-point overflow\r\n";
 const std::string kInvalidOperation = "Runtime error 207: invalid floating-point operation\r\n";
 
+const std::string kFitFailure =
+    " This shouldn't happen, please e-mail the zonal maintainers "
+    "<zonal@users.noreply.example>\r\n";
+
 std::string BadReal(const std::string& token) { return "Bad REAL input:  \"" + token + "\"\r\n"; }
 
 std::string ExampleFile(const std::string& name) {
@@ -312,6 +316,13 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ReadingsNearTheLargestNumber",
                     [] { return Header("100") + "20 1e4932\r\n45 1e4932\r\n"; },
                     kEchoMovingFoucault + kOverflow, 205, Needs::reduction},
+        // The lateral readings are fitted in r^3, which underflows to 0 for
+        // zones this close to the axis: both carry weight 0, and after the
+        // first coefficient is pinned the second pivot of the normal matrix
+        // is 0, so the matrix is not positive definite.
+        FailureCase{"CausticZonesATinyDistanceFromTheAxis",
+                    [] { return Header("100", "C") + "1e-2000 1000 0\r\n2e-2000 1000 0\r\n"; },
+                    kEchoMoving + "caustic\r\n" + kFitFailure, 1, Needs::reduction},
         // A fixed source at the vertex of the mirror, on its surface: the
         // first evaluation sees the source at distance 1e-9 and makes the
         // curvature enormous, the slope grows past 2^32 within a step, and
