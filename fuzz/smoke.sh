@@ -42,6 +42,9 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS/symbolize=0/symbolize=1}"
 while IFS= read -r f; do
   echo "== $f" >&2
   od -c "$f" | head -n 20 >&2
-  (cd "$work/cwd" && timeout 10 "$binary" "$f" </dev/null 2>&1 | tail -n 30) >&2 || true
+  replay=0
+  (cd "$work/cwd" && timeout 10 "$binary" "$f" </dev/null >"$work/replay.log" 2>&1) || replay=$?
+  tail -n 30 "$work/replay.log" >&2
+  if [ "$replay" -eq 124 ]; then echo "(still running after 10 s)" >&2; else echo "(exit status $replay)" >&2; fi
 done < <(head -n 5 <<<"$faults")
 exit 1
