@@ -524,6 +524,23 @@ INSTANTIATE_TEST_SUITE_P(
         // The last zone less than 1 mm past the edge; R = 1000 mm.
         CompleteCase{"ZoneJustInsideOneMillimetrePastTheEdge",
                      [] { return Header("100") + "20 1000.2\r\n50.999 1001.30045\r\n"; }},
+        // With a hole the fixed-source Foucault and caustic formulas keep a
+        // non-zero denominator for readings of 0: (R0 - z) s1 = R0 b at the
+        // start. The surface they give is absurd, but the file is valid.
+        CompleteCase{"FixedFoucaultZeroReadingsAtAHole",
+                     [] { return ZeroReadings("100 40", "F", "1000"); }},
+        CompleteCase{"FixedCausticZeroReadingsAtAHole",
+                     [] { return ZeroReadings("100 40", "C", "1000"); }},
+        // A fixed source at the vertex, on the mirror surface: the reflected
+        // ray must turn through nearly a right angle, so the slope starts
+        // near 1, but no divisor of these formulas vanishes.
+        CompleteCase{"FixedFoucaultSourceOnTheMirrorVertex",
+                     [] { return Header("100", "F", "1e-9") + "25 1000.16\r\n40 1000.4\r\n"; }},
+        CompleteCase{"FixedCausticSourceOnTheMirrorVertex",
+                     [] {
+                       return Header("100", "C", "1e-9") +
+                              "25 1000.16 -0.0078\r\n40 1000.4 -0.032\r\n";
+                     }},
         CompleteCase{"TwoHundredFiftyZones",
                      [] {
                        std::string file = Header("600");
