@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "driver/reduction_state.h"
 #include "output/format_real.h"
+#include "output/plot_file.h"
 
 namespace {
 
@@ -57,5 +59,43 @@ void BM_FormatRealExtreme(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(FormatReal(x, 0, 18));
 }
 BENCHMARK(BM_FormatRealExtreme)->Arg(-16400)->Arg(-1000)->Arg(-40)->Arg(100)->Arg(1000)->Arg(16383);
+
+// A whole plot file of the largest mirror, 500 mm from the inner radius to the
+// edge: 501 SURFACE rows and 99 FF_DIFF rows, about 4000 numbers, to /dev/null.
+void BM_PlotFileOfTheLargestMirror(benchmark::State& state) {
+  ReductionState mirror;
+  mirror.title = "benchmark mirror";
+  mirror.focalLength = 2500.0L;
+  mirror.curvatureRadius = 5000.0L;
+  mirror.zoneCount = 20;
+  mirror.zoneRadius.assign(20);
+  mirror.capX.assign(20);
+  mirror.capY.assign(20);
+  for (int i = 1; i <= 20; ++i) {
+    mirror.zoneRadius[i] = 25.0L * ExtReal(i);
+    mirror.capX[i] = 5000.0L + mirror.zoneRadius[i] * mirror.zoneRadius[i] / 5000.0L;
+  }
+  for (auto _ : state) {
+    PlotFile plot("/dev/null");
+    plot.WritePlotHeader(mirror);
+    plot.WriteObsSection(mirror);
+    plot.BeginSurfaceSection();
+    for (int i = 0; i <= 500; ++i) {
+      ExtReal y = ExtReal(i);
+      ExtReal x = y * y / 10000.0L;
+      plot.WriteSurfaceRow({y, x, x * 2.0L, 0.0L, x * 2.0000001L, 0.0L, std::sin(y) * 12.3L});
+    }
+    plot.EndSection();
+    plot.BeginFarFieldSection();
+    plot.WriteFarFieldRow(0.0L, 0.0L, -0.0123L, 98.7L, true);
+    for (int k = 2; k <= 196; k += 2) {
+      ExtReal v = ExtReal(k) * 0.1L;
+      plot.WriteFarFieldRow(v * 0.036L, -v * 0.7L, -v * 0.71L, 99.0L + v / 100.0L, false);
+    }
+    plot.EndSection();
+    plot.ClosePlotFile();
+  }
+}
+BENCHMARK(BM_PlotFileOfTheLargestMirror)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -283,6 +283,31 @@ int WriteExponentForm(bool negative, std::uint64_t r, int e, char* text) {
   return len;
 }
 
+// Writes the sign, the integer digits ("0" when there are none) and, for
+// d > 0, "." and d decimals of the number whose digits in units of 10^-d are
+// the `count` characters before `end`; returns the length.
+int WriteFixedForm(bool negative, const char* end, int count, int d, char* text) {
+  int len = 0;
+  if (negative) text[len++] = '-';
+  int integerDigits = count - d;
+  if (integerDigits <= 0) {
+    text[len++] = '0';
+  } else {
+    std::memcpy(text + len, end - count, std::size_t(integerDigits));
+    len += integerDigits;
+  }
+  if (d > 0) {
+    text[len++] = '.';
+    int zeros = std::max(-integerDigits, 0);
+    std::memset(text + len, '0', std::size_t(zeros));
+    len += zeros;
+    int shown = d - zeros;
+    std::memcpy(text + len, end - shown, std::size_t(shown));
+    len += shown;
+  }
+  return len;
+}
+
 }  // namespace
 
 void AppendFormatReal(std::string& out, ExtReal x, int width, int decimals) {
@@ -335,25 +360,7 @@ void AppendFormatReal(std::string& out, ExtReal x, int width, int decimals) {
         }
       }
     }
-    if (!exponentForm) {
-      const char* first = end - count;
-      if (negative) text[len++] = '-';
-      if (count <= d) {
-        text[len++] = '0';
-      } else {
-        std::memcpy(text + len, first, std::size_t(count - d));
-        len += count - d;
-      }
-      if (d > 0) {
-        text[len++] = '.';
-        int zeros = std::max(d - count, 0);
-        std::memset(text + len, '0', std::size_t(zeros));
-        len += zeros;
-        int shown = d - zeros;
-        std::memcpy(text + len, end - shown, std::size_t(shown));
-        len += shown;
-      }
-    }
+    if (!exponentForm) len = WriteFixedForm(negative, end, count, d, text);
   }
   if (len < w) out.append(std::size_t(w - len), ' ');
   out.append(text, std::size_t(len));
