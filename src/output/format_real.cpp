@@ -249,7 +249,7 @@ constexpr std::array<char, 200> kDigitPairs = [] {
 }();
 
 // Writes the decimal digits of v (none for 0) so that they end just before
-// `end`; returns where they begin. Two digits a division halves the chain of
+// `end`; returns where they begin. Two digits per division halve the chain of
 // dependent divisions.
 char* WriteDigitsBefore(std::uint64_t v, char* end) {
   while (v >= 100) {

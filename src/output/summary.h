@@ -18,7 +18,7 @@ void BuildSummary(ReductionState& state);
 // The wavefront column shows the error E (mm) as the fraction 1/x of a 550 nm
 // wave, x = 0.000275/E. Case chosen here: an error of exactly 0 is no fraction
 // of a wave, and the column shows "0" in place of "1/x"; so does an error too
-// small for x to be represented (below about 2E-4936 mm), which is zero to
+// small for x to be represented (below about 5E-4936 mm), which is zero to
 // any precision that exists. The rest of the line keeps its form.
 void BuildSummaryLines(ReductionState& state, ExtReal strehlRatio);
 
