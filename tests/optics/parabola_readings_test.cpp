@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "optics_test_states.h"
+#include "support/exact_mirror.h"
 
 namespace {
 
@@ -205,6 +206,40 @@ TEST(ParabolaReadings, MovingSourceReadingsFollowTheNormalsAndTheEvolute) {
         ReadingsAt(MakeParabola(bigR, c0, TestKind::poorMan, SourceMode::moving, 0.0L), y);
     EXPECT_EQ(poorMan.pCapX, caustic.pCapX);
     EXPECT_EQ(poorMan.pCapY, 0.0L);
+  }
+}
+
+struct ExactCase {
+  TestKind kind;
+  ExtReal source;  // 0 for a moving source, else in units of R
+};
+
+TEST(ParabolaReadings, AgreeWithTheExactReadingsOfAParaboloidMirror) {
+  // The same paraboloid, in the frame of a measurement file (height 0 at the
+  // inner edge), read by the ray geometry of the test support.
+  const ExactCase cases[] = {{TestKind::foucault, 0.0L}, {TestKind::caustic, 0.0L},
+                             {TestKind::poorMan, 0.0L},  {TestKind::foucault, 1.0L},
+                             {TestKind::caustic, 1.0L},  {TestKind::poorMan, 1.0L},
+                             {TestKind::foucault, 1.3L}, {TestKind::caustic, 0.8L}};
+  MirrorShape mirror;
+  mirror.outerRadius = 250.0L;
+  mirror.innerRadius = 40.0L;
+  mirror.vertexRadius = 1000.0L;
+  mirror.conicConstant = -1.0L;
+  const ExtReal bigR = mirror.vertexRadius;
+  const ExtReal b = mirror.innerRadius;
+  for (const ExactCase& c : cases) {
+    const ExtReal source = c.source * bigR;
+    const SourceMode mode = source == 0.0L ? SourceMode::moving : SourceMode::fixed;
+    const ReductionState state = MakeParabola(bigR, -(0.5L / bigR * (b * b)), c.kind, mode, source);
+    for (ExtReal y : {40.0L, 97.5L, 250.0L}) {
+      SCOPED_TRACE(testing::Message() << "test " << TestName(c.kind) << ", source "
+                                      << double(c.source) << " R, y = " << double(y));
+      const ZoneReading exact = ExactReadings(mirror, c.kind, source, y);
+      const ParabolaReading reading = ReadingsAt(state, y);
+      EXPECT_EXT_NEAR(reading.pCapX + bigR, exact.capX, 1e6L * kEps * bigR);
+      EXPECT_EXT_NEAR(reading.pCapY, exact.capY, 1e6L * kEps * bigR);
+    }
   }
 }
 
