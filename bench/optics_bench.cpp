@@ -173,4 +173,3 @@ BENCHMARK(BM_BesselJ0);
 
 }  // namespace
 
-BENCHMARK_MAIN();
