@@ -159,17 +159,5 @@ void BM_BareFarFieldLoop(benchmark::State& bench) {
 }
 BENCHMARK(BM_BareFarFieldLoop)->Unit(benchmark::kMillisecond);
 
-// One J0 value, for scale.
-void BM_BesselJ0(benchmark::State& bench) {
-  EnsureBesselTables();
-  ExtReal x = 0.0L;
-  for (auto _ : bench) {
-    benchmark::DoNotOptimize(BesselJ0(x));
-    x = x + 0.0390625L;
-    if (x >= 19.6L) x = 0.0L;
-  }
-}
-BENCHMARK(BM_BesselJ0);
-
 }  // namespace
 

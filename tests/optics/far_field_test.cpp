@@ -29,9 +29,21 @@ using optics_test::SetParabola;
 
 constexpr ExtReal kEps = std::numeric_limits<ExtReal>::epsilon();
 constexpr int kRows = 99;
-// The spline tables follow J0 and J1 to within 2e-5 on [0, 19.6]; an
-// intensity built from them, of size at most 1, is good to a few times that.
-constexpr ExtReal kTableIntensityTolerance = 1e-4L;
+// The spline tables follow J0 and J1 to within 2e-5 on [0, 19.6].
+constexpr ExtReal kTableError = 2e-5L;
+// The measured pattern is the squared mean of the pupil against J0 over the
+// annulus: twice the table error, and as much again for the 1 mm quadrature
+// of a kernel that turns up to six times across the aperture.
+constexpr ExtReal kPatternTolerance = 4.0L * kTableError;
+
+// The perfect pattern from the tables at v: alpha is off by at most
+// (1 + eps) times the table error, the amplitude (at most 1) by 2 / ((1 -
+// eps^2) v) times that, and its square by twice that plus its square.
+ExtReal AiryTolerance(ExtReal v, ExtReal epsilon) {
+  const ExtReal amplitude =
+      2.0L * (1.0L + epsilon) * kTableError / ((1.0L - epsilon * epsilon) * v);
+  return 2.0L * amplitude + amplitude * amplitude;
+}
 
 class FarField : public testing::Test {
  protected:
@@ -138,16 +150,14 @@ TEST_F(FarField, PerfectMirrorFollowsTheAnnularAiryPattern) {
     const ExtReal epsilon = c.b / c.a;
     EXPECT_EXT_NEAR(sink.rows.front().psf, 0.0L, 1e-15L);
     EXPECT_EXT_NEAR(sink.rows.front().eer, 100.0L, 1e-13L);
-    ExtReal worstAiry = 0.0L;
-    ExtReal worstPattern = 0.0L;
     for (int row = 1; row < kRows; ++row) {
-      const ExtReal reference = AnnularAiry(RowV(row), epsilon);
+      const ExtReal v = RowV(row);
+      SCOPED_TRACE(testing::Message() << "v = " << double(v));
+      const ExtReal reference = AnnularAiry(v, epsilon);
       const FarFieldEvent& r = sink.rows[std::size_t(row)];
-      worstAiry = std::max(worstAiry, std::fabs(Intensity(r.airy) - reference));
-      worstPattern = std::max(worstPattern, std::fabs(Intensity(r.psf) - reference));
+      EXPECT_EXT_NEAR(Intensity(r.airy), reference, AiryTolerance(v, epsilon));
+      EXPECT_EXT_NEAR(Intensity(r.psf), reference, kPatternTolerance);
     }
-    EXPECT_LT(worstAiry, kTableIntensityTolerance);
-    EXPECT_LT(worstPattern, kTableIntensityTolerance);
   }
 }
 
@@ -186,13 +196,21 @@ TEST_F(FarField, InnerRadiusZeroOfEitherSignIsAFullDisc) {
   }
 }
 
-TEST_F(FarField, AiryPatternOfAFullDiscIsTwoJ1OverVSquared) {
-  for (ExtReal v : {0.1L, 1.0L, 3.8L, 7.0L, 19.6L}) {
-    SCOPED_TRACE(testing::Message() << "v = " << double(v));
-    const AiryValues airy = AiryPattern(v, 0.0L);
-    EXPECT_EXT_NEAR(airy.alpha, std::cyl_bessel_j(1.0L, v), 2e-5L);
-    EXPECT_EXT_NEAR(airy.intensity, AnnularAiry(v, 0.0L), kTableIntensityTolerance);
+TEST_F(FarField, AiryPatternIsTheAnnularFormulaAndTwoJ1OverVForAFullDisc) {
+  for (ExtReal epsilon : {0.0L, 0.125L, 0.3L, 0.5L}) {
+    for (ExtReal v : {0.1L, 1.0L, 3.8L, 7.0L, 19.6L}) {
+      SCOPED_TRACE(testing::Message() << "eps = " << double(epsilon) << ", v = " << double(v));
+      const AiryValues airy = AiryPattern(v, epsilon);
+      const ExtReal alpha =
+          std::cyl_bessel_j(1.0L, v) - epsilon * std::cyl_bessel_j(1.0L, epsilon * v);
+      EXPECT_EXT_NEAR(airy.alpha, alpha, (1.0L + epsilon) * kTableError);
+      EXPECT_EXT_NEAR(airy.intensity, AnnularAiry(v, epsilon), AiryTolerance(v, epsilon));
+    }
   }
+  // eps = 0 is the Airy pattern of the full disc.
+  const ExtReal v = 2.5L;
+  const ExtReal twoJ1OverV = 2.0L * std::cyl_bessel_j(1.0L, v) / v;
+  EXPECT_EXT_NEAR(AiryPattern(v, 0.0L).intensity, twoJ1OverV * twoJ1OverV, AiryTolerance(v, 0.0L));
 }
 
 TEST_F(FarField, IntegralsAreTheQuadraturesOfTheBesselWeightedSamples) {
