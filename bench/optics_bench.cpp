@@ -14,6 +14,10 @@
 #include "optics/far_field.h"
 #include "optics/pupil_integrals.h"
 #include "optics/row_sinks.h"
+#include "reduction/conic_fit.h"
+#include "reduction/parabola_fit.h"
+#include "reduction/reading_fit.h"
+#include "reduction/surface_integration.h"
 
 namespace {
 
@@ -159,5 +163,39 @@ void BM_BareFarFieldLoop(benchmark::State& bench) {
 }
 BENCHMARK(BM_BareFarFieldLoop)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+// Everything a run computes, without its input and output: the Bessel tables,
+// the reading fit of 48 moving-source knife-edge readings of a 1000 mm f/4
+// paraboloid (R + r^2/(2R)), the surface integration, both fits, the surface
+// pass, the pupil integrals and the far field.
+void BM_WholeComputation(benchmark::State& bench) {
+  const ExtReal bigR = 8000.0L;
+  for (auto _ : bench) {
+    benchmark::DoNotOptimize(BuildBesselTables());
+    ReductionState state;
+    state.testKind = TestKind::foucault;
+    state.sourceMode = SourceMode::moving;
+    state.outerRadius = kOuterRadius;
+    state.zoneCount = kZones;
+    state.zoneRadius.assign(kZones);
+    state.capX.assign(kZones);
+    state.capY.assign(kZones, 0.0L);
+    for (int j = 1; j <= kZones; ++j) {
+      const ExtReal r = 10.0L * ExtReal(j);
+      state.zoneRadius[j] = r;
+      state.capX[j] = bigR + r * r / (2.0L * bigR);
+    }
+    PrepareReadingFits(state);
+    FitTestReadings(state);
+    IntegrateSurface(state);
+    FitParabola(state);
+    FitConic(state);
+    DiscardingSurfaceSink rows;
+    EvaluateSurface(state, rows);
+    FormPupilIntegrals(state);
+    DiscardingFarFieldSink farField;
+    WriteFarFieldSection(state, farField);
+  }
+}
+BENCHMARK(BM_WholeComputation)->Unit(benchmark::kMillisecond);
 
+}  // namespace
