@@ -49,12 +49,17 @@ void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink) {
 
   sink.BeginFarFieldSection();
 
+  // At v = 0 the kernel J0(0) is exactly 1: the integrals are the pupil
+  // integrals, so the centre row holds the Strehl ratio the summary prints. A
+  // pupil whose integrals cancel exactly has no logarithm; it is shown as the
+  // faintest magnitude that full precision can express.
   const ExtReal strehl = StrehlRatio(state);
   const ExtReal strehlMagnitude =
       strehl != 0.0L ? Magnitude(magnitudeScale, strehl)
                      : Magnitude(magnitudeScale, std::numeric_limits<ExtReal>::min());
   sink.WriteFarFieldRow(0.0L, 0.0L, strehlMagnitude, 100.0L * strehl, true);
 
+  // Magnitudes carried over an exactly zero intensity start as the centre's.
   ExtReal patternMagnitude = strehlMagnitude;
   ExtReal airyMagnitude = 0.0L;
   ExtReal energySumPattern = 0.0L;
@@ -67,6 +72,7 @@ void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink) {
 
     const FarFieldPair pq = FarFieldIntegrals(state, v);
     const ExtReal patternIntensity = RelativeIntensity(state, pq.p, pq.q);
+    // A dark point exactly at a sample has no magnitude; the last one stands.
     if (patternIntensity != 0.0L) patternMagnitude = Magnitude(magnitudeScale, patternIntensity);
 
     const AiryValues airy = AiryPattern(v, epsilon);
@@ -74,6 +80,9 @@ void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink) {
       airyMagnitude = Magnitude(magnitudeScale, airy.intensity);
     }
 
+    // Simpson's rule in v with step 0.1 on intensity times v: an odd step is
+    // the middle of a panel (weight 4), an even step closes one panel and
+    // opens the next (weight 1 each), with the row written between the two.
     if (k % 2 != 0) {
       energySumPattern = energySumPattern + 4.0L * patternIntensity * v;
       energySumAiry = energySumAiry + 4.0L * airy.intensity * v;
@@ -82,6 +91,8 @@ void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink) {
 
     energySumPattern = energySumPattern + patternIntensity * v;
     energySumAiry = energySumAiry + airy.intensity * v;
+    // Half the perfect pattern's energy within v: in closed form for a full
+    // disc, else its own Simpson sum.
     ExtReal energyAiry;
     if (b == 0.0L) {
       const ExtReal j0 = BesselJ0(v);
