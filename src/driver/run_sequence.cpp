@@ -6,6 +6,10 @@
 #include "input/measurement_reader.h"
 #include "platform/fatal_message.h"
 #include "platform/text_file_reader.h"
+#include "reduction/conic_fit.h"
+#include "reduction/parabola_fit.h"
+#include "reduction/reading_fit.h"
+#include "reduction/surface_integration.h"
 
 int RunSequence(int argumentCount, char** arguments, ReductionState& state) {
   if (argumentCount != 1) throw FatalMessage("Need name of data file on command line.");
@@ -13,5 +17,10 @@ int RunSequence(int argumentCount, char** arguments, ReductionState& state) {
   std::unique_ptr<TextFileReader> file = TextFileReader::Open(path);
   if (!file) throw FatalMessage(path + " not found.");
   ReadMeasurementFile(*file, state);
+  PrepareReadingFits(state);
+  FitTestReadings(state);
+  IntegrateSurface(state);
+  FitParabola(state);
+  FitConic(state);
   return 0;
 }
