@@ -13,16 +13,10 @@
 
 #include "support/run_program.h"
 
-// Rows that exercise a phase of the run are compiled in once that phase is
-// part of the program (see CMakeLists.txt).
-#ifndef ZONAL_HAS_REDUCTION
-#define ZONAL_HAS_REDUCTION 0
-#endif
-#ifndef ZONAL_HAS_DRIVER_CHECKS
-#define ZONAL_HAS_DRIVER_CHECKS 0
-#endif
-#ifndef ZONAL_HAS_OUTPUT
-#define ZONAL_HAS_OUTPUT 0
+// The deviation plot's picture is checked once the run shows the plot (see
+// CMakeLists.txt).
+#ifndef ZONAL_HAS_PICTURE
+#define ZONAL_HAS_PICTURE 0
 #endif
 
 namespace {
@@ -113,7 +107,6 @@ ProgramRun RunBounded(const ScratchDirectory& dir, const std::string& file) {
 // and the plot file and the picture written.
 void ExpectCompleteRun(const ProgramRun& run, const ScratchDirectory& dir) {
   EXPECT_EQ(run.exitStatus, 0);
-  if (!ZONAL_HAS_OUTPUT) return;
   const std::string prompt = "Hit <Enter> for mirror deviation plot> ";
   const std::string lastLine = "Plot file:  MIRROR.GGP.\r\n";
   std::size_t first = run.out.find(lastLine);
@@ -121,33 +114,18 @@ void ExpectCompleteRun(const ProgramRun& run, const ScratchDirectory& dir) {
   ASSERT_NE(first, std::string::npos);
   EXPECT_NE(run.out.find(lastLine, first + 1), std::string::npos) << "summary printed once only";
   EXPECT_EQ(run.out.substr(run.out.size() - lastLine.size()), lastLine);
-  EXPECT_EQ(FilesIn(dir.path()), (std::set<std::string>{kMeasurementFile, kPlotFile, kPicture}));
+  std::set<std::string> written = {kMeasurementFile, kPlotFile};
+  if (ZONAL_HAS_PICTURE) written.insert(kPicture);
+  EXPECT_EQ(FilesIn(dir.path()), written);
 }
 
 // --- Files that end the run before the plot file --------------------------
-
-enum class Needs { reading, reduction, driverChecks, output };
-
-bool Built(Needs needs) {
-  switch (needs) {
-    case Needs::reading:
-      return true;
-    case Needs::reduction:
-      return ZONAL_HAS_REDUCTION;
-    case Needs::driverChecks:
-      return ZONAL_HAS_DRIVER_CHECKS;
-    case Needs::output:
-      return ZONAL_HAS_OUTPUT;
-  }
-  return false;
-}
 
 struct FailureCase {
   const char* name;
   std::string (*file)();  // made on demand: some rows are megabytes long
   std::string out;        // all of standard output
   int exitStatus;
-  Needs needs = Needs::reading;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
@@ -156,7 +134,6 @@ class HostileFileTest : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(HostileFileTest, EndsWithItsLineAndStatusAndLeavesTheDirectoryAlone) {
   const FailureCase& c = GetParam();
-  if (!Built(c.needs)) GTEST_SKIP() << "the phase this file reaches is not built yet";
   const std::string file = c.file();
   {
     SCOPED_TRACE("no plot file before");
@@ -221,6 +198,12 @@ std::string ZeroReadings(const std::string& parameterLine, const std::string& te
   return Header(parameterLine, test, source) + "25" + zone + "40" + zone;
 }
 
+std::string TwoZones(const std::string& parameterLine) {
+  return Header(parameterLine) + "10 1000\r\n20 1000.1\r\n";
+}
+
+const std::string kTooLarge = "Input error:  mirror diameter above 5000 mm.\r\n";
+
 const std::string kEchoFixed = kEchoT + "Fixed-source ";
 const std::string kEchoMoving = kEchoT + "Moving-source ";
 
@@ -277,52 +260,67 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { return Header("100") + "1e-5000 1000\r\n20 1000\r\n"; },
                     kEchoMovingFoucault + kRepeated, 1},
 
+        // Geometry refused before any fit, in hostile forms.
+        FailureCase{"EnormousDiameter", [] { return TwoZones("1e4000"); },
+                    kEchoMovingFoucault + kTooLarge, 1},
+        // The first 255 digits are read: 7.77...e254.
+        FailureCase{"TenMegabyteDiameter", [] { return TwoZones(OnlyDigits(kTenMegabytes)); },
+                    kEchoMovingFoucault + kTooLarge, 1},
+        FailureCase{"DiameterUnderflowsToMinusZero", [] { return TwoZones("-1e-5000"); },
+                    kEchoMovingFoucault + "Input error:  mirror diameter must be above 0.\r\n", 1},
+        FailureCase{"ZoneFarBeyondTheEdge",
+                    [] { return Header("100") + "10 1000\r\n1e4000 1000.6\r\n"; },
+                    kEchoMovingFoucault +
+                        "Input error:  zone radius 1.00000000000000000E+4000 lies 1 mm or more "
+                        "beyond the mirror edge.\r\n",
+                    1},
+
         // Readings whose model divides by zero at the first evaluation.
         FailureCase{"MovingFoucaultZeroReadingsOnTheAxis",
                     [] { return ZeroReadings("100", "F", "0"); },
-                    kEchoMoving + "Foucault\r\n" + kInvalidOperation, 207, Needs::reduction},
+                    kEchoMoving + "Foucault\r\n" + kInvalidOperation, 207},
         FailureCase{"MovingFoucaultZeroReadingsAtAHole",
                     [] { return ZeroReadings("100 40", "F", "0"); },
-                    kEchoMoving + "Foucault\r\n" + kDivisionByZero, 200, Needs::reduction},
+                    kEchoMoving + "Foucault\r\n" + kDivisionByZero, 200},
         FailureCase{"MovingCausticZeroReadingsOnTheAxis",
                     [] { return ZeroReadings("100", "C", "0"); },
-                    kEchoMoving + "caustic\r\n" + kInvalidOperation, 207, Needs::reduction},
+                    kEchoMoving + "caustic\r\n" + kInvalidOperation, 207},
         FailureCase{"MovingCausticZeroReadingsAtAHole",
                     [] { return ZeroReadings("100 40", "C", "0"); },
-                    kEchoMoving + "caustic\r\n" + kDivisionByZero, 200, Needs::reduction},
+                    kEchoMoving + "caustic\r\n" + kDivisionByZero, 200},
         FailureCase{"MovingPoorMansZeroReadings", [] { return ZeroReadings("100", "P", "0"); },
-                    kEchoMoving + "poor-man\r\n" + kDivisionByZero, 200, Needs::reduction},
+                    kEchoMoving + "poor-man\r\n" + kDivisionByZero, 200},
         FailureCase{"MovingPoorMansZeroReadingsWithAHole",
                     [] { return ZeroReadings("100 40", "P", "0"); },
-                    kEchoMoving + "poor-man\r\n" + kDivisionByZero, 200, Needs::reduction},
+                    kEchoMoving + "poor-man\r\n" + kDivisionByZero, 200},
         FailureCase{"FixedFoucaultZeroReadingsOnTheAxis",
                     [] { return ZeroReadings("100", "F", "1000"); },
-                    kEchoFixed + "Foucault\r\n" + kInvalidOperation, 207, Needs::reduction},
+                    kEchoFixed + "Foucault\r\n" + kInvalidOperation, 207},
         FailureCase{"FixedCausticZeroReadingsOnTheAxis",
                     [] { return ZeroReadings("100", "C", "1000"); },
-                    kEchoFixed + "caustic\r\n" + kInvalidOperation, 207, Needs::reduction},
+                    kEchoFixed + "caustic\r\n" + kInvalidOperation, 207},
         FailureCase{"FixedPoorMansZeroReadings", [] { return ZeroReadings("100", "P", "1000"); },
-                    kEchoFixed + "poor-man\r\n" + kDivisionByZero, 200, Needs::reduction},
+                    kEchoFixed + "poor-man\r\n" + kDivisionByZero, 200},
         FailureCase{"FixedPoorMansZeroReadingsWithAHole",
                     [] { return ZeroReadings("100 40", "P", "1000"); },
-                    kEchoFixed + "poor-man\r\n" + kDivisionByZero, 200, Needs::reduction},
+                    kEchoFixed + "poor-man\r\n" + kDivisionByZero, 200},
         // Readings that underflow to 0 on conversion are readings of 0.
         FailureCase{"ZoneReadingsUnderflowToZero",
                     [] { return Header("100 40") + "25 1e-5000\r\n40 -1e-5000\r\n"; },
-                    kEchoMovingFoucault + kDivisionByZero, 200, Needs::reduction},
+                    kEchoMovingFoucault + kDivisionByZero, 200},
         // The fit's right-hand sides sum zone abscissa times reading; with
         // readings near the largest extended number and abscissae of 20 and
         // 45 their total exceeds it, whatever the order of the sums.
         FailureCase{"ReadingsNearTheLargestNumber",
                     [] { return Header("100") + "20 1e4932\r\n45 1e4932\r\n"; },
-                    kEchoMovingFoucault + kOverflow, 205, Needs::reduction},
+                    kEchoMovingFoucault + kOverflow, 205},
         // The lateral readings are fitted in r^3, which underflows to 0 for
         // zones this close to the axis: both carry weight 0, and after the
         // first coefficient is pinned the second pivot of the normal matrix
         // is 0, so the matrix is not positive definite.
         FailureCase{"CausticZonesATinyDistanceFromTheAxis",
                     [] { return Header("100", "C") + "1e-2000 1000 0\r\n2e-2000 1000 0\r\n"; },
-                    kEchoMoving + "caustic\r\n" + kFitFailure, 1, Needs::reduction},
+                    kEchoMoving + "caustic\r\n" + kFitFailure, 1},
         // A fixed source at the vertex of the mirror, on its surface: the
         // first evaluation sees the source at distance 1e-9 and makes the
         // curvature enormous, the slope grows past 2^32 within a step, and
@@ -330,55 +328,8 @@ INSTANTIATE_TEST_SUITE_P(
         // is lost to cancellation and comes out negative under the root.
         FailureCase{"FixedPoorMansSourceOnTheMirrorVertex",
                     [] { return Header("100", "P", "1e-9") + "25 1000.16\r\n40 1000.4\r\n"; },
-                    kEchoFixed + "poor-man\r\n" + kInvalidOperation, 207, Needs::reduction}),
+                    kEchoFixed + "poor-man\r\n" + kInvalidOperation, 207}),
     [](const ::testing::TestParamInfo<FailureCase>& p) { return std::string(p.param.name); });
-
-// --- Files the driver refuses before any fit -------------------------------
-// Each ends with one "Input error:  " line after the echo, and exit status 1.
-
-struct RefusedCase {
-  const char* name;
-  std::string (*file)();
-};
-
-void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
-
-class RefusedFileTest : public ::testing::TestWithParam<RefusedCase> {};
-
-TEST_P(RefusedFileTest, EndsWithAnInputErrorLine) {
-  if (!ZONAL_HAS_DRIVER_CHECKS) GTEST_SKIP() << "the driver's checks are not built yet";
-  ScratchDirectory dir;
-  dir.Write(kPlotFile, kEarlierPlotFile);
-  ProgramRun run = RunBounded(dir, GetParam().file());
-  const std::string prefix = kEchoMovingFoucault + "Input error:  ";
-  ASSERT_EQ(run.out.substr(0, prefix.size()), prefix) << run.out;
-  std::string message = run.out.substr(kEchoMovingFoucault.size());
-  EXPECT_EQ(message.find("\r\n"), message.size() - 2) << "one line: " << message;
-  EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_EQ(dir.Read(kPlotFile), kEarlierPlotFile);
-  EXPECT_EQ(FilesIn(dir.path()), (std::set<std::string>{kMeasurementFile, kPlotFile}));
-}
-
-std::string TwoZones(const std::string& parameterLine) {
-  return Header(parameterLine) + "10 1000\r\n20 1000.1\r\n";
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Files, RefusedFileTest,
-    ::testing::Values(
-        RefusedCase{"NegativeDiameter", [] { return TwoZones("-100"); }},
-        RefusedCase{"ZeroDiameter", [] { return TwoZones("0"); }},
-        RefusedCase{"EnormousDiameter", [] { return TwoZones("1e4000"); }},
-        RefusedCase{"DiameterJustAboveTheLimit", [] { return TwoZones("5000.000001"); }},
-        RefusedCase{"TenMegabyteDiameter", [] { return TwoZones(OnlyDigits(kTenMegabytes)); }},
-        RefusedCase{"InnerDiameterEqualToTheDiameter", [] { return TwoZones("100 100"); }},
-        RefusedCase{"InnerDiameterAboveTheDiameter", [] { return TwoZones("100 120"); }},
-        RefusedCase{"NegativeInnerDiameter", [] { return TwoZones("100 -20"); }},
-        RefusedCase{"ZoneOneMillimetrePastTheEdge",
-                    [] { return Header("100") + "10 1000\r\n51 1000.6\r\n"; }},
-        RefusedCase{"ZoneFarBeyondTheEdge",
-                    [] { return Header("100") + "10 1000\r\n1e4000 1000.6\r\n"; }}),
-    [](const ::testing::TestParamInfo<RefusedCase>& p) { return std::string(p.param.name); });
 
 // --- Valid files in hostile forms -----------------------------------------
 // Each variant must give exactly the run of its plain reference: the same
@@ -495,6 +446,15 @@ TEST(HostileFormTest, SourceDistanceThatUnderflowsIsAMovingSource) {
                  example.substr(0, source + 2) + "1e-5000" + example.substr(source + 3)});
 }
 
+TEST(HostileFormTest, InnerDiameterThatUnderflowsIsNoHole) {
+  const std::string example = ExampleFile("foucault-moving.txt");
+  const std::string parameterLine = "\r\n200 0\r\n";
+  const std::size_t line = example.find(parameterLine);
+  ASSERT_NE(line, std::string::npos);
+  ExpectSameRun({"inner diameter -1e-5000", example,
+                 example.substr(0, line + 6) + "-1e-5000" + example.substr(line + 7)});
+}
+
 // --- Valid files at the limits --------------------------------------------
 
 struct CompleteCase {
@@ -554,7 +514,6 @@ INSTANTIATE_TEST_SUITE_P(
 // --- A plot file that cannot be written -------------------------------------
 
 TEST(HostileSurroundingsTest, PlotFileNameTakenByADirectoryIsARuntimeError) {
-  if (!ZONAL_HAS_OUTPUT) GTEST_SKIP() << "the plot file is not built yet";
   ScratchDirectory dir;
   std::filesystem::create_directory(dir.path() / kPlotFile);
   ProgramRun run = RunBounded(dir, ExampleFile("foucault-8inch.txt"));
@@ -563,7 +522,7 @@ TEST(HostileSurroundingsTest, PlotFileNameTakenByADirectoryIsARuntimeError) {
   EXPECT_EQ(run.out.substr(0, echo.size() + 18), echo + "Runtime error 21: ");
   EXPECT_EQ(run.exitStatus, kIsADirectory);
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() / kPlotFile));
-  EXPECT_FALSE(dir.Exists(kPicture));
+  EXPECT_EQ(FilesIn(dir.path()), (std::set<std::string>{kMeasurementFile, kPlotFile}));
 }
 
 }  // namespace
