@@ -24,9 +24,12 @@ pids=()
 for ((n = 0; n < jobs; ++n)); do
   name=$([ "$n" -eq 0 ] && echo main || echo "secondary$n")
   role=$([ "$n" -eq 0 ] && echo -M || echo -S)
+  # Secondaries differ in how they spend their time on the queue.
+  schedules=(fast explore coe rare exploit)
+  schedule="${schedules[$((n % ${#schedules[@]}))]}"
   mkdir -p "$out/cwd-$name"
   (cd "$out/cwd-$name" &&
-    exec afl-fuzz "${input[@]}" -o "$out" "$role" "$name" -m none -t "$ZONAL_FUZZ_TIMEOUT_MS" \
+    exec afl-fuzz "${input[@]}" -o "$out" "$role" "$name" -p "$schedule" -m none -t "$ZONAL_FUZZ_TIMEOUT_MS" \
       -x "$here/zonal.dict" -V "$((minutes * 60))" -- "$binary" @@ \
       </dev/null >"$out/$name.log" 2>&1) &
   pids+=($!)
