@@ -20,7 +20,9 @@
 namespace {
 
 constexpr const char* kLibraryName = "libSDL2-2.0.so.0";
-constexpr int kEventWaitMilliseconds = 50;
+// How long each turn of the wait sleeps on standard input before it looks at
+// the window's events again.
+constexpr int kInputWaitMilliseconds = 20;
 constexpr float kStandardDotsPerInch = 96.0f;
 
 struct SdlApi {
@@ -37,7 +39,7 @@ struct SdlApi {
   decltype(&SDL_CreateRGBSurfaceWithFormatFrom) createRgbSurfaceWithFormatFrom;
   decltype(&SDL_FreeSurface) freeSurface;
   decltype(&SDL_UpperBlit) upperBlit;
-  decltype(&SDL_WaitEventTimeout) waitEventTimeout;
+  decltype(&SDL_PollEvent) pollEvent;
 };
 
 template <class Function>
@@ -63,15 +65,12 @@ bool LoadSdl(SdlApi& sdl) {
                  sdl.createRgbSurfaceWithFormatFrom) &&
          Resolve(library, "SDL_FreeSurface", sdl.freeSurface) &&
          Resolve(library, "SDL_UpperBlit", sdl.upperBlit) &&
-         Resolve(library, "SDL_WaitEventTimeout", sdl.waitEventTimeout);
+         Resolve(library, "SDL_PollEvent", sdl.pollEvent);
 }
 
-bool DisplayNamed() {
-  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-    const char* value = std::getenv(name);
-    if (value != nullptr && value[0] != '\0') return true;
-  }
-  return false;
+bool Named(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && value[0] != '\0';
 }
 
 // The whole enlargement for a high-density display, within the desktop.
@@ -108,14 +107,15 @@ std::vector<std::uint32_t> ScaledPixels(const Raster& raster, int scale) {
 
 enum class InputState { waiting, ended };
 
-// Takes what standard input has ready without blocking; ended once a line
-// feed or the end of input has been read.
-InputState PollStandardInput() {
+// Waits up to timeoutMs for standard input and takes what it has ready;
+// ended once a line feed or the end of input has been read.
+InputState PollStandardInput(int timeoutMs) {
   for (;;) {
     pollfd fd = {STDIN_FILENO, POLLIN, 0};
-    int ready = ::poll(&fd, 1, 0);
+    int ready = ::poll(&fd, 1, timeoutMs);
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) return InputState::waiting;
+    timeoutMs = 0;
     char c;
     ssize_t got = ::read(STDIN_FILENO, &c, 1);
     if (got == 0) return InputState::ended;
@@ -140,11 +140,13 @@ bool EndsTheWait(const SDL_Event& event) {
   }
 }
 
-void Draw(const SdlApi& sdl, SDL_Window* window, SDL_Surface* picture) {
+// Copies the picture to the window; false if the window has no surface.
+bool Draw(const SdlApi& sdl, SDL_Window* window, SDL_Surface* picture) {
   SDL_Surface* target = sdl.getWindowSurface(window);
-  if (target == nullptr) return;
+  if (target == nullptr) return false;
   sdl.upperBlit(picture, nullptr, target, nullptr);
   sdl.updateWindowSurface(window);
+  return true;
 }
 
 // The window's life from creation to destruction; false if it cannot be made.
@@ -159,19 +161,27 @@ bool RunWindow(const SdlApi& sdl, const Raster& raster, const std::string& title
   // A format without alpha: the blit copies colours unchanged, with no blending.
   SDL_Surface* picture = sdl.createRgbSurfaceWithFormatFrom(
       pixels.data(), width, height, 32, width * int(sizeof(std::uint32_t)), SDL_PIXELFORMAT_RGB888);
-  if (picture == nullptr) {
+  if (picture == nullptr || !Draw(sdl, window, picture)) {
+    if (picture != nullptr) sdl.freeSurface(picture);
     sdl.destroyWindow(window);
     return false;
   }
-  Draw(sdl, window, picture);
-  for (;;) {
-    if (PollStandardInput() == InputState::ended) break;
+  // The sleep is on standard input, and the window's events are polled: SDL's
+  // own timed wait would post itself a wake-up message to the window, which
+  // can reach the X server after the window is gone and end the process
+  // with an X error.
+  bool waiting = true;
+  while (waiting) {
+    if (PollStandardInput(kInputWaitMilliseconds) == InputState::ended) break;
     SDL_Event event;
-    if (sdl.waitEventTimeout(&event, kEventWaitMilliseconds) == 0) continue;
-    if (EndsTheWait(event)) break;
-    if (event.type == SDL_WINDOWEVENT && (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                                          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
-      Draw(sdl, window, picture);
+    while (waiting && sdl.pollEvent(&event) != 0) {
+      if (EndsTheWait(event)) {
+        waiting = false;
+      } else if (event.type == SDL_WINDOWEVENT &&
+                 (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                  event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+        Draw(sdl, window, picture);
+      }
     }
   }
   sdl.freeSurface(picture);
@@ -237,7 +247,7 @@ std::string Utf8Caption(std::string_view caption) {
 }
 
 bool ShowRasterInWindow(const Raster& raster, std::string_view caption) {
-  if (!DisplayNamed()) return false;
+  if (!Named("DISPLAY") && !Named("WAYLAND_DISPLAY")) return false;
   const std::string title = Utf8Caption(caption);
   MaskedFloatingPointTraps masked;
   SdlApi sdl{};
@@ -247,6 +257,10 @@ bool ShowRasterInWindow(const Raster& raster, std::string_view caption) {
   // no reason to keep the screen saver away.
   sdl.setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   sdl.setHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  // With only an X display named, SDL need not try Wayland, whose library
+  // would complain on standard error when X cannot be reached. (A driver the
+  // user names in SDL_VIDEODRIVER still takes precedence over this.)
+  if (!Named("WAYLAND_DISPLAY")) sdl.setHint(SDL_HINT_VIDEODRIVER, "x11");
   if (sdl.init(SDL_INIT_VIDEO) != 0) {
     sdl.quit();
     return false;
@@ -257,6 +271,10 @@ bool ShowRasterInWindow(const Raster& raster, std::string_view caption) {
     sdl.quit();
     return false;
   }
+  // X11 takes the picture as plain pixels; through a 3D texture instead, SDL
+  // would load the OpenGL libraries and make the window a second time. Other
+  // drivers (Wayland) have only the texture way.
+  if (std::strcmp(driver, "x11") == 0) sdl.setHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   const bool shown = RunWindow(sdl, raster, title);
   sdl.quit();
   return shown;

@@ -16,7 +16,7 @@
 // show it on: neither DISPLAY nor WAYLAND_DISPLAY is set to a non-empty value,
 // libSDL2-2.0.so.0 cannot be loaded or lacks one of the functions used, its
 // video cannot be started, its video driver is "dummy" or "offscreen", or the
-// window cannot be made.
+// window or the surface for its pixels cannot be made.
 //
 // The window is titled Utf8Caption(caption) and holds the raster pixel for
 // pixel, 640 x 480, each pixel enlarged to a square of s x s with a whole s

@@ -176,10 +176,11 @@ class DemoRun {
   std::string out_;
 };
 
-// The dlopen'ed window library and the X libraries under it are not built
-// with the sanitizers; what they keep allocated at exit is theirs, so leak
-// detection is off for runs that load them.
-const char* kNoLeakCheck = "ASAN_OPTIONS=detect_leaks=0";
+// The dlopen'ed window library and the X and D-Bus libraries under it are
+// not built with the sanitizers, and keep some memory to the end; the runs
+// that load them leave those leaks out of the leak check (the file names
+// them), so a leak of our own still fails the run.
+const std::string kLibraryLeaks = "LSAN_OPTIONS=suppressions=" WINDOW_LIBRARY_LEAKS;
 
 struct FallbackCase {
   const char* name;
@@ -190,9 +191,9 @@ TEST(WindowFallbackTest, WithoutAWindowTheRunSavesThePictureAndSaysSo) {
   const FallbackCase cases[] = {
       {"no display named", {}},
       {"empty display names", {"DISPLAY=", "WAYLAND_DISPLAY="}},
-      {"display that does not answer", {"DISPLAY=:59999", kNoLeakCheck}},
-      {"dummy video driver", {"DISPLAY=:59999", "SDL_VIDEODRIVER=dummy", kNoLeakCheck}},
-      {"offscreen video driver", {"DISPLAY=:59999", "SDL_VIDEODRIVER=offscreen", kNoLeakCheck}},
+      {"display that does not answer", {"DISPLAY=:59999", kLibraryLeaks}},
+      {"dummy video driver", {"DISPLAY=:59999", "SDL_VIDEODRIVER=dummy", kLibraryLeaks}},
+      {"offscreen video driver", {"DISPLAY=:59999", "SDL_VIDEODRIVER=offscreen", kLibraryLeaks}},
   };
   for (const FallbackCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -219,8 +220,11 @@ class VirtualDisplay {
       ::dup2(devNull, STDOUT_FILENO);
       ::dup2(devNull, STDERR_FILENO);
       const std::string fd = std::to_string(ready[1]);
+      // -noreset: by default the server starts afresh when its last client
+      // leaves, and a client that connects meanwhile (the demo, just after a
+      // probe of xdotool has left) is turned away.
       ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-               "tcp", static_cast<char*>(nullptr));
+               "tcp", "-noreset", static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(ready[1]);
@@ -359,7 +363,7 @@ class WindowTest : public ::testing::Test {
   }
 
   std::vector<std::string> DisplayEnvironment() const {
-    return {"DISPLAY=" + display_->name(), kNoLeakCheck};
+    return {"DISPLAY=" + display_->name(), kLibraryLeaks};
   }
 
   ProgramRun X(const std::vector<std::string>& arguments) const {
@@ -408,7 +412,7 @@ TEST_F(WindowTest, WindowShowsMirrorPngPixelForPixelAndEnterInItEndsTheRun) {
 TEST_F(WindowTest, OtherKeysInTheWindowDoNotEndTheWait) {
   DemoRun demo(dir_.path(), DisplayEnvironment());
   const std::string window = FindWindow(demo);
-  ASSERT_FALSE(window.empty());
+  ASSERT_FALSE(window.empty()) << "no window appeared; the demo wrote: " << demo.out();
   X({"xdotool", "key", "--window", window, "space", "a", "Escape"});
   EXPECT_EQ(demo.WaitForExit(500ms), -1);
   X({"xdotool", "keydown", "--window", window, "KP_Enter"});
@@ -418,7 +422,7 @@ TEST_F(WindowTest, OtherKeysInTheWindowDoNotEndTheWait) {
 
 TEST_F(WindowTest, LineOnStandardInputEndsTheWait) {
   DemoRun demo(dir_.path(), DisplayEnvironment());
-  ASSERT_FALSE(FindWindow(demo).empty());
+  ASSERT_FALSE(FindWindow(demo).empty()) << "no window appeared; the demo wrote: " << demo.out();
   demo.WriteInput("no line end yet");
   EXPECT_EQ(demo.WaitForExit(300ms), -1);
   demo.WriteInput("\n");
@@ -428,7 +432,7 @@ TEST_F(WindowTest, LineOnStandardInputEndsTheWait) {
 
 TEST_F(WindowTest, EndOfStandardInputEndsTheWait) {
   DemoRun demo(dir_.path(), DisplayEnvironment());
-  ASSERT_FALSE(FindWindow(demo).empty());
+  ASSERT_FALSE(FindWindow(demo).empty()) << "no window appeared; the demo wrote: " << demo.out();
   demo.CloseInput();
   EXPECT_EQ(demo.WaitForExit(kRunEnds), 0);
   EXPECT_EQ(demo.out(), "");
