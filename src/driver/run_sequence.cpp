@@ -1,17 +1,60 @@
-// The run sequence: argument check, reading, and the phases after it.
+// The run sequence: argument check, reading, reduction, evaluation with the plot
+// file written as the rows appear, and the summary.
 #include "driver/run_sequence.h"
 
 #include <string>
 
+#include "driver/reduction_limits.h"
 #include "input/measurement_reader.h"
+#include "optics/evaluate_surface.h"
+#include "optics/far_field.h"
+#include "optics/pupil_integrals.h"
+#include "output/plot_file.h"
+#include "output/summary.h"
 #include "platform/fatal_message.h"
 #include "platform/text_file_reader.h"
+#include "reduction/conic_fit.h"
+#include "reduction/parabola_fit.h"
+#include "reduction/reading_fit.h"
+#include "reduction/surface_integration.h"
 
-int RunSequence(int argumentCount, char** arguments, ReductionState& state) {
-  if (argumentCount != 1) throw FatalMessage("Need name of data file on command line.");
-  std::string path = arguments[0];
+namespace {
+
+void ReadInput(const std::string& path, ReductionState& state) {
   std::unique_ptr<TextFileReader> file = TextFileReader::Open(path);
   if (!file) throw FatalMessage(path + " not found.");
   ReadMeasurementFile(*file, state);
+  CheckReductionLimits(state);
+}
+
+void Reduce(ReductionState& state) {
+  PrepareReadingFits(state);
+  FitTestReadings(state);
+  IntegrateSurface(state);
+  FitParabola(state);
+  FitConic(state);
+}
+
+// The plot file is written in one pass while the evaluations produce its rows.
+void EvaluateIntoPlotFile(ReductionState& state) {
+  PlotFile plot = OpenPlotFile();
+  plot.WritePlotHeader(state);
+  plot.WriteObsSection(state);
+  plot.BeginSurfaceSection();
+  EvaluateSurface(state, plot);
+  plot.EndSection();
+  FormPupilIntegrals(state);
+  WriteFarFieldSection(state, plot);
+}
+
+}  // namespace
+
+int RunSequence(int argumentCount, char** arguments, ReductionState& state) {
+  if (argumentCount != 1) throw FatalMessage("Need name of data file on command line.");
+  ReadInput(arguments[0], state);
+  Reduce(state);
+  EvaluateIntoPlotFile(state);
+  ShowSummary(state);
+  PrintSummaryLines(state, 1, 15);
   return 0;
 }

@@ -8,21 +8,31 @@
 #include "numerics/indexed_array.h"
 
 // Module state.
-// SolverOrder: the order n of the matrix; no meaningful start value. Every
-// caller assigns it right before its factorisation and solves; CholeskyFactor,
-// CholeskySolve and MatrixIndex read it.
+// SolverOrder: the order n of the matrix; start value 0, which means nothing:
+// every caller assigns its own order right before its factorisation and
+// solves and never relies on a value left by another. Read by CholeskyFactor,
+// CholeskySolve and MatrixIndex.
 extern std::int16_t SolverOrder;
 
-// A row-major n x n matrix, element (row, col) at MatrixIndex(row, col).
+// An n x n matrix stored flat, row after row, element (row, col) at
+// MatrixIndex(row, col); the storage is the caller's and holds at least n*n
+// values.
 using SpdMatrix = RealView1;
 
 // Position (row - 1) * SolverOrder + col of element (row, col).
 int MatrixIndex(int row, int col);
 
-// Factorises the upper triangle of a in place. failRow 0 on success, otherwise
-// the row whose pivot was not positive; the factorisation stops there. The
-// strict lower triangle is never read or written.
+// Factorises A = U'U in place, A being the symmetric matrix given by the upper
+// triangle of a (col >= row); afterwards that triangle holds U with U(i,i) > 0.
+// The strict lower triangle is neither read nor written. failRow 0 means
+// success; otherwise it is the first row i whose pivot was not greater than 0
+// (zero, negative or not a number; no tolerance) and the factorisation stopped
+// there: rows 1..i-1 hold U, the rest intermediate values. n < 1 succeeds and
+// touches nothing.
 void CholeskyFactor(SpdMatrix a, std::int16_t& failRow);
 
-// Overwrites b[1..n] with the solution of A x = b, a being factorised.
+// Overwrites b[1..n] with the solution of A x = b, a holding the factor of a
+// successful CholeskyFactor with the same SolverOrder (read only). Any number
+// of solves may follow one factorisation. n < 1 changes nothing. After a
+// failed factorisation a solve is meaningless and may divide by zero.
 void CholeskySolve(IndexedView<const ExtReal, 1> a, RealView1 b);

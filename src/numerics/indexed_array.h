@@ -93,6 +93,26 @@ class FixedArray {
   std::array<T, std::size_t(N)> values_{};
 };
 
+// Work storage of N values whose first one has index Base, deliberately left
+// uninitialised: for the scratch arrays of inner loops that write every value
+// before they read it, where clearing them on each call would cost more than
+// the arithmetic.
+template <class T, int N, int Base = 1>
+class ScratchArray {
+ public:
+  ScratchArray() {}  // NOLINT: no value-initialisation on purpose
+  T& operator[](int i) {
+    ZONAL_INDEX_CHECK(i >= Base && i < Base + N);
+    return values_[std::size_t(i - Base)];
+  }
+  static constexpr int size() { return N; }
+  IndexedView<T, Base> view() { return {values_.data(), N}; }
+  operator IndexedView<T, Base>() { return view(); }  // NOLINT
+
+ private:
+  std::array<T, std::size_t(N)> values_;
+};
+
 using RealView1 = IndexedView<ExtReal, 1>;
 using ConstRealView1 = IndexedView<const ExtReal, 1>;
 using RealView0 = IndexedView<ExtReal, 0>;

@@ -12,15 +12,27 @@
 inline constexpr int kMaxEquations = 20;
 
 // Right-hand side: given x and the state y[1..n], fills dydx[1..n] with y'.
+// It is not told n; it knows its own system. OdeStep hands it views of exactly
+// n values, so in checked builds touching an element beyond n stops at once.
 using OdeRhs = std::function<void(ExtReal x, ConstRealView1 y, RealView1 dydx)>;
 
 // Module state.
-// lastStepEnd: no meaningful start value; written by every OdeStep, read by a
-// step whose restart flag is clear.
+// lastStepEnd: start value 0, which means nothing (no step has ended yet);
+// written by every OdeStep that steps, read only by a step whose restart flag
+// is clear.
 extern ExtReal lastStepEnd;
 
-// One step from x to xEnd. With restart set it starts from x and y; with it
-// clear it first sets x = lastStepEnd and y = yOut. The state at xEnd goes to
-// yOut; restart is clear on return.
+// One step from x to xEnd of the n equations (y and yOut hold at least n
+// values). With restart set the step starts from x and y as passed, which it
+// leaves unchanged; with restart clear it first sets x = lastStepEnd and
+// y[1..n] = yOut[1..n], the end and result of the previous step. The state at
+// xEnd goes to yOut[1..n]; then restart is clear and lastStepEnd = xEnd.
+// rhs is called exactly four times, at x, at the midpoint x + h/2 (twice, one
+// value formed once) and at xEnd itself; h = xEnd - x may be zero or negative.
+// Marching: set restart, x, y and xEnd, call; then for every further step only
+// assign the next xEnd and call again, reading the state from yOut.
+// Open case: n outside 0..kMaxEquations does not fit the work arrays; the call
+// is refused and changes nothing (rhs is not called, restart, x, y, yOut and
+// lastStepEnd keep their values).
 void OdeStep(const OdeRhs& rhs, bool& restart, ExtReal& x, ExtReal xEnd, RealView1 y,
              RealView1 yOut, std::int16_t n);

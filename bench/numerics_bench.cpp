@@ -1,0 +1,84 @@
+// Costs of the numerical library: the start-up Bessel tables, the evaluators
+// the far field calls, an order-2 reading spline and the Cholesky
+// factorisations of the largest normal matrices.
+#include <benchmark/benchmark.h>
+
+#include "numerics/bessel.h"
+#include "numerics/bspline.h"
+#include "numerics/cholesky.h"
+#include "numerics/indexed_array.h"
+
+namespace {
+
+// Paid by every run before the command line is read.
+void BM_BuildBesselTables(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(BuildBesselTables());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_BuildBesselTables)->Unit(benchmark::kMicrosecond);
+
+// The far field's arguments run over [0, 19.6]; one iteration is one
+// evaluation, the abscissa advancing by 0.001 and starting again at 0.
+void BM_BesselJ0(benchmark::State& state) {
+  BuildBesselTables();
+  ExtReal x = 0.0L;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(BesselJ0(x));
+    x = x + 0.001L;
+    if (x > 19.6L) x = 0.0L;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BesselJ0);
+
+// A reading fit of 48 zones: knots -1, -1, the 46 interior zone radii, and
+// twice the edge plus 1 mm; evaluated at increasing radii as the surface
+// integration and the surface pass do. One iteration is one evaluation.
+void BM_EvaluateSplineOrder2(benchmark::State& state) {
+  constexpr int kZones = 48;
+  constexpr int kKnots = kZones + 2;
+  const ExtReal a = 101.6L;
+  FixedArray<ExtReal, kKnots> t;
+  FixedArray<ExtReal, kZones> c;
+  t[1] = -1.0L;
+  t[2] = -1.0L;
+  for (int i = 3; i <= kZones; ++i) t[i] = 2.1L * static_cast<ExtReal>(i - 1);
+  t[kKnots - 1] = a + 1.0L;
+  t[kKnots] = a + 1.0L;
+  for (int i = 1; i <= kZones; ++i) c[i] = 2438.0L + 0.001L * static_cast<ExtReal>(i * i);
+  ExtReal r = 0.0L;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(EvaluateSpline(t, kKnots, 2, c, r));
+    r = r + 0.25L;
+    if (r > a) r = 0.0L;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EvaluateSplineOrder2);
+
+// min(i, j) is symmetric positive definite (its factor is the all-ones upper
+// triangle); every iteration factorises a fresh copy, and the copy of n^2
+// values is part of the figure.
+void BM_CholeskyFactor(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  RealArray1 spd(n * n);
+  for (int row = 1; row <= n; ++row) {
+    for (int col = 1; col <= n; ++col) {
+      spd[(row - 1) * n + col] = static_cast<ExtReal>(row < col ? row : col);
+    }
+  }
+  RealArray1 a(n * n);
+  for (auto _ : state) {
+    a = spd;
+    SolverOrder = static_cast<std::int16_t>(n);
+    std::int16_t failRow = 0;
+    CholeskyFactor(a, failRow);
+    benchmark::DoNotOptimize(failRow);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_CholeskyFactor)->Arg(26)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,12 @@
+// What a measurement must satisfy beyond its syntax before it can be reduced:
+// a usable radial grid within the program's capacity, and every zone inside the
+// range of the reading fits.
+#pragma once
+
+#include "driver/reduction_state.h"
+
+// Throws FatalMessage with an "Input error:" line when the mirror diameter is
+// not above 0, the inner diameter is negative or not below the mirror diameter,
+// the mirror is larger than the grid's capacity, or a zone lies 1 mm or more
+// beyond the edge (outside the knots of the reading fits).
+void CheckReductionLimits(const ReductionState& state);

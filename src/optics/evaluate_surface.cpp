@@ -1,0 +1,62 @@
+// Surface error against the best-fit parabola, pupil samples and the surface
+// table.
+#include "optics/evaluate_surface.h"
+
+#include <cmath>
+
+#include "optics/parabola_readings.h"
+#include "optics/surface_row.h"
+#include "reduction/reading_fit.h"
+
+void EvaluateSurface(ReductionState& state, SurfaceRowSink& sink) {
+  const int last = state.profileLast;
+  state.surfaceError.assign(last + 1, 0.0L);
+  state.pupilCos.assign(last + 1, 0.0L);
+  state.pupilSin.assign(last + 1, 0.0L);
+  state.errorMax = 0.0L;
+  state.errorMin = 0.0L;
+  const ExtReal bigR = state.curvatureRadius;
+
+  for (int i = 0; i <= last; ++i) {
+    const ExtReal y = state.profileR[i];
+    const ExtReal hp = state.parabolaC2 * (y * y) + state.parabolaC0;
+    const ExtReal m = 2.0L * state.parabolaC2 * y;
+
+    const ExtReal e = state.profileZ[i] - hp;
+    state.surfaceError[i] = e;
+    const ExtReal phase = kPhasePerMm * e;
+    state.pupilCos[i] = std::cos(phase) * y;
+    state.pupilSin[i] = std::sin(phase) * y;
+
+    if (e > state.errorMax) state.errorMax = e;
+    if (e < state.errorMin) state.errorMin = e;
+
+    ExtReal fitX = 0.0L;
+    ExtReal fitY = 0.0L;
+    switch (state.testKind) {
+      case TestKind::foucault:
+        fitX = SplineValue(state, y, 1, state.knotsX, state.coefX);
+        break;
+      case TestKind::caustic:
+        fitX = SplineValue(state, y, 2, state.knotsX, state.coefX);
+        fitY = SplineValue(state, y, 3, state.knotsY, state.coefY);
+        break;
+      case TestKind::poorMan:
+        fitX = SplineValue(state, y, 2, state.knotsX, state.coefX);
+        break;
+    }
+
+    if (y == 0.0L) continue;
+
+    const ParabolaReading reading = ParabolaReadings(state, y, hp, m);
+    SurfaceRow row;
+    row.y = y;
+    row.x = state.profileZ[i];
+    row.fitX = fitX - bigR;
+    row.fitY = fitY;
+    row.pCapX = reading.pCapX;
+    row.pCapY = reading.pCapY;
+    row.delX = e * 1000000.0L;
+    sink.WriteSurfaceRow(row);
+  }
+}

@@ -1,0 +1,30 @@
+// The pass over the radial grid that compares the measured surface with the
+// best-fit parabola: surface error, pupil samples, error extremes, and one
+// surface-table row per sample off the axis.
+#pragma once
+
+#include "driver/reduction_state.h"
+#include "numerics/ext_real.h"
+#include "optics/row_sinks.h"
+
+// The phase factor of a surface error in mm: 4 pi / lambda for 550 nm light,
+// since reflection doubles the error in the wavefront.
+inline constexpr ExtReal kPhasePerMm = 22847.946571562134L;
+
+// For i = 0..M (M = profileLast), in increasing order, with y = profileR[i]:
+// the parabola height hp = parabolaC2 y^2 + parabolaC0 and slope
+// m = 2 parabolaC2 y; the error e = profileZ[i] - hp into surfaceError[i];
+// pupilCos[i] = cos(K e) y and pupilSin[i] = sin(K e) y; the extremes
+// errorMax and errorMin, which start at 0 so that they never fall below or rise
+// above 0; the fitted readings through SplineValue (knife-edge: capX fit in r;
+// caustic: capX fit in r^2 and capY fit in r^3; poor man's: capX fit in r^2).
+// Every sample except one at y = 0 (the vertex of a mirror without a hole,
+// where the reflected ray has no lateral direction) then yields a row,
+// handed to the sink at once: y, profileZ[i], the capX fit minus R
+// (curvatureRadius), the capY fit (0 for the tests without one), the
+// parabola's readings (ParabolaReadings) and e in nm.
+//
+// Sizes surfaceError, pupilCos and pupilSin to M + 1 and writes them, errorMax
+// and errorMin. Reads the grid, the profile, the parabola, curvatureRadius, the
+// test set-up and the reading fits. Needs M >= 1 and parabolaC2 != 0.
+void EvaluateSurface(ReductionState& state, SurfaceRowSink& sink);

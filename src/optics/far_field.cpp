@@ -1,0 +1,112 @@
+// Far-field pattern of the annular pupil by the Hankel transform of order 0,
+// and the encircled energy by Simpson's rule in the focal plane.
+#include "optics/far_field.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numbers>
+
+#include "numerics/bessel.h"
+#include "optics/pupil_quadrature.h"
+#include "optics/strehl_ratio.h"
+
+namespace {
+
+// 2.5 log10 x of a positive intensity, as magnitudeScale ln x.
+ExtReal Magnitude(ExtReal magnitudeScale, ExtReal intensity) {
+  return magnitudeScale * std::log(intensity);
+}
+
+}  // namespace
+
+FarFieldPair FarFieldIntegrals(const ReductionState& state, ExtReal v) {
+  const ExtReal scale = v / state.outerRadius;
+  const ConstRealView0 y = state.profileR;
+  const ConstRealView0 cosine = state.pupilCos;
+  const ConstRealView0 sine = state.pupilSin;
+  const std::array<ExtReal, 2> sums = PupilRule<2>(state, [&](int i) {
+    const ExtReal kernel = BesselJ0(y[i] * scale);
+    return std::array<ExtReal, 2>{cosine[i] * kernel, sine[i] * kernel};
+  });
+  return {sums[0], sums[1]};
+}
+
+AiryValues AiryPattern(ExtReal v, ExtReal epsilon) {
+  AiryValues airy;
+  airy.alpha = BesselJ1(v) - epsilon * BesselJ1(epsilon * v);
+  const ExtReal amplitude = 2.0L * airy.alpha / ((1.0L - epsilon * epsilon) * v);
+  airy.intensity = amplitude * amplitude;
+  return airy;
+}
+
+void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink) {
+  const ExtReal magnitudeScale = 2.5L / std::log(10.0L);
+  const ExtReal a = state.outerRadius;
+  const ExtReal b = state.innerRadius;
+  constexpr ExtReal pi = std::numbers::pi_v<ExtReal>;
+
+  sink.BeginFarFieldSection();
+
+  // At v = 0 the kernel J0(0) is exactly 1: the integrals are the pupil
+  // integrals, so the centre row holds the Strehl ratio the summary prints. A
+  // pupil whose integrals cancel exactly has no logarithm; it is shown as the
+  // faintest magnitude that full precision can express.
+  const ExtReal strehl = StrehlRatio(state);
+  const ExtReal strehlMagnitude =
+      strehl != 0.0L ? Magnitude(magnitudeScale, strehl)
+                     : Magnitude(magnitudeScale, std::numeric_limits<ExtReal>::min());
+  sink.WriteFarFieldRow(0.0L, 0.0L, strehlMagnitude, 100.0L * strehl, true);
+
+  // Magnitudes carried over an exactly zero intensity start as the centre's.
+  ExtReal patternMagnitude = strehlMagnitude;
+  ExtReal airyMagnitude = 0.0L;
+  ExtReal energySumPattern = 0.0L;
+  ExtReal energySumAiry = 0.0L;
+  const ExtReal epsilon = b / a;
+  const ExtReal angleScale = 178.2L / (pi * pi) / a;
+
+  for (std::int16_t k = 1; k <= kFarFieldSteps; ++k) {
+    const ExtReal v = ExtReal(k) * 0.1L;
+
+    const FarFieldPair pq = FarFieldIntegrals(state, v);
+    const ExtReal patternIntensity = RelativeIntensity(state, pq.p, pq.q);
+    // A dark point exactly at a sample has no magnitude; the last one stands.
+    if (patternIntensity != 0.0L) patternMagnitude = Magnitude(magnitudeScale, patternIntensity);
+
+    const AiryValues airy = AiryPattern(v, epsilon);
+    if (airy.alpha != 0.0L && airy.intensity != 0.0L) {
+      airyMagnitude = Magnitude(magnitudeScale, airy.intensity);
+    }
+
+    // Simpson's rule in v with step 0.1 on intensity times v: an odd step is
+    // the middle of a panel (weight 4), an even step closes one panel and
+    // opens the next (weight 1 each), with the row written between the two.
+    if (k % 2 != 0) {
+      energySumPattern = energySumPattern + 4.0L * patternIntensity * v;
+      energySumAiry = energySumAiry + 4.0L * airy.intensity * v;
+      continue;
+    }
+
+    energySumPattern = energySumPattern + patternIntensity * v;
+    energySumAiry = energySumAiry + airy.intensity * v;
+    // Half the perfect pattern's energy within v: in closed form for a full
+    // disc, else its own Simpson sum.
+    ExtReal energyAiry;
+    if (b == 0.0L) {
+      const ExtReal j0 = BesselJ0(v);
+      const ExtReal j1 = BesselJ1(v);
+      energyAiry = 1.0L - j0 * j0 - j1 * j1;
+    } else {
+      energyAiry = 0.1L * energySumAiry / 6.0L;
+    }
+    const ExtReal energyRatio = 0.1L * energySumPattern / 6.0L / energyAiry * 100.0L;
+    sink.WriteFarFieldRow(angleScale * v, airyMagnitude, patternMagnitude, energyRatio, false);
+    energySumPattern = energySumPattern + patternIntensity * v;
+    energySumAiry = energySumAiry + airy.intensity * v;
+  }
+
+  sink.EndSection();
+  sink.ClosePlotFile();
+}

@@ -1,0 +1,69 @@
+// The plot file MIRROR.GGP: the tables of a run as tab-separated text, written
+// in one sequential pass while the evaluations produce their rows.
+#pragma once
+
+#include <string>
+
+#include "driver/reduction_state.h"
+#include "numerics/ext_real.h"
+#include "optics/row_sinks.h"
+#include "optics/surface_row.h"
+#include "platform/line_writer.h"
+
+// The name of the plot file, created in the current directory.
+inline constexpr const char* kPlotFileName = "MIRROR.GGP";
+
+// The writer of the plot file. Every operation writes whole lines, each ended
+// by CR LF, fields separated by single TABs, numbers in the form of
+// FormatReal. Creating, writing and closing failures end the run with a
+// runtime error naming the system's error number; the lines written before
+// stay in the file. The order of calls in a run:
+//   OpenPlotFile, WritePlotHeader, WriteObsSection,
+//   BeginSurfaceSection, WriteSurfaceRow for each row, EndSection,
+//   BeginFarFieldSection, WriteFarFieldRow for each row, EndSection, ClosePlotFile.
+// The surface pass and the far field reach it through the two sinks. The file
+// must be closed with ClosePlotFile: lines still buffered when the object goes
+// without it are lost (a runtime error flushes them, though).
+class PlotFile final : public SurfaceRowSink, public FarFieldSink {
+ public:
+  // Creates (or replaces) the file at `path` for writing.
+  explicit PlotFile(const std::string& path);
+
+  // The heading: "$ " and the title, cut so that the line holds at most 255
+  // characters; "$ ", the focal length with 1 decimal and " mm FL"; then the
+  // 13 lines naming the column kinds. Reads title and focalLength.
+  void WritePlotHeader(const ReductionState& state);
+
+  // "OBS", its column names, one row per zone (Y with 2 decimals, CAP_X minus
+  // curvatureRadius and CAP_Y with 5) and "*EOF". Reads zoneCount,
+  // zoneRadius, capX, capY and curvatureRadius.
+  void WriteObsSection(const ReductionState& state);
+
+  // "SURFACE" and its column names.
+  void BeginSurfaceSection();
+
+  // One SURFACE row: Y with 2 decimals, X with 6, the readings with 5, DEL_X
+  // with 3, none padded.
+  void WriteSurfaceRow(const SurfaceRow& row) override;
+
+  // "*EOF", the end of the SURFACE and of the FF_DIFF section.
+  void EndSection() override;
+
+  // "FF_DIFF" and its column names.
+  void BeginFarFieldSection() override;
+
+  // One FF_DIFF row: ANG with 3 decimals, unpadded in the centre row (`first`)
+  // and right-aligned in 6 characters in the others; AIRY, PSF and EER with 5
+  // decimals, unpadded.
+  void WriteFarFieldRow(ExtReal ang, ExtReal airy, ExtReal psf, ExtReal eer, bool first) override;
+
+  // Writes out what is buffered and closes the file.
+  void ClosePlotFile() override;
+
+ private:
+  LineWriter writer_;
+  std::string line_;  // the row being built, reused so that a row costs no allocation
+};
+
+// Creates MIRROR.GGP in the current directory, replacing an existing file.
+PlotFile OpenPlotFile();

@@ -1,0 +1,32 @@
+// The console summary: focal length, surface and wavefront errors against
+// their goals, Strehl ratio and conic fit, as fifteen text lines that are
+// shown before the deviation plot and once more when the program ends.
+#pragma once
+
+#include "driver/reduction_state.h"
+#include "numerics/ext_real.h"
+
+// Forms peakToValley = errorMax - errorMin (both still in mm) and fills
+// summaryLines 3 to 15 (BuildSummaryLines) with the Strehl ratio of the
+// pupil integrals. Reads focalLength, errorMax, errorMin, rmsDeviation,
+// conicR, conicB, outerRadius, innerRadius, pupilCosSum and pupilSinSum.
+void BuildSummary(ReductionState& state);
+
+// The lines of BuildSummary for a given Strehl ratio; BuildSummary is this with
+// the ratio of the pupil integrals. Forms peakToValley, writes summaryLines 3
+// to 15 (line 15 names the plot file) and leaves lines 1 and 2 alone.
+// The wavefront column shows the error E (mm) as the fraction 1/x of a 550 nm
+// wave, x = 0.000275/E. Case chosen here: an error of exactly 0 is no fraction
+// of a wave, and the column shows "0" in place of "1/x"; so does an error too
+// small for x to be represented (below about 5E-4936 mm), which is zero to
+// any precision that exists. The rest of the line keeps its form.
+void BuildSummaryLines(ReductionState& state, ExtReal strehlRatio);
+
+// Writes summaryLines first..last to the console, each with CR LF.
+void PrintSummaryLines(const ReductionState& state, int first, int last);
+
+// BuildSummary, then summary lines 3 to 15 (lines 1 and 2 were shown while
+// the file was read), an empty line, the prompt
+// "Hit <Enter> for mirror deviation plot> " without a line end, and the wait
+// for one line of standard input (which returns at once at its end).
+void ShowSummary(ReductionState& state);

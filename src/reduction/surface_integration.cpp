@@ -1,0 +1,81 @@
+// The surface profile on the 1 mm radial grid from the inner radius to the
+// edge, by classical Runge-Kutta steps of the surface equation.
+#include "reduction/surface_integration.h"
+
+#include <cstdint>
+
+#include "numerics/ode_step.h"
+#include "reduction/surface_rhs.h"
+
+namespace {
+
+// The slope at the inner radius b > 0 of the poor man's caustic test. Its
+// readings fix the curvature only, so the slope at the rim of the hole is
+// taken from the surface they imply between the axis, where the slope is 0 by
+// symmetry, and b. The readings' fit is read there too, extrapolated linearly
+// in r^2 inside the first zone. The march uses a restart flag of its own, and
+// the profile march starts with its own flag set, so neither continues from
+// the other's steps.
+ExtReal RimSlope(const ReductionState& state, const OdeRhs& rhs, std::int16_t n) {
+  const ExtReal b = state.innerRadius;
+  // The centre of curvature is read relative to the surface, whose height is
+  // 0 at b: the second march starts at the axial height that the first one
+  // found the axis to lie below b.
+  ExtReal z0 = 0.0L;
+  ExtReal slope = 0.0L;
+  for (int march = 1; march <= 2; ++march) {
+    bool restart = true;
+    ExtReal x = 0.0L;
+    FixedArray<ExtReal, 8> y;
+    FixedArray<ExtReal, 8> yOut;
+    y.fill(0.0L);
+    y[1] = z0;
+    ExtReal xEnd = 0.0L;
+    while (xEnd <= b) {
+      OdeStep(rhs, restart, x, xEnd, y, yOut, n);
+      xEnd = xEnd + 1.0L;
+    }
+    if (xEnd != b + 1.0L) OdeStep(rhs, restart, x, b, y, yOut, n);
+    z0 = -yOut[1];
+    slope = yOut[8];
+  }
+  return slope;
+}
+
+}  // namespace
+
+void IntegrateSurface(ReductionState& state) {
+  const ExtReal a = state.outerRadius;
+  const ExtReal b = state.innerRadius;
+  const auto n = std::int16_t(SurfaceComponentCount(state.testKind));
+  const OdeRhs rhs = [&state](ExtReal r, ConstRealView1 y, RealView1 dy) {
+    SurfaceRhs(state, r, y, dy);
+  };
+
+  state.stepStart = b;
+  state.stepEnd = b;
+  state.odeY.fill(0.0L);
+  if (state.testKind == TestKind::poorMan && b > 0.0L) state.odeY[8] = RimSlope(state, rhs, n);
+
+  // The points are appended as the march reaches them, so the arrays hold
+  // exactly the points of the grid b, b + 1, ... and a.
+  state.profileR.assign(0);
+  state.profileZ.assign(0);
+  // The first step has zero length and returns the start state: point 0 is
+  // (b, 0).
+  while (state.stepEnd <= a) {
+    OdeStep(rhs, state.odeRestart, state.stepStart, state.stepEnd, state.odeY, state.odeYNext, n);
+    state.profileZ.push_back(state.odeYNext[1]);
+    state.profileR.push_back(state.stepEnd);
+    state.stepEnd = state.stepEnd + 1.0L;
+  }
+  // Unless the last whole step ended exactly at the edge, a shorter step
+  // reaches it.
+  if (state.stepEnd != a + 1.0L) {
+    state.stepEnd = a;
+    OdeStep(rhs, state.odeRestart, state.stepStart, state.stepEnd, state.odeY, state.odeYNext, n);
+    state.profileZ.push_back(state.odeYNext[1]);
+    state.profileR.push_back(a);
+  }
+  state.profileLast = std::int16_t(state.profileR.last());
+}

@@ -1,0 +1,161 @@
+// Whole-program runs over measurement files: the echo while reading, the
+// messages for bad input, exit status, and that bad input leaves the plot
+// file alone.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/run_program.h"
+
+namespace {
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  return bytes;
+}
+
+const std::string kExample =
+    Lines({"8 inch f/6, second test", "203.2 50", "Foucault", "0", "radius reading", "20 2438.482",
+           "45 2438.815", "70 2439.405", "95 2440.251"});
+
+// Header lines of a Foucault file with a moving source, up to the heading.
+std::string Header(const std::string& parameterLine = "203.2 50") {
+  return Lines({"8 inch f/6", parameterLine, "F", "0", "radius reading"});
+}
+
+const std::string kEchoTitle = "\r\n8 inch f/6\r\n";
+const std::string kEchoAll = kEchoTitle + "Moving-source Foucault\r\n";
+
+// --- Good files --------------------------------------------------------------
+// Reading is the first phase of a run; what follows it (fits, plot file,
+// summary) is checked by the tests of those phases. A good file is therefore
+// judged by the first three lines of standard output and the exit status here,
+// in this one place.
+constexpr int kGoodRunExitStatus = 0;
+
+void ExpectGoodRunEchoes(const ProgramRun& run, const std::string& echo) {
+  EXPECT_EQ(run.out.substr(0, echo.size()), echo);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.exitStatus, kGoodRunExitStatus);
+}
+
+struct GoodCase {
+  const char* name;
+  std::string file;
+  std::string echo;  // the first three lines of standard output
+};
+
+void PrintTo(const GoodCase& c, std::ostream* os) { *os << c.name; }
+
+class GoodFileTest : public ::testing::TestWithParam<GoodCase> {};
+
+TEST_P(GoodFileTest, EchoesAnEmptyLineTheTitleAndTheTestLine) {
+  ScratchDirectory dir;
+  dir.Write("mirror.txt", GetParam().file);
+  ProgramRun run = RunProgram(ZonalBinary(), {"mirror.txt"}, dir.path(), "\n\n");
+  ExpectGoodRunEchoes(run, GetParam().echo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, GoodFileTest,
+    ::testing::Values(
+        GoodCase{"MovingSourceFoucault", kExample,
+                 "\r\n8 inch f/6, second test\r\nMoving-source Foucault\r\n"},
+        GoodCase{"FixedSourceCaustic",
+                 Lines({"caustic run", "203.2", "c", "2500.5", "r z y", "20 2438.6 -0.03",
+                        "45 2439.1 -0.3", "70 2440.3 -1.1", "95 2442.0 -2.8"}),
+                 "\r\ncaustic run\r\nFixed-source caustic\r\n"},
+        GoodCase{"PoorMansCausticWithLfOnly",
+                 "pmc\n203.2 50\npoor man\n0\nr z\n20 2438.5\n45 2438.9\n70 2439.5\n95 2440.4\n",
+                 "\r\npmc\r\nMoving-source poor-man\r\n"},
+        GoodCase{"TitleCutTo255Characters",
+                 std::string(300, 'T') + "\r\n" + kExample.substr(kExample.find("203.2")),
+                 "\r\n" + std::string(255, 'T') + "\r\nMoving-source Foucault\r\n"},
+        GoodCase{"CtrlZAfterTheLastZone",
+                 kExample + "\x1a"
+                            "garbage\r\n",
+                 "\r\n8 inch f/6, second test\r\nMoving-source Foucault\r\n"}),
+    [](const ::testing::TestParamInfo<GoodCase>& p) { return std::string(p.param.name); });
+
+// --- Bad files ---------------------------------------------------------------
+
+struct BadCase {
+  const char* name;
+  std::string file;
+  std::string out;  // all of standard output
+  int exitStatus;
+};
+
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+
+class BadFileTest : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadFileTest, PrintsItsMessageAfterTheEchoAndWritesNoPlotFile) {
+  {
+    SCOPED_TRACE("no plot file before");
+    ScratchDirectory dir;
+    dir.Write("mirror.txt", GetParam().file);
+    ProgramRun run = RunProgram(ZonalBinary(), {"mirror.txt"}, dir.path(), "\n\n");
+    EXPECT_EQ(run.out, GetParam().out);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.exitStatus, GetParam().exitStatus);
+    EXPECT_FALSE(dir.Exists("MIRROR.GGP"));
+  }
+  {
+    SCOPED_TRACE("an earlier plot file");
+    ScratchDirectory dir;
+    dir.Write("mirror.txt", GetParam().file);
+    dir.Write("MIRROR.GGP", "earlier run\r\n");
+    ProgramRun run = RunProgram(ZonalBinary(), {"mirror.txt"}, dir.path(), "\n\n");
+    EXPECT_EQ(run.out, GetParam().out);
+    EXPECT_EQ(run.exitStatus, GetParam().exitStatus);
+    EXPECT_EQ(dir.Read("MIRROR.GGP"), "earlier run\r\n");
+  }
+}
+
+std::string ManyZones(int count) {
+  std::string zones;
+  for (int i = 1; i <= count; ++i) zones += std::to_string(i) + " 2438.5\r\n";
+  return zones;
+}
+
+const std::string kOnlyTests = "Only tests: Foucault, Caustic, \"Poor man's caustic\"\r\n";
+const std::string kRepeated = "Input error:  repeated zone radius or wrong order.\r\n";
+const std::string kTooFew = "Need at least 2 measurements, more is merrier.\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadFileTest,
+    ::testing::Values(
+        BadCase{"EmptyFile", "", "\r\n\r\n" + kOnlyTests, 1},
+        BadCase{"UnknownTest", Lines({"8 inch f/6", "203.2", "Ronchi", "0", "h", "10 1", "20 2"}),
+                kEchoTitle + kOnlyTests, 1},
+        BadCase{"TestLineWithALeadingBlank",
+                Lines({"8 inch f/6", "203.2", " Foucault", "0", "h", "10 1", "20 2"}),
+                kEchoTitle + kOnlyTests, 1},
+        BadCase{"BadDiameter", Header("203,2") + "10 1\r\n20 2\r\n",
+                kEchoTitle + "Bad REAL input:  \"203,2\"\r\n", 1},
+        BadCase{"WordAfterSpaceAndTab", Header("203.2 \tobstruction") + "10 1\r\n20 2\r\n",
+                kEchoTitle + "Bad REAL input:  \"obstruction\"\r\n", 1},
+        BadCase{"BadZoneReading", Header() + "10 1\r\n20 2.4.1\r\n",
+                kEchoAll + "Bad REAL input:  \"2.4.1\"\r\n", 1},
+        BadCase{"ControlCharacterInAToken", Header() + "10 1\r\n20 2\x01\r\n",
+                kEchoAll + "Bad REAL input:  \"2\x01\"\r\n", 1},
+        BadCase{"CausticWithTwoTrailingBlanks",
+                Lines({"8 inch f/6", "203.2", "C", "0", "h", "10 1 0", "20 2  "}),
+                "\r\n8 inch f/6\r\nMoving-source caustic\r\nBad REAL input:  \"\"\r\n", 1},
+        BadCase{"UnorderedRadii", Header() + "10 1\r\n20 2\r\n15 3\r\n", kEchoAll + kRepeated, 1},
+        BadCase{"ZeroFirstRadius", Header() + "0 1\r\n20 2\r\n", kEchoAll + kRepeated, 1},
+        BadCase{"TrailingEmptyLine", Header() + "10 1\r\n20 2\r\n\r\n", kEchoAll + kRepeated, 1},
+        BadCase{"EndsAfterTheHeading", Header(), kEchoAll + kTooFew, 1},
+        BadCase{"OneZone", Header() + "10 1\r\n", kEchoAll + kTooFew, 1},
+        BadCase{"TooManyZones", Header("600 50") + ManyZones(1000),
+                kEchoAll + "Input error:  more than 250 zones.\r\n", 1},
+        BadCase{"SourceLineNotANumber",
+                Lines({"8 inch f/6", "203.2", "F", "moving", "h", "10 1", "20 2"}),
+                kEchoTitle + "Runtime error 106: invalid numeric format on the source line\r\n",
+                106}),
+    [](const ::testing::TestParamInfo<BadCase>& p) { return std::string(p.param.name); });
+
+}  // namespace

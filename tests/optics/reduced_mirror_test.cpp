@@ -1,0 +1,137 @@
+// The surface pass after the whole reduction of an exactly measured
+// paraboloid, in every test and source mode: the readings of the best-fit
+// parabola are the exact readings of that parabola, they lie close to the
+// fitted readings, the error is a nanometre or so and the Strehl ratio 1.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cfenv>
+#include <cmath>
+#include <vector>
+
+#include "numerics/bessel.h"
+#include "optics/evaluate_surface.h"
+#include "optics/far_field.h"
+#include "optics/pupil_integrals.h"
+#include "optics/strehl_ratio.h"
+#include "optics_test_states.h"
+#include "reduction/parabola_fit.h"
+#include "reduction/reading_fit.h"
+#include "reduction/surface_integration.h"
+#include "support/exact_mirror.h"
+
+namespace {
+
+using optics_test::RecordingFarFieldSink;
+using optics_test::RecordingSurfaceSink;
+
+// A 200 mm f/5 paraboloid, with and without a 50 mm hole.
+constexpr ExtReal kVertexRadius = 2000.0L;
+constexpr ExtReal kOuterRadius = 100.0L;
+
+// The parabola's readings against the exact geometry of that same parabola:
+// rounding only.
+constexpr ExtReal kReadingTolerance = 1e-9L;  // mm
+// At the zone radii the fits pass through the exact readings, so there the
+// fitted and the parabola's readings differ only as the reduced parabola
+// differs from the mirror: its vertex radius is off by some 0.006 mm, which
+// moves a fixed-source reading by up to 2.3 times as much.
+constexpr ExtReal kZoneTolerance = 0.02L;  // mm
+// Height errors of a nanometre or so, a few at the edge, where the readings
+// are extrapolated beyond the last zone.
+constexpr ExtReal kHeightTolerance = 5e-6L;  // mm, 5 nm
+// The Strehl ratio falls below 1 by at most the mean square phase, (K e)^2.
+constexpr ExtReal kStrehlTolerance =
+    (kPhasePerMm * kHeightTolerance) * (kPhasePerMm * kHeightTolerance);
+
+struct TestMode {
+  const char* name;
+  TestKind kind;
+  ExtReal sourceDistance;  // 0: moving source
+};
+constexpr TestMode kTests[] = {{"moving Foucault", TestKind::foucault, 0.0L},
+                               {"fixed Foucault", TestKind::foucault, 2000.0L},
+                               {"moving caustic", TestKind::caustic, 0.0L},
+                               {"fixed caustic", TestKind::caustic, 2100.0L},
+                               {"moving poor man's", TestKind::poorMan, 0.0L},
+                               {"fixed poor man's", TestKind::poorMan, 1900.0L}};
+
+ReductionState ReduceParaboloid(const MirrorShape& mirror, const TestMode& test,
+                                const std::vector<ExtReal>& zones) {
+  ReductionState state;
+  state.testKind = test.kind;
+  state.sourceDistance = test.sourceDistance;
+  state.sourceMode = test.sourceDistance == 0.0L ? SourceMode::moving : SourceMode::fixed;
+  state.outerRadius = mirror.outerRadius;
+  state.innerRadius = mirror.innerRadius;
+  const int n = int(zones.size());
+  state.zoneCount = std::int16_t(n);
+  state.zoneRadius.assign(n);
+  state.capX.assign(n);
+  state.capY.assign(n);
+  for (int j = 1; j <= n; ++j) {
+    const ExtReal r = zones[std::size_t(j - 1)];
+    const ZoneReading reading = ExactReadings(mirror, test.kind, test.sourceDistance, r);
+    state.zoneRadius[j] = r;
+    state.capX[j] = reading.capX;
+    state.capY[j] = reading.capY;
+  }
+  PrepareReadingFits(state);
+  FitTestReadings(state);
+  IntegrateSurface(state);
+  FitParabola(state);
+  return state;
+}
+
+TEST(ReducedMirror, ParabolaReadingsOfAReducedParaboloidAreItsExactReadings) {
+  ASSERT_TRUE(BuildBesselTables());
+  for (ExtReal b : {0.0L, 25.0L}) {
+    MirrorShape mirror;
+    mirror.outerRadius = kOuterRadius;
+    mirror.innerRadius = b;
+    mirror.vertexRadius = kVertexRadius;
+    mirror.conicConstant = -1.0L;
+    const std::vector<ExtReal> zones =
+        b > 0.0L
+            ? std::vector<ExtReal>{30.0L, 40.0L, 50.0L, 60.0L, 68.0L, 76.0L, 84.0L, 91.0L, 97.0L}
+            : std::vector<ExtReal>{10.0L, 22.0L, 34.0L, 46.0L, 58.0L, 70.0L, 82.0L, 94.0L};
+    for (const TestMode& test : kTests) {
+      SCOPED_TRACE(testing::Message() << test.name << ", hole radius " << double(b));
+      ReductionState state = ReduceParaboloid(mirror, test, zones);
+      std::feclearexcept(FE_ALL_EXCEPT);
+      RecordingSurfaceSink rows;
+      EvaluateSurface(state, rows);
+      FormPupilIntegrals(state);
+      RecordingFarFieldSink farField;
+      WriteFarFieldSection(state, farField);
+      EXPECT_FALSE(std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW));
+
+      // The fitted parabola X = c0 + y^2/(2R') is the paraboloid of vertex
+      // radius R' raised by offset = c0 + b^2/(2R') above the file's frame
+      // (height 0 at b); against it a fixed source sits offset nearer.
+      const ExtReal bigR = state.curvatureRadius;
+      MirrorShape fitted = mirror;
+      fitted.vertexRadius = bigR;
+      const ExtReal offset = state.parabolaC0 + b * b / (2.0L * bigR);
+      const ExtReal source = test.sourceDistance == 0.0L ? 0.0L : test.sourceDistance - offset;
+      ASSERT_FALSE(rows.rows.empty());
+      std::size_t zoneRows = 0;
+      for (const SurfaceRow& row : rows.rows) {
+        SCOPED_TRACE(testing::Message() << "y = " << double(row.y));
+        const ZoneReading exact = ExactReadings(fitted, test.kind, source, row.y);
+        EXPECT_EXT_NEAR(row.pCapX + bigR, exact.capX + offset, kReadingTolerance);
+        EXPECT_EXT_NEAR(row.pCapY, exact.capY, kReadingTolerance);
+        if (std::find(zones.begin(), zones.end(), row.y) != zones.end()) {
+          ++zoneRows;
+          EXPECT_EXT_NEAR(row.fitX, row.pCapX, kZoneTolerance);
+          EXPECT_EXT_NEAR(row.fitY, row.pCapY, kZoneTolerance);
+        }
+        EXPECT_EXT_NEAR(row.delX / 1000000.0L, 0.0L, kHeightTolerance);
+      }
+      EXPECT_EQ(zoneRows, zones.size());
+      EXPECT_EXT_NEAR(StrehlRatio(state), 1.0L, kStrehlTolerance);
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+// Ray geometry of a known mirror: profile and derivatives in closed form, normals,
+// reflection of an on-axis source, the evolute and the envelope of reflected rays.
+#include "support/exact_mirror.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <stdexcept>
+
+namespace {
+
+// Value, first and second derivative of a function of r.
+struct Jet {
+  ExtReal f = 0.0L;
+  ExtReal f1 = 0.0L;
+  ExtReal f2 = 0.0L;
+};
+
+// The conic through the vertex, r² − 2Rz + (1 + K)z² = 0. Differentiating it
+// gives z' = r / (R − (1 + K)z) and z'' = (1 + (1 + K)z'²) / (R − (1 + K)z), and
+// on the conic R − (1 + K)z = R·q with q = √(1 − (1 + K)r²/R²); the sag itself is
+// written as r² / (R(1 + q)), which has no cancellation near the axis.
+Jet Conic(const MirrorShape& mirror, ExtReal r) {
+  const ExtReal bigR = mirror.vertexRadius;
+  const ExtReal k1 = 1.0L + mirror.conicConstant;
+  const ExtReal q = std::sqrt(1.0L - k1 * (r * r) / (bigR * bigR));
+  Jet c;
+  c.f = r * r / (bigR * (1.0L + q));
+  c.f1 = r / (bigR * q);
+  c.f2 = (1.0L + k1 * (c.f1 * c.f1)) / (bigR * q);
+  return c;
+}
+
+// One Gaussian g(x) = exp(−(x/w)²): g' = −2x/w²·g, g'' = (4x²/w⁴ − 2/w²)·g.
+Jet Gaussian(ExtReal x, ExtReal w) {
+  const ExtReal u = x / w;
+  const ExtReal g = std::exp(-(u * u));
+  Jet j;
+  j.f = g;
+  j.f1 = -2.0L * u / w * g;
+  j.f2 = (4.0L * (u * u) - 2.0L) / (w * w) * g;
+  return j;
+}
+
+Jet Ring(const MirrorShape& mirror, ExtReal r) {
+  Jet e;
+  if (mirror.ringHeight == 0.0L) return e;
+  const Jet outer = Gaussian(r - mirror.ringRadius, mirror.ringWidth);
+  const Jet image = Gaussian(r + mirror.ringRadius, mirror.ringWidth);
+  e.f = mirror.ringHeight * (outer.f + image.f);
+  e.f1 = mirror.ringHeight * (outer.f1 + image.f1);
+  e.f2 = mirror.ringHeight * (outer.f2 + image.f2);
+  return e;
+}
+
+ExtReal Dot(PlanePoint a, PlanePoint b) { return a.r * b.r + a.z * b.z; }
+
+// The z component of the three-dimensional cross product of two plane vectors:
+// zero exactly when they are parallel.
+ExtReal Cross(PlanePoint a, PlanePoint b) { return a.r * b.z - a.z * b.r; }
+
+PlanePoint Scaled(PlanePoint a, ExtReal s) { return {a.r * s, a.z * s}; }
+PlanePoint Minus(PlanePoint a, PlanePoint b) { return {a.r - b.r, a.z - b.z}; }
+PlanePoint Plus(PlanePoint a, PlanePoint b) { return {a.r + b.r, a.z + b.z}; }
+
+// The reflected ray of zone r and its rate of change with r, which is all the
+// envelope needs.
+struct RayFamily {
+  PlanePoint point;       // P(r), the surface point
+  PlanePoint tangent;     // P'(r) = (1, z')
+  PlanePoint direction;   // d(r), unit direction of the reflected ray
+  PlanePoint dDirection;  // d'(r)
+};
+
+// Incident unit direction a = (P − S)/|P − S| from the source S = (0, R0); unit
+// normal n = m/|m| with m = (−z', 1); reflected d = a − 2(a·n)n. The derivatives
+// follow from d(w/|w|)/dr = (w' − (w/|w|)·((w/|w|)·w')) / |w| for w = P − S and for
+// w = m, with P' = (1, z') and m' = (−z'', 0).
+RayFamily Reflection(const MirrorShape& mirror, ExtReal sourceDistance, ExtReal r) {
+  const ExtReal z = SurfaceHeight(mirror, r);
+  const ExtReal z1 = SurfaceSlope(mirror, r);
+  const ExtReal z2 = SurfaceSecondDerivative(mirror, r);
+  RayFamily ray;
+  ray.point = {r, z};
+  ray.tangent = {1.0L, z1};
+
+  const PlanePoint w = {r, z - sourceDistance};
+  const ExtReal lenW = std::sqrt(Dot(w, w));
+  const PlanePoint a = Scaled(w, 1.0L / lenW);
+  const PlanePoint da = Scaled(Minus(ray.tangent, Scaled(a, Dot(a, ray.tangent))), 1.0L / lenW);
+
+  const PlanePoint m = {-z1, 1.0L};
+  const ExtReal lenM = std::sqrt(Dot(m, m));
+  const PlanePoint n = Scaled(m, 1.0L / lenM);
+  const PlanePoint dm = {-z2, 0.0L};
+  const PlanePoint dn = Scaled(Minus(dm, Scaled(n, Dot(n, dm))), 1.0L / lenM);
+
+  const ExtReal c = Dot(a, n);
+  const ExtReal dc = Dot(da, n) + Dot(a, dn);
+  ray.direction = Minus(a, Scaled(n, 2.0L * c));
+  ray.dDirection = Minus(da, Scaled(Plus(Scaled(n, dc), Scaled(dn, c)), 2.0L));
+  return ray;
+}
+
+// Where the ray from the point p along d crosses the axis r = 0.
+ExtReal AxisCrossing(PlanePoint p, PlanePoint d) { return p.z - p.r * d.z / d.r; }
+
+// Fixed-point text of a value; a rounded negative zero loses its sign.
+std::string Fixed(ExtReal value, int decimals) {
+  char buffer[96];
+  const int n = std::snprintf(buffer, sizeof buffer, "%.*Lf", decimals, value);
+  if (n < 0 || std::size_t(n) >= sizeof buffer) throw std::runtime_error("number too long");
+  std::string text(buffer, std::size_t(n));
+  if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+  return text;
+}
+
+// At most 6 decimals, without trailing zeros or a trailing point.
+std::string Trimmed(ExtReal value) {
+  std::string text = Fixed(value, 6);
+  if (text.find('.') != std::string::npos) {
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+  }
+  return text;
+}
+
+std::string_view TestLine(TestKind kind) {
+  switch (kind) {
+    case TestKind::foucault:
+      return "Foucault test";
+    case TestKind::caustic:
+      return "Caustic test";
+    case TestKind::poorMan:
+      return "Poor man's caustic test";
+  }
+  return "";
+}
+
+}  // namespace
+
+ExtReal SurfaceHeight(const MirrorShape& mirror, ExtReal r) {
+  const ExtReal b = mirror.innerRadius;
+  return (Conic(mirror, r).f - Conic(mirror, b).f) + (Ring(mirror, r).f - Ring(mirror, b).f);
+}
+
+ExtReal SurfaceSlope(const MirrorShape& mirror, ExtReal r) {
+  return Conic(mirror, r).f1 + Ring(mirror, r).f1;
+}
+
+ExtReal SurfaceSecondDerivative(const MirrorShape& mirror, ExtReal r) {
+  return Conic(mirror, r).f2 + Ring(mirror, r).f2;
+}
+
+ExtReal MeridionalRadius(const MirrorShape& mirror, ExtReal r) {
+  const ExtReal z1 = SurfaceSlope(mirror, r);
+  const ExtReal v2 = 1.0L + z1 * z1;
+  return v2 * std::sqrt(v2) / SurfaceSecondDerivative(mirror, r);
+}
+
+PlanePoint SurfaceNormal(const MirrorShape& mirror, ExtReal r) {
+  const ExtReal z1 = SurfaceSlope(mirror, r);
+  const ExtReal v = std::sqrt(1.0L + z1 * z1);
+  return {-z1 / v, 1.0L / v};
+}
+
+// With v² = 1 + z'², the normal (−z', 1)/v scaled by ρ = v³/z'' is
+// (−z'·v²/z'', v²/z''): the evolute point without a square root.
+PlanePoint CentreOfCurvature(const MirrorShape& mirror, ExtReal r) {
+  const ExtReal z1 = SurfaceSlope(mirror, r);
+  const ExtReal z2 = SurfaceSecondDerivative(mirror, r);
+  const ExtReal reach = (1.0L + z1 * z1) / z2;
+  return {r - z1 * reach, SurfaceHeight(mirror, r) + reach};
+}
+
+PlanePoint ReflectedDirection(const MirrorShape& mirror, ExtReal sourceDistance, ExtReal r) {
+  return Reflection(mirror, sourceDistance, r).direction;
+}
+
+// The envelope point P + t·d touches the family where its velocity along the
+// family, P' + t·d', is parallel to d: (P' + t·d') × d = 0.
+PlanePoint TangentialFocus(const MirrorShape& mirror, ExtReal sourceDistance, ExtReal r) {
+  const RayFamily ray = Reflection(mirror, sourceDistance, r);
+  const ExtReal t = -Cross(ray.tangent, ray.direction) / Cross(ray.dDirection, ray.direction);
+  return Plus(ray.point, Scaled(ray.direction, t));
+}
+
+ZoneReading ExactReadings(const MirrorShape& mirror, TestKind kind, ExtReal sourceDistance,
+                          ExtReal r) {
+  ZoneReading reading;
+  const bool moving = sourceDistance == 0.0L;
+  if (kind == TestKind::foucault) {
+    if (r == 0.0L) {
+      reading.capX =
+          moving ? CentreOfCurvature(mirror, r).z : TangentialFocus(mirror, sourceDistance, r).z;
+    } else if (moving) {
+      reading.capX = SurfaceHeight(mirror, r) + r / SurfaceSlope(mirror, r);
+    } else {
+      const RayFamily ray = Reflection(mirror, sourceDistance, r);
+      reading.capX = AxisCrossing(ray.point, ray.direction);
+    }
+    return reading;
+  }
+  const PlanePoint located =
+      moving ? CentreOfCurvature(mirror, r) : TangentialFocus(mirror, sourceDistance, r);
+  reading.capX = located.z;
+  if (kind == TestKind::caustic) reading.capY = located.r;
+  return reading;
+}
+
+std::string MeasurementFileText(const MirrorShape& mirror, TestKind kind, ExtReal sourceDistance,
+                                std::string_view title, std::span<const ExtReal> zoneRadii,
+                                int decimals) {
+  std::string text;
+  const auto line = [&text](std::initializer_list<std::string_view> fields) {
+    bool first = true;
+    for (const std::string_view field : fields) {
+      if (!first) text += ' ';
+      text += field;
+      first = false;
+    }
+    text += "\r\n";
+  };
+  line({title});
+  line({Trimmed(2.0L * mirror.outerRadius), Trimmed(2.0L * mirror.innerRadius)});
+  line({TestLine(kind)});
+  line({sourceDistance == 0.0L ? std::string("0") : Trimmed(sourceDistance)});
+  line({kind == TestKind::caustic ? "radius  axial  lateral" : "radius  reading"});
+  for (const ExtReal zone : zoneRadii) {
+    const std::string radius = Trimmed(zone);
+    const ExtReal r = std::strtold(radius.c_str(), nullptr);
+    const ZoneReading reading = ExactReadings(mirror, kind, sourceDistance, r);
+    if (kind == TestKind::caustic) {
+      line({radius, Fixed(reading.capX, decimals), Fixed(reading.capY, decimals)});
+    } else {
+      line({radius, Fixed(reading.capX, decimals)});
+    }
+  }
+  return text;
+}
