@@ -1,0 +1,14 @@
+// The file first, so that the picture is kept whichever way it is shown.
+#include "platform/raster_presenter.h"
+
+#include "platform/console.h"
+#include "platform/png_file.h"
+#include "platform/sdl_window.h"
+
+void PresentRaster(const Raster& raster, std::string_view caption, const std::string& pngPath,
+                   std::string_view noWindowLine) {
+  SaveRasterAsPng(raster, pngPath);
+  if (ShowRasterInWindow(raster, caption)) return;
+  ConsoleWriteLine(noWindowLine);
+  WaitForEnter();
+}
