@@ -525,4 +525,36 @@ TEST(HostileSurroundingsTest, PlotFileNameTakenByADirectoryIsARuntimeError) {
   EXPECT_EQ(FilesIn(dir.path()), (std::set<std::string>{kMeasurementFile, kPlotFile}));
 }
 
+// A device that takes no data: opening it for writing succeeds, every write
+// fails with ENOSPC.
+const std::filesystem::path kFullDevice = "/dev/full";
+constexpr int kNoSpaceLeft = 28;  // ENOSPC
+
+TEST(HostileSurroundingsTest, PlotFileOnAFullDeviceIsARuntimeError) {
+  if (!std::filesystem::exists(kFullDevice)) GTEST_SKIP() << "no /dev/full";
+  ScratchDirectory dir;
+  std::filesystem::create_symlink(kFullDevice, dir.path() / kPlotFile);
+  ProgramRun run = RunBounded(dir, ExampleFile("foucault-8inch.txt"));
+  const std::string echo = Echo("8 inch f/6, second test") + "Moving-source Foucault\r\n";
+  const std::string error = "Runtime error 28: ";
+  EXPECT_EQ(run.out.substr(0, echo.size() + error.size()), echo + error);
+  EXPECT_EQ(run.out.find("\r\n", echo.size()), run.out.size() - 2) << "one line after the echo";
+  EXPECT_EQ(run.exitStatus, kNoSpaceLeft);
+  EXPECT_EQ(FilesIn(dir.path()), (std::set<std::string>{kMeasurementFile, kPlotFile}));
+}
+
+TEST(HostileSurroundingsTest, PictureOnAFullDeviceIsARuntimeErrorAfterTheSummary) {
+  if (!ZONAL_HAS_PICTURE) GTEST_SKIP() << "the run does not show the deviation plot yet";
+  if (!std::filesystem::exists(kFullDevice)) GTEST_SKIP() << "no /dev/full";
+  ScratchDirectory dir;
+  std::filesystem::create_symlink(kFullDevice, dir.path() / kPicture);
+  ProgramRun run = RunBounded(dir, ExampleFile("foucault-8inch.txt"));
+  const std::string prompt = "Hit <Enter> for mirror deviation plot> ";
+  const std::size_t afterPrompt = run.out.find(prompt) + prompt.size();
+  ASSERT_NE(run.out.find(prompt), std::string::npos);
+  EXPECT_EQ(run.out.substr(afterPrompt, 18), "Runtime error 28: ");
+  EXPECT_EQ(run.exitStatus, kNoSpaceLeft);
+  EXPECT_EQ(FilesIn(dir.path()), (std::set<std::string>{kMeasurementFile, kPlotFile, kPicture}));
+}
+
 }  // namespace
