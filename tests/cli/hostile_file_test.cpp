@@ -501,6 +501,21 @@ INSTANTIATE_TEST_SUITE_P(
                        return Header("100", "C", "1e-9") +
                               "25 1000.16 -0.0078\r\n40 1000.4 -0.032\r\n";
                      }},
+        // The largest mirror with the most zones: the largest fit matrix and
+        // grid at once. Moving-source caustic readings of a paraboloid with
+        // R = 20000 mm: X = R + 3 r^2 / (2R), Y = -r^3 / R^2.
+        CompleteCase{"LargestMirrorWithTheMostZones",
+                     [] {
+                       std::string file = Header("5000", "C");
+                       constexpr long double kR = 20000.0L;
+                       for (int i = 1; i <= 250; ++i) {
+                         const long double r = 10.0L * i;
+                         file += std::to_string(10 * i) + " " +
+                                 std::to_string(kR + 1.5L * r * r / kR) + " " +
+                                 std::to_string(-r * r * r / (kR * kR)) + "\r\n";
+                       }
+                       return file;
+                     }},
         CompleteCase{"TwoHundredFiftyZones",
                      [] {
                        std::string file = Header("600");
