@@ -1,5 +1,5 @@
 // The run sequence: argument check, reading, reduction, evaluation with the plot
-// file written as the rows appear, and the summary.
+// file written as the rows appear, the summary and the deviation plot.
 #include "driver/run_sequence.h"
 
 #include <string>
@@ -9,6 +9,7 @@
 #include "optics/evaluate_surface.h"
 #include "optics/far_field.h"
 #include "optics/pupil_integrals.h"
+#include "output/deviation_plot.h"
 #include "output/plot_file.h"
 #include "output/summary.h"
 #include "platform/fatal_message.h"
@@ -55,6 +56,7 @@ int RunSequence(int argumentCount, char** arguments, ReductionState& state) {
   Reduce(state);
   EvaluateIntoPlotFile(state);
   ShowSummary(state);
+  ShowDeviationPlot(state);
   PrintSummaryLines(state, 1, 15);
   return 0;
 }

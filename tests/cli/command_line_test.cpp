@@ -18,11 +18,13 @@ class CommandLineTest : public ::testing::TestWithParam<ArgumentCase> {};
 TEST_P(CommandLineTest, PrintsItsLineAndExitsWithOne) {
   ScratchDirectory dir;
   dir.Write("MIRROR.GGP", "keep me");
+  dir.Write("MIRROR.PNG", "keep me too");
   ProgramRun run = RunProgram(ZonalBinary(), GetParam().arguments, dir.path());
   EXPECT_EQ(run.out, GetParam().expectedOut);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(dir.Read("MIRROR.GGP"), "keep me");
+  EXPECT_EQ(dir.Read("MIRROR.PNG"), "keep me too");
 }
 
 INSTANTIATE_TEST_SUITE_P(

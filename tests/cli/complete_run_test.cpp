@@ -94,12 +94,12 @@ TEST_P(ExampleRunTest, PrintsTheSummaryTwiceAndWritesACompletePlotFile) {
   std::string title = measurement.substr(0, measurement.find('\r'));
   EXPECT_EQ(first[1], title);
   std::vector<std::string> summary(first.begin() + 1, first.end() - 1);
+  // Without a display the picture is only saved, and the run says so.
   std::string afterPrompt = run.out.substr(at + prompt.size());
-  std::vector<std::string> last = SplitLines(afterPrompt, "\r\n");
-  ASSERT_GE(last.size(), 15u);
-  std::vector<std::string> second(last.end() - 15, last.end());
-  EXPECT_EQ(second, summary);
-  EXPECT_EQ(afterPrompt.substr(afterPrompt.size() - 2), "\r\n");
+  std::string expectedEnd = "Deviation plot saved as MIRROR.PNG.\r\n";
+  for (const std::string& line : summary) expectedEnd += line + "\r\n";
+  EXPECT_EQ(afterPrompt, expectedEnd);
+  EXPECT_EQ(dir.Read("MIRROR.PNG").substr(0, 8), "\x89PNG\r\n\x1a\n");
   EXPECT_EQ(summary[14], "Plot file:  MIRROR.GGP.");
 
   PlotFileSections plot = ParsePlotFile(dir.Read("MIRROR.GGP"));

@@ -21,6 +21,7 @@ TEST_P(ReductionLimitsTest, RefusesBeforeAnyFitOrRunsToTheEnd) {
   const LimitCase& c = GetParam();
   ScratchDirectory dir;
   dir.Write("MIRROR.GGP", "old");
+  dir.Write("MIRROR.PNG", "old picture");
   dir.Write("m.txt", std::string("limits\r\n") + c.diameters + "\r\nF\r\n0\r\nr x\r\n" + c.zones);
   ProgramRun run = RunProgram(ZonalBinary(), {"m.txt"}, dir.path());
   if (*c.message == '\0') {
@@ -31,6 +32,7 @@ TEST_P(ReductionLimitsTest, RefusesBeforeAnyFitOrRunsToTheEnd) {
   EXPECT_EQ(run.out, std::string("\r\nlimits\r\nMoving-source Foucault\r\n") + c.message + "\r\n");
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(dir.Read("MIRROR.GGP"), "old");
+  EXPECT_EQ(dir.Read("MIRROR.PNG"), "old picture");
 }
 
 INSTANTIATE_TEST_SUITE_P(
