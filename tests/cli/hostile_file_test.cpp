@@ -13,12 +13,6 @@
 
 #include "support/run_program.h"
 
-// The deviation plot's picture is checked once the run shows the plot (see
-// CMakeLists.txt).
-#ifndef ZONAL_HAS_PICTURE
-#define ZONAL_HAS_PICTURE 0
-#endif
-
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -114,9 +108,7 @@ void ExpectCompleteRun(const ProgramRun& run, const ScratchDirectory& dir) {
   ASSERT_NE(first, std::string::npos);
   EXPECT_NE(run.out.find(lastLine, first + 1), std::string::npos) << "summary printed once only";
   EXPECT_EQ(run.out.substr(run.out.size() - lastLine.size()), lastLine);
-  std::set<std::string> written = {kMeasurementFile, kPlotFile};
-  if (ZONAL_HAS_PICTURE) written.insert(kPicture);
-  EXPECT_EQ(FilesIn(dir.path()), written);
+  EXPECT_EQ(FilesIn(dir.path()), (std::set<std::string>{kMeasurementFile, kPlotFile, kPicture}));
 }
 
 // --- Files that end the run before the plot file --------------------------
@@ -559,7 +551,6 @@ TEST(HostileSurroundingsTest, PlotFileOnAFullDeviceIsARuntimeError) {
 }
 
 TEST(HostileSurroundingsTest, PictureOnAFullDeviceIsARuntimeErrorAfterTheSummary) {
-  if (!ZONAL_HAS_PICTURE) GTEST_SKIP() << "the run does not show the deviation plot yet";
   if (!std::filesystem::exists(kFullDevice)) GTEST_SKIP() << "no /dev/full";
   ScratchDirectory dir;
   std::filesystem::create_symlink(kFullDevice, dir.path() / kPicture);
