@@ -518,6 +518,23 @@ INSTANTIATE_TEST_SUITE_P(
                      }}),
     [](const ::testing::TestParamInfo<CompleteCase>& p) { return std::string(p.param.name); });
 
+// --- Sanitizer builds ---------------------------------------------------------
+
+// A sanitizer ends a run with status 1 after its report unless told to abort,
+// and 1 is the status of the program's own messages; the sanitized program
+// carries its own default, which the sanitizer lists among its flags.
+TEST(SanitizedProgramTest, ReportsAbortSoTheyCannotPassForAMessageOfTheProgram) {
+  if (!kAddressSanitizer) GTEST_SKIP() << "not a sanitizer build";
+  ScratchDirectory dir;
+  ProgramRun run = RunProgram(ZonalBinary(), {}, dir.path(), "", {"ASAN_OPTIONS=help=1"});
+  const std::string flag = "abort_on_error";
+  const std::size_t at = run.err.find("\t" + flag + "\n");
+  ASSERT_NE(at, std::string::npos) << run.err;
+  const std::size_t end = run.err.find('\n', at + flag.size() + 2);
+  EXPECT_NE(run.err.substr(at, end - at).find("(Current Value: true)"), std::string::npos)
+      << run.err.substr(at, end - at);
+}
+
 // --- A plot file that cannot be written -------------------------------------
 
 TEST(HostileSurroundingsTest, PlotFileNameTakenByADirectoryIsARuntimeError) {
