@@ -41,7 +41,7 @@ std::string MissingWindowTool() {
 }
 
 std::string WindowLibraryLeaksSetting() {
-  return "LSAN_OPTIONS=suppressions=" WINDOW_LIBRARY_LEAKS;
+  return "LSAN_OPTIONS=suppressions=" WINDOW_LIBRARY_LEAKS ":print_suppressions=0";
 }
 
 VirtualDisplay::VirtualDisplay(Duration startLimit) {

@@ -17,10 +17,11 @@
 std::string MissingWindowTool();
 
 // The setting that leaves the window library's own leaks out of the leak
-// check of a sanitizer build ("LSAN_OPTIONS=suppressions=FILE"): the
+// check of a sanitizer build ("LSAN_OPTIONS=suppressions=FILE:..."): the
 // dlopen'ed SDL2 and the X and D-Bus libraries under it are not built with
 // the sanitizers and keep some memory to the end, while a leak of our own
-// still fails the run.
+// still fails the run. The count of suppressed leaks is not printed, so the
+// program's standard error stays its own.
 std::string WindowLibraryLeaksSetting();
 
 // An Xvfb server with one 1024 x 768 true-colour screen on a display number
