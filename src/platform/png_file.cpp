@@ -55,6 +55,10 @@ bool EncodeInto(const std::uint8_t* pixels, png_bytep row, MemorySink* sink) {
     return false;
   }
   png_set_write_fn(png, sink, WriteToSink, FlushSink);
+  // The plot is mostly black with thin lines: the fastest deflate level packs it
+  // nearly as tight as the default and costs a fraction of the time, which
+  // every complete run pays.
+  png_set_compression_level(png, 1);
   png_set_IHDR(png, info, Raster::kWidth, Raster::kHeight, 4, PNG_COLOR_TYPE_PALETTE,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[16];
