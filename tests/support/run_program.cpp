@@ -74,11 +74,21 @@ std::vector<std::string> ChildEnvironment(const std::vector<std::string>& overri
   return result;
 }
 
-}  // namespace
+// The child's ends of its three standard streams and the parent's ends.
+struct ChildProcess {
+  pid_t pid = -1;
+  int input = -1;   // write end of the child's standard input
+  int output = -1;  // read end of its standard output
+  int errors = -1;  // read end of its standard error
+};
 
-ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
-                      const std::filesystem::path& dir, const std::string& input,
-                      const std::vector<std::string>& environment, const RunLimits& limits) {
+// Starts program in dir with the environment of ChildEnvironment, under the
+// address-space limit of `limits` if one is given. All pipe ends are
+// close-on-exec, so other children started later (an X client while this
+// program waits) do not hold this program's input open.
+ChildProcess StartChild(const std::string& program, const std::vector<std::string>& arguments,
+                        const std::filesystem::path& dir,
+                        const std::vector<std::string>& environment, const RunLimits& limits = {}) {
   int inPipe[2], outPipe[2], errPipe[2];
   if (::pipe2(inPipe, O_CLOEXEC) != 0 || ::pipe2(outPipe, O_CLOEXEC) != 0 ||
       ::pipe2(errPipe, O_CLOEXEC) != 0) {
@@ -110,10 +120,22 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
   ::close(inPipe[0]);
   ::close(outPipe[1]);
   ::close(errPipe[1]);
+  return {pid, inPipe[1], outPipe[0], errPipe[0]};
+}
 
+int StatusOf(int waitStatus) {
+  return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
+}
+
+}  // namespace
+
+ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::filesystem::path& dir, const std::string& input,
+                      const std::vector<std::string>& environment, const RunLimits& limits) {
+  const ChildProcess child = StartChild(program, arguments, dir, environment, limits);
   ProgramRun run;
   std::size_t written = 0;
-  int inFd = inPipe[1];
+  int inFd = child.input;
   if (input.empty()) {
     ::close(inFd);
     inFd = -1;
@@ -130,15 +152,15 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     if (left.count() > 0) return int(left.count());
     if (!run.timedOut) {
       run.timedOut = true;
-      ::kill(pid, SIGKILL);
+      ::kill(child.pid, SIGKILL);
     }
     return -1;
   };
   while (outOpen || errOpen) {
     pollfd fds[3];
     int n = 0;
-    if (outOpen) fds[n++] = {outPipe[0], POLLIN, 0};
-    if (errOpen) fds[n++] = {errPipe[0], POLLIN, 0};
+    if (outOpen) fds[n++] = {child.output, POLLIN, 0};
+    if (errOpen) fds[n++] = {child.errors, POLLIN, 0};
     if (inFd >= 0) fds[n++] = {inFd, POLLOUT, 0};
     int ready = ::poll(fds, nfds_t(n), remainingMs());
     if (ready < 0) {
@@ -159,7 +181,7 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
       }
       char buffer[65536];
       ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
-      bool isOut = fds[i].fd == outPipe[0];
+      bool isOut = fds[i].fd == child.output;
       if (got <= 0) {
         (isOut ? outOpen : errOpen) = false;
       } else {
@@ -168,15 +190,16 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
     }
   }
   if (inFd >= 0) ::close(inFd);
-  ::close(outPipe[0]);
-  ::close(errPipe[0]);
+  ::close(child.output);
+  ::close(child.errors);
   int status = 0;
   // The child may close its output and still run; the time limit holds until
   // it has ended.
   for (;;) {
     rusage usage = {};
-    pid_t done = ::wait4(pid, &status, limits.timeoutMs == 0 || run.timedOut ? 0 : WNOHANG, &usage);
-    if (done == pid) {
+    pid_t done =
+        ::wait4(child.pid, &status, limits.timeoutMs == 0 || run.timedOut ? 0 : WNOHANG, &usage);
+    if (done == child.pid) {
       run.maxResidentKb = usage.ru_maxrss;
       break;
     }
@@ -186,6 +209,91 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
       if (!run.timedOut) ::usleep(1000);
     }
   }
-  run.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.exitStatus = StatusOf(status);
   return run;
+}
+
+RunningProgram::RunningProgram(const std::string& program,
+                               const std::vector<std::string>& arguments,
+                               const std::filesystem::path& dir,
+                               const std::vector<std::string>& environment) {
+  signal(SIGPIPE, SIG_IGN);
+  const ChildProcess child = StartChild(program, arguments, dir, environment);
+  pid_ = child.pid;
+  input_ = child.input;
+  output_ = child.output;
+  errors_ = child.errors;
+}
+
+RunningProgram::~RunningProgram() {
+  CloseInput();
+  if (Running()) {
+    ::kill(pid_, SIGKILL);
+    while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+  if (output_ >= 0) ::close(output_);
+  if (errors_ >= 0) ::close(errors_);
+}
+
+bool RunningProgram::WriteInput(const std::string& text) {
+  std::size_t written = 0;
+  while (input_ >= 0 && written < text.size()) {
+    const ssize_t done = ::write(input_, text.data() + written, text.size() - written);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    written += std::size_t(done);
+  }
+  return written == text.size();
+}
+
+void RunningProgram::CloseInput() {
+  if (input_ >= 0) ::close(input_);
+  input_ = -1;
+}
+
+bool RunningProgram::Running() {
+  Collect(0);
+  if (exited_) return false;
+  int status = 0;
+  if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+    exited_ = true;
+    status_ = StatusOf(status);
+    return false;
+  }
+  return true;
+}
+
+int RunningProgram::WaitForExit(Duration limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (Running()) {
+    if (std::chrono::steady_clock::now() > end) return -1;
+    Collect(20);
+  }
+  while (Collect(20) && std::chrono::steady_clock::now() < end) {
+  }
+  return status_;
+}
+
+bool RunningProgram::Collect(int timeoutMs) {
+  pollfd fds[2];
+  nfds_t n = 0;
+  if (output_ >= 0) fds[n++] = {output_, POLLIN, 0};
+  if (errors_ >= 0) fds[n++] = {errors_, POLLIN, 0};
+  if (n == 0) return false;
+  if (::poll(fds, n, timeoutMs) <= 0) return true;
+  for (nfds_t i = 0; i < n; ++i) {
+    if (fds[i].revents == 0) continue;
+    const bool isOut = fds[i].fd == output_;
+    char buffer[65536];
+    const ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      ::close(fds[i].fd);
+      (isOut ? output_ : errors_) = -1;
+    } else {
+      (isOut ? out_ : err_).append(buffer, std::size_t(got));
+    }
+  }
+  return output_ >= 0 || errors_ >= 0;
 }

@@ -2,6 +2,9 @@
 // given standard input, and collects what it printed and its exit status.
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -51,6 +54,56 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
                       const std::filesystem::path& dir, const std::string& input = "",
                       const std::vector<std::string>& environment = {},
                       const RunLimits& limits = {});
+
+// A program started as RunProgram starts it (same directory and environment
+// rules), but whose standard input stays open until the test closes it, so
+// that the test decides when and how each of the program's waits ends while
+// it looks at what the program shows meanwhile. Standard output and standard
+// error are collected whenever the object is asked about the program; they
+// never fill up and block it. The destructor closes standard input and, if
+// the program is still running, kills it (SIGKILL) and reaps it. SIGPIPE is
+// ignored from the first start on, so input to a program that has gone fails
+// instead of ending the test.
+class RunningProgram {
+ public:
+  using Duration = std::chrono::steady_clock::duration;
+
+  RunningProgram(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::filesystem::path& dir,
+                 const std::vector<std::string>& environment = {});
+  ~RunningProgram();
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  // Writes all of text to the program's standard input; false if that could
+  // not be done (input closed, or the program has gone).
+  bool WriteInput(const std::string& text);
+  // Ends the program's standard input (again: no effect).
+  void CloseInput();
+  // True while the program has not ended; takes what it has written so far.
+  bool Running();
+  // The exit status (128 + signal number for a signal) once the program has
+  // ended within `limit`, with all its output taken; -1 if it is still
+  // running then. Output that a process left behind by the program keeps
+  // writing is taken up to the same limit.
+  int WaitForExit(Duration limit);
+  const std::string& out() const { return out_; }
+  const std::string& err() const { return err_; }
+
+ private:
+  // Takes what is ready on standard output and error, waiting up to
+  // timeoutMs for some; false once both have reached their end.
+  bool Collect(int timeoutMs);
+
+  pid_t pid_ = -1;
+  int input_ = -1;
+  int output_ = -1;
+  int errors_ = -1;
+  bool exited_ = false;
+  int status_ = -1;
+  std::string out_;
+  std::string err_;
+};
 
 // The path of the zonal executable under test.
 std::string ZonalBinary();

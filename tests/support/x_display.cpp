@@ -1,0 +1,158 @@
+// The virtual X server and the X client tools run against it.
+#include "support/x_display.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kSearchInterval = 50ms;
+constexpr auto kCaptureInterval = 100ms;
+
+bool OnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    if (!dir.empty() && ::access((dir + "/" + program).c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string MissingWindowTool() {
+  for (const char* tool : {"Xvfb", "xdotool", "xwd"}) {
+    if (!OnPath(tool)) return tool;
+  }
+  return "";
+}
+
+std::string WindowLibraryLeaksSetting() {
+  return "LSAN_OPTIONS=suppressions=" WINDOW_LIBRARY_LEAKS ":print_suppressions=0";
+}
+
+VirtualDisplay::VirtualDisplay(Duration startLimit) {
+  int ready[2];
+  if (::pipe(ready) != 0) return;
+  ::fcntl(ready[0], F_SETFD, FD_CLOEXEC);
+  const pid_t parent = ::getpid();
+  pid_ = ::fork();
+  if (pid_ < 0) {
+    ::close(ready[0]);
+    ::close(ready[1]);
+    return;
+  }
+  if (pid_ == 0) {
+    // A test that dies (a failed assertion in a sanitizer build aborts)
+    // must not leave its server running.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent) ::_exit(1);
+    const int devNull = ::open("/dev/null", O_RDWR);
+    ::dup2(devNull, STDIN_FILENO);
+    ::dup2(devNull, STDOUT_FILENO);
+    ::dup2(devNull, STDERR_FILENO);
+    const std::string fd = std::to_string(ready[1]);
+    ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
+             "tcp", "-noreset", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(ready[1]);
+  // Xvfb writes the display number and a line end once it accepts
+  // connections, and the pipe ends without them if it fails to start.
+  std::string number;
+  pollfd fd = {ready[0], POLLIN, 0};
+  const Clock::time_point end = Clock::now() + startLimit;
+  bool complete = false;
+  while (Clock::now() < end) {
+    const int got = ::poll(&fd, 1, 100);
+    if (got < 0 && errno != EINTR) break;
+    if (got <= 0) continue;
+    char c;
+    if (::read(ready[0], &c, 1) != 1) break;
+    if (c == '\n') {
+      complete = true;
+      break;
+    }
+    number += c;
+  }
+  ::close(ready[0]);
+  if (complete && !number.empty()) name_ = ":" + number;
+}
+
+VirtualDisplay::~VirtualDisplay() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGTERM);
+    while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+}
+
+std::vector<std::string> VirtualDisplay::ProgramEnvironment() const {
+  return {"DISPLAY=" + name_, WindowLibraryLeaksSetting()};
+}
+
+ProgramRun VirtualDisplay::RunClient(const std::vector<std::string>& arguments) const {
+  return RunProgram("/usr/bin/env", arguments, std::filesystem::temp_directory_path(), "",
+                    {"DISPLAY=" + name_});
+}
+
+std::string VirtualDisplay::FindWindow(const std::string& titlePattern, RunningProgram& owner,
+                                       Duration limit) const {
+  const Clock::time_point end = Clock::now() + limit;
+  while (Clock::now() < end && owner.Running()) {
+    const ProgramRun search =
+        RunClient({"xdotool", "search", "--onlyvisible", "--name", titlePattern});
+    if (search.exitStatus == 0 && !search.out.empty()) {
+      return search.out.substr(0, search.out.find('\n'));
+    }
+    std::this_thread::sleep_for(kSearchInterval);
+  }
+  return "";
+}
+
+std::string VirtualDisplay::WindowTitle(const std::string& window) const {
+  const ProgramRun run = RunClient({"xdotool", "getwindowname", window});
+  if (run.exitStatus != 0 || run.out.empty() || run.out.back() != '\n') return "";
+  return run.out.substr(0, run.out.size() - 1);
+}
+
+RgbPicture VirtualDisplay::Capture(const std::string& window) const {
+  const ProgramRun run = RunClient({"xwd", "-silent", "-id", window});
+  if (run.exitStatus != 0) return {};
+  return ParseXwdPicture(run.out);
+}
+
+std::string VirtualDisplay::AwaitPicture(const std::string& window, const RgbPicture& expected,
+                                         Duration limit) const {
+  const Clock::time_point end = Clock::now() + limit;
+  std::string difference = DifferenceFromScaled(Capture(window), expected);
+  while (!difference.empty() && Clock::now() < end) {
+    std::this_thread::sleep_for(kCaptureInterval);
+    difference = DifferenceFromScaled(Capture(window), expected);
+  }
+  return difference;
+}
+
+bool VirtualDisplay::PressKey(const std::string& window, const std::string& key) const {
+  return RunClient({"xdotool", "keydown", "--window", window, key}).exitStatus == 0;
+}
+
+bool VirtualDisplay::TypeKeys(const std::string& window,
+                              const std::vector<std::string>& keys) const {
+  std::vector<std::string> arguments = {"xdotool", "key", "--window", window};
+  arguments.insert(arguments.end(), keys.begin(), keys.end());
+  return RunClient(arguments).exitStatus == 0;
+}
