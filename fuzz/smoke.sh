@@ -15,6 +15,12 @@ for tool in afl-fuzz afl-clang-fast++; do
 done
 
 binary="$("$here/build.sh")"
+# A build without the sanitizers would let memory faults pass unseen.
+flags="$(ASAN_OPTIONS=help=1 "$binary" </dev/null 2>&1 >/dev/null || true)"
+if [[ "$flags" != *"Available flags for AddressSanitizer"* ]]; then
+  echo "fuzz/smoke.sh: $binary is not built with AddressSanitizer" >&2
+  exit 1
+fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/cwd"
