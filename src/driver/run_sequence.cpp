@@ -36,7 +36,8 @@ void Reduce(ReductionState& state) {
   FitConic(state);
 }
 
-// The plot file is written in one pass while the evaluations produce its rows.
+}  // namespace
+
 void EvaluateIntoPlotFile(ReductionState& state) {
   PlotFile plot = OpenPlotFile();
   plot.WritePlotHeader(state);
@@ -47,8 +48,6 @@ void EvaluateIntoPlotFile(ReductionState& state) {
   FormPupilIntegrals(state);
   WriteFarFieldSection(state, plot);
 }
-
-}  // namespace
 
 int RunSequence(int argumentCount, char** arguments, ReductionState& state) {
   if (argumentCount != 1) throw FatalMessage("Need name of data file on command line.");

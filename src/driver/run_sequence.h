@@ -3,6 +3,11 @@
 
 #include "driver/reduction_state.h"
 
+// Creates MIRROR.GGP in the current directory and writes it in one pass while
+// the surface pass and the far field produce its rows (forming the pupil
+// integrals between them); closes it. Needs the reduction done.
+void EvaluateIntoPlotFile(ReductionState& state);
+
 // Runs steps 2 onward for the arguments after the program name (the Bessel
 // tables are built before). Returns the exit status of a complete run; the
 // program's own fatal messages arrive as FatalMessage.

@@ -7,12 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "driver/run_sequence.h"
 #include "numerics/bessel.h"
-#include "optics/evaluate_surface.h"
-#include "optics/far_field.h"
 #include "optics/optics_test_states.h"
-#include "optics/pupil_integrals.h"
-#include "output/plot_file.h"
 #include "output/summary.h"
 #include "support/run_program.h"
 
@@ -62,16 +59,7 @@ TEST_F(PlotFileRun, APerfectMirrorGivesZeroErrorsAFullFarFieldAndAPerfectSummary
   ScratchDirectory dir;
   std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());
-  {
-    PlotFile plot = OpenPlotFile();
-    plot.WritePlotHeader(state);
-    plot.WriteObsSection(state);
-    plot.BeginSurfaceSection();
-    EvaluateSurface(state, plot);
-    plot.EndSection();
-    FormPupilIntegrals(state);
-    WriteFarFieldSection(state, plot);
-  }
+  EvaluateIntoPlotFile(state);
   std::filesystem::current_path(previous);
 
   std::vector<std::string> lines = SplitLines(dir.Read("MIRROR.GGP"));
