@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "driver/reduction_state.h"
+#include "model/reduction_state.h"
 #include "numerics/bessel.h"
 #include "optics/evaluate_surface.h"
 #include "optics/far_field.h"

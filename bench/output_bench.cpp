@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/reduction_state.h"
+#include "model/reduction_state.h"
 #include "output/format_real.h"
 #include "output/plot_file.h"
 

@@ -1,5 +1,5 @@
 // Entry point: start-up tables, then the run sequence.
-#include "driver/reduction_state.h"
+#include "model/reduction_state.h"
 #include "driver/run_sequence.h"
 #include "numerics/bessel.h"
 #include "platform/console.h"

@@ -3,7 +3,7 @@
 // range of the reading fits.
 #pragma once
 
-#include "driver/reduction_state.h"
+#include "model/reduction_state.h"
 
 // Throws FatalMessage with an "Input error:" line when the mirror diameter is
 // not above 0, the inner diameter is negative or not below the mirror diameter,

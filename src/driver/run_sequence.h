@@ -1,7 +1,7 @@
 // The run from the command line to the end: every phase in its fixed order.
 #pragma once
 
-#include "driver/reduction_state.h"
+#include "model/reduction_state.h"
 
 // Creates MIRROR.GGP in the current directory and writes it in one pass while
 // the surface pass and the far field produce its rows (forming the pupil

@@ -2,7 +2,7 @@
 // lines, then one line per zone.
 #pragma once
 
-#include "driver/reduction_state.h"
+#include "model/reduction_state.h"
 #include "platform/text_file_reader.h"
 
 // Fills the input group of state (title, outerRadius, innerRadius, testKind,

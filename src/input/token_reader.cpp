@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "driver/reduction_state.h"
+#include "model/reduction_state.h"
 #include "platform/fatal_message.h"
 #include "platform/fp_traps.h"
 

@@ -3,7 +3,7 @@
 // surface-table row per sample off the axis.
 #pragma once
 
-#include "driver/reduction_state.h"
+#include "model/reduction_state.h"
 #include "numerics/ext_real.h"
 #include "optics/row_sinks.h"
 

@@ -3,7 +3,7 @@
 // energies, along one radius v = 0 .. 19.6 of the focal plane.
 #pragma once
 
-#include "driver/reduction_state.h"
+#include "model/reduction_state.h"
 #include "numerics/ext_real.h"
 #include "optics/row_sinks.h"
 

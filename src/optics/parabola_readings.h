@@ -3,7 +3,7 @@
 // (knife-edge test) or touches its caustic (caustic tests).
 #pragma once
 
-#include "driver/reduction_state.h"
+#include "model/reduction_state.h"
 #include "numerics/ext_real.h"
 
 struct ParabolaReading {

@@ -2,7 +2,7 @@
 // Strehl ratio and the centre of the far-field pattern follow.
 #pragma once
 
-#include "driver/reduction_state.h"
+#include "model/reduction_state.h"
 
 // pupilCosSum := PupilQuadrature(pupilCos), pupilSinSum :=
 // PupilQuadrature(pupilSin): the integrals of cos(K e(y)) y dy and

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstddef>
 
-#include "driver/reduction_state.h"
+#include "model/reduction_state.h"
 #include "numerics/ext_real.h"
 #include "numerics/indexed_array.h"
 

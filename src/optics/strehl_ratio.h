@@ -2,7 +2,7 @@
 // diffraction pattern relative to that of a perfect mirror of the same annulus.
 #pragma once
 
-#include "driver/reduction_state.h"
+#include "model/reduction_state.h"
 #include "numerics/ext_real.h"
 
 // (2 / (a^2 - b^2))^2 (pupilCosSum^2 + pupilSinSum^2), a = outerRadius and

@@ -3,7 +3,7 @@
 // labelled axes, drawn on the 640 x 480 16-colour raster and shown to the user.
 #pragma once
 
-#include "driver/reduction_state.h"
+#include "model/reduction_state.h"
 #include "platform/raster.h"
 
 // Draws the whole plot on `raster`, which must be as new (black, colour 15,

@@ -3,7 +3,7 @@
 // shown before the deviation plot and once more when the program ends.
 #pragma once
 
-#include "driver/reduction_state.h"
+#include "model/reduction_state.h"
 #include "numerics/ext_real.h"
 
 // Forms peakToValley = errorMax - errorMin (both still in mm) and fills

@@ -3,7 +3,7 @@
 // r^2/(2R) + (1 + K) r^4/(8 R^3).
 #pragma once
 
-#include "driver/reduction_state.h"
+#include "model/reduction_state.h"
 
 // Solves the 3 x 3 normal equations over [innerRadius, outerRadius] with the
 // moments in odeYNext, assigning SolverOrder = 3, and sets conicR = 0.5 / d1

@@ -2,7 +2,7 @@
 // the moments of the height integrated with the profile.
 #pragma once
 
-#include "driver/reduction_state.h"
+#include "model/reduction_state.h"
 
 // Solves the 2 x 2 normal equations over [innerRadius, outerRadius] with the
 // moments in odeYNext, assigning SolverOrder = 2, and sets parabolaC0,

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "driver/reduction_state.h"
+#include "model/reduction_state.h"
 #include "numerics/ext_real.h"
 #include "numerics/indexed_array.h"
 

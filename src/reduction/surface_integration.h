@@ -3,7 +3,7 @@
 // that the parabola and conic fits use.
 #pragma once
 
-#include "driver/reduction_state.h"
+#include "model/reduction_state.h"
 
 // Integrates SurfaceRhs from innerRadius b to outerRadius a (a > b >= 0) with
 // height 0 at b and stores profileR/profileZ[0..profileLast] at b, b + 1, ...

@@ -3,7 +3,7 @@
 // imply at a surface point, with the integrands of six moments of the height.
 #pragma once
 
-#include "driver/reduction_state.h"
+#include "model/reduction_state.h"
 #include "numerics/ext_real.h"
 #include "numerics/indexed_array.h"
 

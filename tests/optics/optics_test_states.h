@@ -11,7 +11,7 @@
 #include <iomanip>
 #include <vector>
 
-#include "driver/reduction_state.h"
+#include "model/reduction_state.h"
 #include "numerics/ext_real.h"
 #include "optics/row_sinks.h"
 #include "optics/surface_row.h"

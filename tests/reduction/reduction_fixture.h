@@ -14,7 +14,7 @@
 #include <sstream>
 #include <vector>
 
-#include "driver/reduction_state.h"
+#include "model/reduction_state.h"
 #include "numerics/ext_real.h"
 #include "reduction/reading_fit.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/reduction_state.h"
+#include "model/reduction_state.h"
 #include "numerics/ext_real.h"
 
 // The mirror, in the frame of the measurement file: r is the distance from the

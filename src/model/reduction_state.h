@@ -1,34 +1,15 @@
-// The one record of a run: inputs, reading fits, surface profile, fit and
-// evaluation results, and the summary lines. Every phase takes it by reference
-// and reads only what earlier phases wrote.
+// The one record of a reduction: inputs, reading fits, surface profile, fit
+// and evaluation results, and the summary lines. Every phase takes it by
+// reference and reads only what earlier phases wrote.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
-#include <string_view>
 
+#include "model/capacities.h"
+#include "model/test_kind.h"
 #include "numerics/ext_real.h"
 #include "numerics/indexed_array.h"
-
-enum class TestKind : std::uint8_t { foucault = 0, caustic = 1, poorMan = 2 };
-
-// Stored as one byte, true for a source that moves with the knife-edge.
-enum class SourceMode : bool { fixed = false, moving = true };
-
-// Names of the tests as summary line 2 shows them, indexed by TestKind.
-inline constexpr std::array<std::string_view, 3> testNames = {"Foucault", "caustic", "poor-man"};
-
-inline std::string_view TestName(TestKind kind) { return testNames[std::size_t(kind)]; }
-
-// A text of the program holds at most this many characters.
-inline constexpr std::size_t kMaxTextLength = 255;
-
-// Capacities. The zone arrays, knot vectors and the fit matrix are sized from
-// the file up to kMaxZones zones (the matrix then takes 1 MB); the radial grid
-// from the mirror up to kMaxOuterRadius, whose 1 mm grid has 2501 points.
-inline constexpr int kMaxZones = 250;
-inline constexpr ExtReal kMaxOuterRadius = 2500.0L;
 
 struct ReductionState {
   // Input: written by ReadMeasurementFile, read by every later phase.
@@ -86,8 +67,3 @@ struct ReductionState {
   // Output: lines 1 and 2 set while reading, 3 to 15 by BuildSummary.
   FixedArray<std::string, 15> summaryLines;
 };
-
-// The first kMaxTextLength characters of text.
-inline std::string ToText(std::string_view text) {
-  return std::string(text.substr(0, kMaxTextLength));
-}
