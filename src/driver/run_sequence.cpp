@@ -22,9 +22,14 @@
 namespace {
 
 void ReadInput(const std::string& path, ReductionState& state) {
-  std::unique_ptr<TextFileReader> file = TextFileReader::Open(path);
+  std::unique_ptr<TextFileReader> file = TextFileReader::Open(path, kMaxMeasurementFileBytes);
   if (!file) throw FatalMessage(path + " not found.");
-  ReadMeasurementFile(*file, state);
+  try {
+    ReadMeasurementFile(*file, state);
+  } catch (const TextFileTooLong&) {
+    throw FatalMessage("Input error:  measurement file above " +
+                       std::to_string(kMaxMeasurementFileBytes) + " bytes.");
+  }
   CheckReductionLimits(state);
 }
 

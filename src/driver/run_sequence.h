@@ -3,9 +3,10 @@
 
 #include "model/reduction_state.h"
 
-// Creates MIRROR.GGP in the current directory and writes it in one pass while
-// the surface pass and the far field produce its rows (forming the pupil
-// integrals between them); closes it. Needs the reduction done.
+// Writes MIRROR.GGP in the current directory in one pass while the surface
+// pass and the far field produce its rows (forming the pupil integrals between
+// them); closing it puts it in place of an earlier one. Needs the reduction
+// done.
 void EvaluateIntoPlotFile(ReductionState& state);
 
 // Runs steps 2 onward for the arguments after the program name (the Bessel

@@ -15,6 +15,11 @@ inline std::string ToText(std::string_view text) {
   return std::string(text.substr(0, kMaxTextLength));
 }
 
+// A measurement file is a few kilobytes even with the most zones; past this
+// size it is not one, and reading stops there (a device that never ends, a
+// wrong file).
+inline constexpr std::size_t kMaxMeasurementFileBytes = std::size_t(1) << 20;
+
 // The zone arrays, knot vectors and the fit matrix are sized from the file up
 // to kMaxZones zones (the matrix then takes 1 MB); the radial grid from the
 // mirror up to kMaxOuterRadius, whose 1 mm grid has 2501 points.

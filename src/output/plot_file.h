@@ -10,23 +10,25 @@
 #include "optics/surface_row.h"
 #include "platform/line_writer.h"
 
-// The name of the plot file, created in the current directory.
+// The name of the plot file; a run writes it in the current directory.
 inline constexpr const char* kPlotFileName = "MIRROR.GGP";
 
 // The writer of the plot file. Every operation writes whole lines, each ended
 // by CR LF, fields separated by single TABs, numbers in the form of
-// FormatReal. Creating, writing and closing failures end the run with a
-// runtime error naming the system's error number; the lines written before
-// stay in the file. The order of calls in a run:
+// FormatReal. The lines go to a temporary file beside the plot file, which
+// ClosePlotFile renames over it, so an earlier plot file stays whole until the
+// new one is complete. Creating, writing, closing and renaming failures end
+// the run with a runtime error naming the system's error number, and leave the
+// earlier plot file as it was. The order of calls in a run:
 //   OpenPlotFile, WritePlotHeader, WriteObsSection,
 //   BeginSurfaceSection, WriteSurfaceRow for each row, EndSection,
 //   BeginFarFieldSection, WriteFarFieldRow for each row, EndSection, ClosePlotFile.
-// The surface pass and the far field reach it through the two sinks. The file
-// must be closed with ClosePlotFile: lines still buffered when the object goes
-// without it are lost (a runtime error flushes them, though).
+// The surface pass and the far field reach it through the two sinks. A plot
+// file that goes without ClosePlotFile leaves the earlier one in place and no
+// temporary file.
 class PlotFile final : public SurfaceRowSink, public FarFieldSink {
  public:
-  // Creates (or replaces) the file at `path` for writing.
+  // Starts the plot file that replaces `path` when it is closed.
   explicit PlotFile(const std::string& path);
 
   // The heading: "$ " and the title, cut so that the line holds at most 255
@@ -57,7 +59,8 @@ class PlotFile final : public SurfaceRowSink, public FarFieldSink {
   // decimals, unpadded.
   void WriteFarFieldRow(ExtReal ang, ExtReal airy, ExtReal psf, ExtReal eer, bool first) override;
 
-  // Writes out what is buffered and closes the file.
+  // Writes out what is buffered, closes the file and renames it over the
+  // plot file's name.
   void ClosePlotFile() override;
 
  private:
@@ -65,5 +68,6 @@ class PlotFile final : public SurfaceRowSink, public FarFieldSink {
   std::string line_;  // the row being built, reused so that a row costs no allocation
 };
 
-// Creates MIRROR.GGP in the current directory, replacing an existing file.
-PlotFile OpenPlotFile();
+// Starts the plot file at `path` (by default MIRROR.GGP in the current
+// directory); it replaces an existing file when it is closed.
+PlotFile OpenPlotFile(const std::string& path = kPlotFileName);

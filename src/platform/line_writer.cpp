@@ -1,12 +1,12 @@
 // Buffered CR LF line output over a file descriptor.
 #include "platform/line_writer.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/runtime_error.h"
 
@@ -32,14 +32,16 @@ int WriteAll(int fd, const char* data, std::size_t size) noexcept {
 }  // namespace
 
 LineWriter::LineWriter(int fd, Flush flush, std::string name)
-    : fd_(fd), flush_(flush), name_(std::move(name)), buffer_(new char[kBufferSize]) {
-  RegisterOpenWriter(this);
-}
+    : fd_(fd), flush_(flush), name_(std::move(name)), buffer_(new char[kBufferSize]) {}
 
-LineWriter::~LineWriter() {
-  UnregisterOpenWriter(this);
-  delete[] buffer_;
-}
+LineWriter::LineWriter(SafeOutputFile file)
+    : fd_(-1),
+      file_(std::move(file)),
+      flush_(Flush::whenFull),
+      name_(file_->finalPath()),
+      buffer_(new char[kBufferSize]) {}
+
+LineWriter::~LineWriter() { delete[] buffer_; }
 
 void LineWriter::Append(std::string_view text) {
   while (!text.empty()) {
@@ -63,13 +65,23 @@ void LineWriter::Write(std::string_view text) {
 }
 
 void LineWriter::FlushBuffer() {
-  if (fd_ < 0 || used_ == 0) return;
-  int error = WriteAll(fd_, buffer_, used_);
-  used_ = 0;
+  if (used_ == 0) return;
+  const std::size_t size = std::exchange(used_, 0);
+  if (file_) {
+    file_->Write(buffer_, size);
+    return;
+  }
+  if (fd_ < 0) return;
+  int error = WriteAll(fd_, buffer_, size);
   if (error != 0) RuntimeErrorFromErrno(error, "writing " + name_);
 }
 
 void LineWriter::Close() {
+  if (file_) {
+    FlushBuffer();
+    file_->Commit();
+    return;
+  }
   if (fd_ < 0) return;
   FlushBuffer();
   int fd = fd_;
@@ -77,14 +89,4 @@ void LineWriter::Close() {
   if (::close(fd) != 0) RuntimeErrorFromErrno(errno, "closing " + name_);
 }
 
-void LineWriter::FlushQuietly() noexcept {
-  if (fd_ < 0 || used_ == 0) return;
-  WriteAll(fd_, buffer_, used_);
-  used_ = 0;
-}
-
-LineWriter CreateTextFile(const std::string& path) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) RuntimeErrorFromErrno(errno, "creating " + path);
-  return LineWriter(fd, LineWriter::Flush::whenFull, path);
-}
+LineWriter CreateTextFile(const std::string& path) { return LineWriter(SafeOutputFile(path)); }

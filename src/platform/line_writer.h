@@ -1,10 +1,14 @@
 // The one writer of text lines, for the console and for output files: every
 // line ends with CR LF. The console is flushed line by line, so a runtime error
-// line written later appears after everything printed before it.
+// line written later appears after everything printed before it; an output
+// file goes to its name only when it is closed complete (SafeOutputFile).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/safe_output_file.h"
 
 class LineWriter {
  public:
@@ -12,6 +16,9 @@ class LineWriter {
 
   // Takes over the open descriptor fd; `name` names it in runtime error lines.
   LineWriter(int fd, Flush flush, std::string name);
+  // Writes into `file` (whenFull); Close renames it over its final name, and
+  // a writer that goes without Close leaves the final name as it was.
+  explicit LineWriter(SafeOutputFile file);
   ~LineWriter();
   LineWriter(const LineWriter&) = delete;
   LineWriter& operator=(const LineWriter&) = delete;
@@ -22,22 +29,23 @@ class LineWriter {
   void Write(std::string_view text);
   // Writes out what is buffered; a failing write ends the run.
   void FlushBuffer();
-  // Flushes and closes the descriptor; a failing close ends the run.
+  // Flushes and closes the descriptor, or commits the output file; a failing
+  // close or rename ends the run.
   void Close();
-  // Best-effort flush for the runtime error path: no error is reported, and no
-  // memory is allocated, so it is safe inside a signal handler.
-  void FlushQuietly() noexcept;
 
  private:
   void Append(std::string_view text);
 
   int fd_;
+  std::optional<SafeOutputFile> file_;
   Flush flush_;
   std::string name_;
   char* buffer_;
   std::size_t used_ = 0;
 };
 
-// Creates (or replaces) the file `path` for writing. A failure ends the run
-// with a runtime error naming the operating system's error number.
+// Starts the output file `path` (SafeOutputFile): the lines written reach
+// `path` when the writer is closed, replacing what was there in one step. A
+// failure ends the run with a runtime error naming the operating system's
+// error number.
 LineWriter CreateTextFile(const std::string& path);

@@ -2,16 +2,14 @@
 // that a failure of the file carries the operating system's error number.
 #include "platform/png_file.h"
 
-#include <fcntl.h>
 #include <png.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <csetjmp>
 #include <cstring>
 
 #include "platform/fp_traps.h"
 #include "platform/runtime_error.h"
+#include "platform/safe_output_file.h"
 
 namespace {
 
@@ -99,18 +97,7 @@ std::vector<unsigned char> EncodePng(const Raster& raster) {
 
 void SaveRasterAsPng(const Raster& raster, const std::string& path) {
   const std::vector<unsigned char> bytes = EncodePng(raster);
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) RuntimeErrorFromErrno(errno, "creating " + path);
-  const unsigned char* data = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t done = ::write(fd, data, left);
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      RuntimeErrorFromErrno(errno, "writing " + path);
-    }
-    data += done;
-    left -= std::size_t(done);
-  }
-  if (::close(fd) != 0) RuntimeErrorFromErrno(errno, "closing " + path);
+  SafeOutputFile file(path);
+  file.Write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  file.Commit();
 }

@@ -13,7 +13,9 @@
 // which ends the run as a heap overflow (runtime error 203).
 std::vector<unsigned char> EncodePng(const Raster& raster);
 
-// Writes EncodePng(raster) to the file at path, created or replaced. A file
-// that cannot be created, written or closed ends the run with a runtime error
-// that names the operating system's error number.
+// Writes EncodePng(raster) to the file at path through a SafeOutputFile: the
+// picture replaces what was at path in one step once it is written whole. A
+// file that cannot be created, written, closed or renamed ends the run with a
+// runtime error that names the operating system's error number, and leaves
+// path as it was.
 void SaveRasterAsPng(const Raster& raster, const std::string& path);

@@ -9,14 +9,9 @@
 #include <new>
 
 #include "platform/fp_traps.h"
-#include "platform/line_writer.h"
+#include "platform/safe_output_file.h"
 
 namespace {
-
-// Writers that are open; a fixed table, so that the trap handler can walk it
-// without allocating.
-constexpr int kMaxOpenWriters = 8;
-LineWriter* openWriters[kMaxOpenWriters] = {};
 
 // Appends text to a fixed buffer without allocating; returns the new length.
 std::size_t AppendTo(char* out, std::size_t used, std::size_t capacity, std::string_view text) {
@@ -67,25 +62,10 @@ void OnHeapExhausted() { RuntimeError(kRuntimeHeapOverflow, "heap overflow"); }
 
 }  // namespace
 
-void RegisterOpenWriter(LineWriter* writer) {
-  for (LineWriter*& slot : openWriters) {
-    if (slot == nullptr) {
-      slot = writer;
-      return;
-    }
-  }
-}
-
-void UnregisterOpenWriter(LineWriter* writer) {
-  for (LineWriter*& slot : openWriters) {
-    if (slot == writer) slot = nullptr;
-  }
-}
-
 void RuntimeError(int code, std::string_view what) {
-  for (LineWriter* writer : openWriters) {
-    if (writer != nullptr) writer->FlushQuietly();
-  }
+  // An output file cut short by the error never reaches its name; the earlier
+  // file stays.
+  RemovePendingOutputs();
   char line[512];
   std::size_t used = AppendTo(line, 0, sizeof line, "Runtime error ");
   used = AppendNumber(line, used, sizeof line, code);
@@ -115,8 +95,12 @@ void InstallRuntimeErrorHandlers() {
   sigaction(SIGFPE, &action, nullptr);
 
   // A reader that has gone away makes write() fail with EPIPE, which becomes a
-  // runtime error line on standard error, instead of killing the process.
+  // runtime error line on standard error, instead of killing the process; a
+  // file past the file-size limit makes it fail with EFBIG, a runtime error
+  // that keeps the earlier file.
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
+  InstallPendingOutputCleanup();
 
   EnableFloatingPointTraps();
 }

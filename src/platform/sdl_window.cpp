@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/display_probe.h"
 #include "platform/fp_traps.h"
 #include "platform/runtime_error.h"
 
@@ -24,6 +25,9 @@ constexpr const char* kLibraryName = "libSDL2-2.0.so.0";
 // the window's events again.
 constexpr int kInputWaitMilliseconds = 20;
 constexpr float kStandardDotsPerInch = 96.0f;
+// A live local display answers in milliseconds; one that has not answered in
+// this time counts as no display.
+constexpr int kDisplayAnswerMilliseconds = 2000;
 
 struct SdlApi {
   decltype(&SDL_SetHint) setHint;
@@ -71,6 +75,25 @@ bool LoadSdl(SdlApi& sdl) {
 bool Named(const char* variable) {
   const char* value = std::getenv(variable);
   return value != nullptr && value[0] != '\0';
+}
+
+// The displays named in the environment that answer in time.
+struct LiveDisplays {
+  bool x = false;
+  bool wayland = false;
+};
+
+LiveDisplays ProbeDisplays() {
+  LiveDisplays live;
+  if (Named("DISPLAY"))
+    live.x = XDisplayAnswers(std::getenv("DISPLAY"), kDisplayAnswerMilliseconds);
+  if (Named("WAYLAND_DISPLAY")) {
+    const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
+    live.wayland =
+        WaylandDisplayAnswers(std::getenv("WAYLAND_DISPLAY"),
+                              runtimeDir != nullptr ? runtimeDir : "", kDisplayAnswerMilliseconds);
+  }
+  return live;
 }
 
 // The whole enlargement for a high-density display, within the desktop.
@@ -250,6 +273,8 @@ bool ShowRasterInWindow(const Raster& raster, std::string_view caption) {
   if (!Named("DISPLAY") && !Named("WAYLAND_DISPLAY")) return false;
   const std::string title = Utf8Caption(caption);
   MaskedFloatingPointTraps masked;
+  const LiveDisplays live = ProbeDisplays();
+  if (!live.x && !live.wayland) return false;
   SdlApi sdl{};
   if (!LoadSdl(sdl)) return false;
   // Ctrl-C in the terminal ends the program as at any other time, instead of
@@ -257,10 +282,11 @@ bool ShowRasterInWindow(const Raster& raster, std::string_view caption) {
   // no reason to keep the screen saver away.
   sdl.setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   sdl.setHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  // With only an X display named, SDL need not try Wayland, whose library
-  // would complain on standard error when X cannot be reached. (A driver the
-  // user names in SDL_VIDEODRIVER still takes precedence over this.)
-  if (!Named("WAYLAND_DISPLAY")) sdl.setHint(SDL_HINT_VIDEODRIVER, "x11");
+  // With only one kind of display answering, SDL need not try the other,
+  // which could hang or complain on standard error. (A driver the user names
+  // in SDL_VIDEODRIVER still takes precedence over this.)
+  if (!live.wayland) sdl.setHint(SDL_HINT_VIDEODRIVER, "x11");
+  if (!live.x) sdl.setHint(SDL_HINT_VIDEODRIVER, "wayland");
   if (sdl.init(SDL_INIT_VIDEO) != 0) {
     sdl.quit();
     return false;

@@ -12,11 +12,14 @@
 // Shows raster in a window and waits; returns true once the wait has ended and
 // the window is closed again.
 //
-// Returns false at once, having shown nothing, when there is no display to
-// show it on: neither DISPLAY nor WAYLAND_DISPLAY is set to a non-empty value,
-// libSDL2-2.0.so.0 cannot be loaded or lacks one of the functions used, its
-// video cannot be started, its video driver is "dummy" or "offscreen", or the
-// window or the surface for its pixels cannot be made.
+// Returns false, having shown nothing, when there is no display to show it
+// on: neither DISPLAY nor WAYLAND_DISPLAY is set to a non-empty value, none of
+// the displays named answers within 2 s (XDisplayAnswers,
+// WaylandDisplayAnswers; SDL is then not loaded, and only the displays that
+// answered are offered to it), libSDL2-2.0.so.0 cannot be loaded or lacks one
+// of the functions used, its video cannot be started, its video driver is
+// "dummy" or "offscreen", or the window or the surface for its pixels cannot
+// be made.
 //
 // The window is titled Utf8Caption(caption) and holds the raster pixel for
 // pixel, 640 x 480, each pixel enlarged to a square of s x s with a whole s

@@ -14,7 +14,8 @@ constexpr std::size_t kBufferSize = 1 << 16;
 constexpr int kCtrlZ = 26;
 }  // namespace
 
-std::unique_ptr<TextFileReader> TextFileReader::Open(const std::string& path) {
+std::unique_ptr<TextFileReader> TextFileReader::Open(const std::string& path,
+                                                     std::size_t byteLimit) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat info;
@@ -22,11 +23,14 @@ std::unique_ptr<TextFileReader> TextFileReader::Open(const std::string& path) {
     ::close(fd);
     return nullptr;
   }
-  return std::unique_ptr<TextFileReader>(new TextFileReader(fd, path));
+  return std::unique_ptr<TextFileReader>(new TextFileReader(fd, path, byteLimit));
 }
 
-TextFileReader::TextFileReader(int fd, std::string path)
-    : fd_(fd), path_(std::move(path)), buffer_(new unsigned char[kBufferSize]) {}
+TextFileReader::TextFileReader(int fd, std::string path, std::size_t byteLimit)
+    : fd_(fd),
+      path_(std::move(path)),
+      byteLimit_(byteLimit),
+      buffer_(new unsigned char[kBufferSize]) {}
 
 TextFileReader::~TextFileReader() {
   if (fd_ >= 0) ::close(fd_);
@@ -35,12 +39,25 @@ TextFileReader::~TextFileReader() {
 void TextFileReader::Refill() {
   pos_ = 0;
   size_ = 0;
+  if (pastLimit_) throw TextFileTooLong();
+  // One byte past the limit is asked for, to tell a file of exactly the limit
+  // from a longer one; that byte is not handed out, so a Ctrl-Z before it
+  // still ends the file first.
+  const std::size_t wanted =
+      byteLimit_ - bytesRead_ >= kBufferSize ? kBufferSize : byteLimit_ - bytesRead_ + 1;
   for (;;) {
-    ssize_t got = ::read(fd_, buffer_.get(), kBufferSize);
+    ssize_t got = ::read(fd_, buffer_.get(), wanted);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) RuntimeErrorFromErrno(errno, "reading " + path_);
     if (got == 0) ended_ = true;
     size_ = std::size_t(got);
+    bytesRead_ += size_;
+    if (bytesRead_ > byteLimit_) {
+      size_ -= bytesRead_ - byteLimit_;
+      bytesRead_ = byteLimit_;
+      pastLimit_ = true;
+      if (size_ == 0) throw TextFileTooLong();
+    }
     return;
   }
 }

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <iterator>
 #include <string>
 
 #include "platform/runtime_error.h"
@@ -167,19 +168,54 @@ TEST_F(PlotFileDeathTest, ADirectoryInItsPlaceIsARuntimeErrorWithTheSystemNumber
       ::testing::ExitedWithCode(EISDIR), "Runtime error 21: creating MIRROR.GGP: ");
 }
 
-TEST_F(PlotFileDeathTest, ARuntimeErrorKeepsTheLinesWrittenBeforeIt) {
+// A run cut short by a runtime error after some sections leaves the earlier
+// plot file whole, and no part of the new one anywhere.
+TEST_F(PlotFileDeathTest, ARuntimeErrorKeepsTheEarlierPlotFile) {
+  for (bool earlier : {true, false}) {
+    SCOPED_TRACE(earlier ? "an earlier plot file" : "none before");
+    InScratchDirectory here;
+    if (earlier) here.dir().Write("MIRROR.GGP", "earlier run\r\n");
+    ReductionState state = TwoZoneFoucaultState();
+    EXPECT_EXIT(
+        {
+          ::dup2(STDERR_FILENO, STDOUT_FILENO);
+          PlotFile plot = OpenPlotFile();
+          plot.WritePlotHeader(state);
+          plot.WriteObsSection(state);
+          RuntimeError(kRuntimeOverflow, "floating-point overflow");
+        },
+        ::testing::ExitedWithCode(kRuntimeOverflow), "Runtime error 205");
+    const auto entries = std::distance(std::filesystem::directory_iterator(here.dir().path()),
+                                       std::filesystem::directory_iterator());
+    if (earlier) {
+      EXPECT_EQ(here.dir().Read("MIRROR.GGP"), "earlier run\r\n");
+      EXPECT_EQ(entries, 1);
+    } else {
+      EXPECT_EQ(entries, 0);
+    }
+  }
+}
+
+TEST(PlotFileTest, APlotFileThatGoesUnclosedLeavesTheEarlierOne) {
   InScratchDirectory here;
-  ReductionState state = TwoZoneFoucaultState();
-  EXPECT_EXIT(
-      {
-        ::dup2(STDERR_FILENO, STDOUT_FILENO);
-        PlotFile plot = OpenPlotFile();
-        plot.WritePlotHeader(state);
-        plot.WriteObsSection(state);
-        RuntimeError(kRuntimeOverflow, "floating-point overflow");
-      },
-      ::testing::ExitedWithCode(kRuntimeOverflow), "Runtime error 205");
-  EXPECT_EQ(here.dir().Read("MIRROR.GGP"), std::string(kExpectedHeader) + kExpectedObs);
+  here.dir().Write("MIRROR.GGP", "earlier run\r\n");
+  {
+    PlotFile plot = OpenPlotFile();
+    plot.WritePlotHeader(TwoZoneFoucaultState());
+  }
+  EXPECT_EQ(here.dir().Read("MIRROR.GGP"), "earlier run\r\n");
+}
+
+TEST(PlotFileTest, APlotFileCanBeWrittenAnywhere) {
+  InScratchDirectory here;
+  std::filesystem::create_directory("elsewhere");
+  {
+    PlotFile plot = OpenPlotFile("elsewhere/run1.ggp");
+    plot.EndSection();
+    plot.ClosePlotFile();
+  }
+  EXPECT_EQ(here.dir().Read("elsewhere/run1.ggp"), "*EOF\r\n");
+  EXPECT_FALSE(here.dir().Exists("MIRROR.GGP"));
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <iterator>
+
 #include "support/run_program.h"
 
 namespace {
@@ -45,6 +48,22 @@ TEST(LineWriterTest, CreatingReplacesAnExistingFile) {
     writer.Close();
   }
   EXPECT_EQ(ReadFileBytes(path), "new\r\n");
+}
+
+// The lines reach the file only at Close: a writer that goes without it
+// leaves the earlier file as it was.
+TEST(LineWriterTest, AFileWriterThatIsNotClosedLeavesTheEarlierFile) {
+  ScratchDirectory dir;
+  std::string path = dir.Write("old.txt", "old\r\n").string();
+  {
+    LineWriter writer = CreateTextFile(path);
+    writer.WriteLine(std::string(200000, 'x'));  // past the buffer: some of it is written
+    EXPECT_EQ(ReadFileBytes(path), "old\r\n");
+  }
+  EXPECT_EQ(ReadFileBytes(path), "old\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            1);
 }
 
 using LineWriterDeathTest = ::testing::Test;

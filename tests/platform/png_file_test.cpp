@@ -8,6 +8,8 @@
 
 #include <cfenv>
 #include <cstdint>
+#include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -149,13 +151,27 @@ TEST_F(PngFileDeathTest, FileThatCannotBeCreatedIsARuntimeErrorWithItsErrno) {
       ::testing::ExitedWithCode(2), "Runtime error 2: creating /nonexistent-directory/MIRROR.PNG");
 }
 
-TEST_F(PngFileDeathTest, FileThatCannotBeWrittenIsARuntimeErrorWithItsErrno) {
+// The picture (some 800 bytes for a blank raster) stops at the file-size
+// limit: the write fails with EFBIG and the earlier picture stays. The limit
+// leaves room for the runtime error line, which the death test collects in a
+// file.
+TEST_F(PngFileDeathTest, FileThatCannotBeWrittenIsARuntimeErrorAndKeepsTheEarlierOne) {
+  ScratchDirectory dir;
+  const std::string earlier = "an earlier picture";
+  dir.Write("MIRROR.PNG", earlier);
+  const std::string path = (dir.path() / "MIRROR.PNG").string();
   EXPECT_EXIT(
       {
         ::dup2(STDERR_FILENO, STDOUT_FILENO);
-        SaveRasterAsPng(Raster(), "/dev/full");
+        LimitOwnFileSize(400);
+        SaveRasterAsPng(Raster(), path);
       },
-      ::testing::ExitedWithCode(28), "Runtime error 28: writing /dev/full");
+      ::testing::ExitedWithCode(27), "Runtime error 27: writing " + path + ": File too large");
+  EXPECT_EQ(dir.Read("MIRROR.PNG"), earlier);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            1)
+      << "a temporary file was left";
 }
 
 }  // namespace

@@ -57,6 +57,12 @@ std::string ReadFileBytes(const std::filesystem::path& path) {
 
 std::string ZonalBinary() { return ZONAL_BINARY; }
 
+void LimitOwnFileSize(unsigned long long bytes) {
+  ::signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit = {rlim_t(bytes), rlim_t(bytes)};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
 namespace {
 
 std::vector<std::string> ChildEnvironment(const std::vector<std::string>& overrides) {
@@ -110,9 +116,19 @@ ChildProcess StartChild(const std::string& program, const std::vector<std::strin
     ::dup2(outPipe[1], STDOUT_FILENO);
     ::dup2(errPipe[1], STDERR_FILENO);
     if (::chdir(dir.c_str()) != 0) ::_exit(126);
+    for (int s = 1; s < NSIG; ++s) ::signal(s, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    const rlimit noCore = {0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
     if (limits.addressSpaceBytes != 0) {
       rlimit as = {rlim_t(limits.addressSpaceBytes), rlim_t(limits.addressSpaceBytes)};
       if (::setrlimit(RLIMIT_AS, &as) != 0) ::_exit(126);
+    }
+    if (limits.fileSizeBytes != 0) {
+      rlimit fsize = {rlim_t(limits.fileSizeBytes), rlim_t(limits.fileSizeBytes)};
+      if (::setrlimit(RLIMIT_FSIZE, &fsize) != 0) ::_exit(126);
     }
     ::execve(program.c_str(), argv.data(), envp.data());
     ::_exit(127);
@@ -250,6 +266,22 @@ bool RunningProgram::WriteInput(const std::string& text) {
 void RunningProgram::CloseInput() {
   if (input_ >= 0) ::close(input_);
   input_ = -1;
+}
+
+bool RunningProgram::Signal(int signal) {
+  if (!Running()) return false;
+  return ::kill(pid_, signal) == 0;
+}
+
+bool RunningProgram::AwaitOutput(const std::string& text, Duration limit) {
+  const auto end = std::chrono::steady_clock::now() + limit;
+  while (out_.find(text) == std::string::npos) {
+    if (!Running() || std::chrono::steady_clock::now() > end) {
+      return out_.find(text) != std::string::npos;
+    }
+    Collect(20);
+  }
+  return true;
 }
 
 bool RunningProgram::Running() {

@@ -21,10 +21,12 @@ struct ProgramRun {
 // timeoutMs is killed with SIGKILL; addressSpaceBytes is set as its RLIMIT_AS
 // before the program starts, so an allocation past it fails inside the
 // program (which reports heap exhaustion) instead of taking the machine's
-// memory.
+// memory; fileSizeBytes is set as its RLIMIT_FSIZE, the largest file it may
+// write.
 struct RunLimits {
   int timeoutMs = 0;
   unsigned long long addressSpaceBytes = 0;
+  unsigned long long fileSizeBytes = 0;
 };
 
 // A fresh empty directory under the system's temporary directory, removed
@@ -49,7 +51,10 @@ class ScratchDirectory {
 // Runs `program` with `arguments` in directory `dir`, feeding `input` on
 // standard input (then its end). Environment variables in `environment`
 // ("NAME=value") replace the inherited ones of the same name; DISPLAY and
-// WAYLAND_DISPLAY are removed unless given there.
+// WAYLAND_DISPLAY are removed unless given there. The program starts with the
+// default action for every signal and none blocked, whatever the test process
+// inherited (a shell leaves SIGINT and SIGQUIT ignored in a background job),
+// and with no core files.
 ProgramRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::filesystem::path& dir, const std::string& input = "",
                       const std::vector<std::string>& environment = {},
@@ -80,6 +85,11 @@ class RunningProgram {
   bool WriteInput(const std::string& text);
   // Ends the program's standard input (again: no effect).
   void CloseInput();
+  // Sends the program `signal`; false if it has already been reaped.
+  bool Signal(int signal);
+  // Waits until standard output holds `text` or the program has ended or
+  // `limit` has passed; true if it holds it.
+  bool AwaitOutput(const std::string& text, Duration limit);
   // True while the program has not ended; takes what it has written so far.
   bool Running();
   // The exit status (128 + signal number for a signal) once the program has
@@ -104,6 +114,11 @@ class RunningProgram {
   std::string out_;
   std::string err_;
 };
+
+// For a death test's child, which runs program code in the test process: files
+// past `bytes` fail to write with EFBIG, as in the program, which ignores the
+// signal (SIGXFSZ) that would otherwise end the process.
+void LimitOwnFileSize(unsigned long long bytes);
 
 // The path of the zonal executable under test.
 std::string ZonalBinary();

@@ -1,15 +1,21 @@
 // The virtual X server and the X client tools run against it.
 #include "support/x_display.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <thread>
 
@@ -155,4 +161,69 @@ bool VirtualDisplay::TypeKeys(const std::string& window,
   std::vector<std::string> arguments = {"xdotool", "key", "--window", window};
   arguments.insert(arguments.end(), keys.begin(), keys.end());
   return RunClient(arguments).exitStatus == 0;
+}
+
+StubDisplay::StubDisplay(Behaviour behaviour, Protocol protocol) {
+  if (protocol == Protocol::x11) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener_ < 0) return;
+    // Display numbers from a start that differs between test processes, so
+    // that tests side by side rarely try the same port first.
+    const int first = 100 + int(::getpid() % 800);
+    for (int n = first; n < first + 200 && name_.empty(); ++n) {
+      sockaddr_in address = {};
+      address.sin_family = AF_INET;
+      address.sin_port = htons(std::uint16_t(6000 + n));
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      if (::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+          ::listen(listener_, 16) == 0) {
+        name_ = "127.0.0.1:" + std::to_string(n);
+      }
+    }
+  } else {
+    socketDir_ = std::make_unique<ScratchDirectory>();
+    const std::string path = (socketDir_->path() / "wayland-stub").string();
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener_ >= 0 &&
+        ::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        ::listen(listener_, 16) == 0) {
+      name_ = path;
+    }
+  }
+  if (name_.empty() || behaviour == Behaviour::silent) return;
+  if (::pipe2(stop_, O_CLOEXEC) != 0) {
+    name_.clear();
+    return;
+  }
+  refuser_ = std::thread([this] { Refuse(); });
+}
+
+void StubDisplay::Refuse() {
+  for (;;) {
+    pollfd fds[2] = {{listener_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+    if (::poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    if (fds[1].revents != 0) return;
+    const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    if (client < 0) continue;
+    const char refusal = 0;
+    (void)!::send(client, &refusal, 1, MSG_NOSIGNAL);
+    ::close(client);
+  }
+}
+
+StubDisplay::~StubDisplay() {
+  if (refuser_.joinable()) {
+    (void)!::write(stop_[1], "x", 1);
+    refuser_.join();
+  }
+  for (int fd : {stop_[0], stop_[1], listener_}) {
+    if (fd >= 0) ::close(fd);
+  }
 }

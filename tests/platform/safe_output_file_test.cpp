@@ -1,0 +1,303 @@
+// Output files that take their name only when complete: what the directory
+// holds before and after the commit, what stands at the final name, and the
+// cleanup on runtime errors and signals.
+#include "platform/safe_output_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "support/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kEarlier = "earlier file\r\n";
+const std::string kNew = "the new file, longer than the earlier one\r\n";
+
+std::set<std::string> FilesIn(const fs::path& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+// The one file of dir whose name is not `known`; "" if there is none or more.
+std::string TheOtherFile(const fs::path& dir, const std::set<std::string>& known) {
+  std::string other;
+  int count = 0;
+  for (const std::string& name : FilesIn(dir)) {
+    if (known.count(name) == 0) {
+      other = name;
+      ++count;
+    }
+  }
+  return count == 1 ? other : "";
+}
+
+// A process ended by SIGQUIT would otherwise leave a core file.
+void NoCoreFiles() {
+  const rlimit none = {0, 0};
+  ::setrlimit(RLIMIT_CORE, &none);
+}
+
+TEST(SafeOutputFileTest, TheFinalNameKeepsTheEarlierFileUntilTheCommit) {
+  ScratchDirectory dir;
+  dir.Write("MIRROR.GGP", kEarlier);
+  SafeOutputFile file((dir.path() / "MIRROR.GGP").string());
+  file.Write(kNew.data(), kNew.size());
+  EXPECT_EQ(dir.Read("MIRROR.GGP"), kEarlier);
+  const std::string temporary = TheOtherFile(dir.path(), {"MIRROR.GGP"});
+  EXPECT_TRUE(std::regex_match(temporary, std::regex(R"(\.MIRROR\.GGP\.[A-Za-z0-9]{6})")))
+      << temporary;
+  EXPECT_EQ(dir.Read(temporary), kNew);
+  file.Commit();
+  EXPECT_EQ(dir.Read("MIRROR.GGP"), kNew);
+  EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>{"MIRROR.GGP"});
+  file.Commit();  // a second commit changes nothing
+  EXPECT_EQ(dir.Read("MIRROR.GGP"), kNew);
+}
+
+TEST(SafeOutputFileTest, AFileThatGoesUncommittedLeavesNothingBehind) {
+  for (bool earlier : {false, true}) {
+    SCOPED_TRACE(earlier ? "an earlier file" : "no earlier file");
+    ScratchDirectory dir;
+    if (earlier) dir.Write("MIRROR.PNG", kEarlier);
+    {
+      SafeOutputFile file((dir.path() / "MIRROR.PNG").string());
+      file.Write(kNew.data(), kNew.size());
+    }
+    if (earlier) {
+      EXPECT_EQ(dir.Read("MIRROR.PNG"), kEarlier);
+      EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>{"MIRROR.PNG"});
+    } else {
+      EXPECT_TRUE(FilesIn(dir.path()).empty());
+    }
+  }
+}
+
+// The temporary file lies beside the final name, wherever that is, so that
+// the rename never crosses file systems.
+TEST(SafeOutputFileTest, TheTemporaryFileIsInTheDirectoryOfTheFinalName) {
+  ScratchDirectory dir;
+  fs::create_directory(dir.path() / "out");
+  SafeOutputFile file((dir.path() / "out" / "report.json").string());
+  EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>{"out"});
+  EXPECT_EQ(TheOtherFile(dir.path() / "out", {}).substr(0, 13), ".report.json.");
+  file.Commit();
+  EXPECT_EQ(FilesIn(dir.path() / "out"), std::set<std::string>{"report.json"});
+}
+
+TEST(SafeOutputFileTest, ABareNameIsInTheCurrentDirectory) {
+  ScratchDirectory dir;
+  const fs::path here = fs::current_path();
+  fs::current_path(dir.path());
+  {
+    SafeOutputFile file("MIRROR.GGP");
+    file.Write(kNew.data(), kNew.size());
+    file.Commit();
+  }
+  fs::current_path(here);
+  EXPECT_EQ(dir.Read("MIRROR.GGP"), kNew);
+  EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>{"MIRROR.GGP"});
+}
+
+TEST(SafeOutputFileTest, TheNewFileHasTheModeOfAPlainCreate) {
+  for (mode_t mask : {mode_t(022), mode_t(027), mode_t(077)}) {
+    SCOPED_TRACE(mask);
+    ScratchDirectory dir;
+    const mode_t saved = ::umask(mask);
+    {
+      SafeOutputFile file((dir.path() / "MIRROR.GGP").string());
+      file.Commit();
+    }
+    ::umask(saved);
+    struct stat info;
+    ASSERT_EQ(::stat((dir.path() / "MIRROR.GGP").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask);
+  }
+}
+
+// A name at the limit of the file system still works: the temporary name is
+// cut to fit.
+TEST(SafeOutputFileTest, ANameOfTheLongestLengthStillWorks) {
+  ScratchDirectory dir;
+  const std::string name(NAME_MAX, 'n');
+  SafeOutputFile file((dir.path() / name).string());
+  file.Write(kNew.data(), kNew.size());
+  file.Commit();
+  EXPECT_EQ(dir.Read(name), kNew);
+  EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>{name});
+}
+
+// What may stand at the final name: each is replaced by the rename, and no
+// file it leads to is opened, written or created.
+struct InPlaceCase {
+  const char* name;
+  void (*make)(const ScratchDirectory& dir, const fs::path& at);
+  void (*check)(const ScratchDirectory& dir);  // what must be left around it
+};
+
+void PrintTo(const InPlaceCase& c, std::ostream* os) { *os << c.name; }
+
+class WhatStandsAtTheNameTest : public ::testing::TestWithParam<InPlaceCase> {};
+
+TEST_P(WhatStandsAtTheNameTest, IsReplacedAndNeverWrittenThrough) {
+  ScratchDirectory dir;
+  const fs::path at = dir.path() / "MIRROR.GGP";
+  GetParam().make(dir, at);
+  SafeOutputFile file(at.string());
+  file.Write(kNew.data(), kNew.size());
+  file.Commit();
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(at)));
+  EXPECT_EQ(dir.Read("MIRROR.GGP"), kNew);
+  GetParam().check(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, WhatStandsAtTheNameTest,
+    ::testing::Values(
+        InPlaceCase{"LinkToAFile",
+                    [](const ScratchDirectory& dir, const fs::path& at) {
+                      dir.Write("victim", kEarlier);
+                      fs::create_symlink(dir.path() / "victim", at);
+                    },
+                    [](const ScratchDirectory& dir) { EXPECT_EQ(dir.Read("victim"), kEarlier); }},
+        InPlaceCase{"DanglingLink",
+                    [](const ScratchDirectory& dir, const fs::path& at) {
+                      fs::create_symlink(dir.path() / "target", at);
+                    },
+                    [](const ScratchDirectory& dir) { EXPECT_FALSE(dir.Exists("target")); }},
+        InPlaceCase{"Fifo",
+                    [](const ScratchDirectory&, const fs::path& at) {
+                      ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0);
+                    },
+                    [](const ScratchDirectory&) {}},
+        InPlaceCase{
+            "LinkToADevice",
+            [](const ScratchDirectory&, const fs::path& at) {
+              fs::create_symlink("/dev/null", at);
+            },
+            [](const ScratchDirectory&) { EXPECT_TRUE(fs::is_character_file("/dev/null")); }}),
+    [](const ::testing::TestParamInfo<InPlaceCase>& p) { return std::string(p.param.name); });
+
+TEST(SafeOutputFileTest, RemovePendingOutputsTakesAwayEveryTemporaryFile) {
+  ScratchDirectory dir;
+  dir.Write("MIRROR.GGP", kEarlier);
+  SafeOutputFile plot((dir.path() / "MIRROR.GGP").string());
+  SafeOutputFile picture((dir.path() / "MIRROR.PNG").string());
+  EXPECT_EQ(FilesIn(dir.path()).size(), 3u);
+  RemovePendingOutputs();
+  EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>{"MIRROR.GGP"});
+  EXPECT_EQ(dir.Read("MIRROR.GGP"), kEarlier);
+}
+
+using SafeOutputFileDeathTest = ::testing::Test;
+
+TEST_F(SafeOutputFileDeathTest, ADirectoryAtTheNameIsARuntimeErrorAtOnce) {
+  ScratchDirectory dir;
+  fs::create_directory(dir.path() / "MIRROR.GGP");
+  const std::string path = (dir.path() / "MIRROR.GGP").string();
+  EXPECT_EXIT(
+      {
+        ::dup2(STDERR_FILENO, STDOUT_FILENO);
+        SafeOutputFile file(path);
+      },
+      ::testing::ExitedWithCode(EISDIR), "Runtime error 21: creating .*MIRROR.GGP: Is a directory");
+  EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>{"MIRROR.GGP"});
+}
+
+TEST_F(SafeOutputFileDeathTest, ADirectoryThatCannotBeWrittenIsARuntimeError) {
+  const std::string path = "/nonexistent-directory/MIRROR.GGP";
+  EXPECT_EXIT(
+      {
+        ::dup2(STDERR_FILENO, STDOUT_FILENO);
+        SafeOutputFile file(path);
+      },
+      ::testing::ExitedWithCode(ENOENT), "Runtime error 2: creating " + path);
+}
+
+// A file past the file-size limit: the write fails with EFBIG (the signal
+// that would otherwise end the process is ignored, as the program does), and
+// the runtime error leaves the earlier file and no temporary one.
+TEST_F(SafeOutputFileDeathTest, AWriteErrorKeepsTheEarlierFileAndRemovesTheTemporaryOne) {
+  // Room for the runtime error line, which the death test collects in a file.
+  constexpr unsigned long long kLimit = 400;
+  const std::string longer(2 * kLimit, 'x');
+  ScratchDirectory dir;
+  dir.Write("MIRROR.GGP", kEarlier);
+  const std::string path = (dir.path() / "MIRROR.GGP").string();
+  EXPECT_EXIT(
+      {
+        ::dup2(STDERR_FILENO, STDOUT_FILENO);
+        LimitOwnFileSize(kLimit);
+        SafeOutputFile file(path);
+        file.Write(longer.data(), longer.size());
+      },
+      ::testing::ExitedWithCode(EFBIG), "Runtime error 27: writing .*MIRROR.GGP: File too large");
+  EXPECT_EQ(dir.Read("MIRROR.GGP"), kEarlier);
+  EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>{"MIRROR.GGP"});
+}
+
+TEST_F(SafeOutputFileDeathTest, MoreFilesPendingThanTheTableHoldsIsARuntimeError) {
+  ScratchDirectory dir;
+  EXPECT_EXIT(
+      {
+        ::dup2(STDERR_FILENO, STDOUT_FILENO);
+        std::vector<SafeOutputFile> files;
+        for (int i = 0; i <= kMaxPendingOutputs; ++i) {
+          files.emplace_back((dir.path() / "f").string() + std::to_string(i));
+        }
+      },
+      ::testing::ExitedWithCode(EMFILE), "Runtime error 24: creating .*f8: ");
+  EXPECT_TRUE(FilesIn(dir.path()).empty());
+}
+
+// Each signal that ends a run removes the temporary files and ends the
+// process by the same signal; a signal ignored from the start stays ignored.
+TEST_F(SafeOutputFileDeathTest, TerminatingSignalsRemoveTheTemporaryFilesAndEndTheProcess) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(::strsignal(signal));
+    ScratchDirectory dir;
+    dir.Write("MIRROR.GGP", kEarlier);
+    const std::string path = (dir.path() / "MIRROR.GGP").string();
+    EXPECT_EXIT(
+        {
+          NoCoreFiles();
+          InstallPendingOutputCleanup();
+          SafeOutputFile file(path);
+          file.Write(kNew.data(), kNew.size());
+          ::raise(signal);
+        },
+        ::testing::KilledBySignal(signal), "");
+    EXPECT_EQ(dir.Read("MIRROR.GGP"), kEarlier);
+    EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>{"MIRROR.GGP"});
+  }
+}
+
+TEST_F(SafeOutputFileDeathTest, ASignalIgnoredFromTheStartStaysIgnored) {
+  ScratchDirectory dir;
+  const std::string path = (dir.path() / "MIRROR.GGP").string();
+  EXPECT_EXIT(
+      {
+        ::signal(SIGHUP, SIG_IGN);
+        InstallPendingOutputCleanup();
+        SafeOutputFile file(path);
+        ::raise(SIGHUP);
+        file.Commit();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>{"MIRROR.GGP"});
+}
+
+}  // namespace
