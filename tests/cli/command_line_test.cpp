@@ -29,11 +29,11 @@ TEST_P(CommandLineTest, PrintsItsLineAndExitsWithOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLineTest,
-    ::testing::Values(
-        ArgumentCase{"none", {}, "Need name of data file on command line.\r\n"},
-        ArgumentCase{"two", {"a.txt", "b.txt"}, "Need name of data file on command line.\r\n"},
-        ArgumentCase{"missing", {"foo.dat"}, "foo.dat not found.\r\n"},
-        ArgumentCase{"directory", {"."}, ". not found.\r\n"}),
+    ::testing::Values(ArgumentCase{"none", {}, "Need name of data file on command line.\r\n"},
+                      ArgumentCase{
+                          "two", {"a.txt", "b.txt"}, "Need name of data file on command line.\r\n"},
+                      ArgumentCase{"missing", {"foo.dat"}, "foo.dat not found.\r\n"},
+                      ArgumentCase{"directory", {"."}, ". not found.\r\n"}),
     [](const ::testing::TestParamInfo<ArgumentCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

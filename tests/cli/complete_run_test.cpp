@@ -130,21 +130,20 @@ TEST_P(ExampleRunTest, PrintsTheSummaryTwiceAndWritesACompletePlotFile) {
 }
 
 // The 200 mm examples end at radius 100; the 8 inch one at 101.6 with a hole.
-INSTANTIATE_TEST_SUITE_P(
-    Examples, ExampleRunTest,
-    ::testing::Values(ExampleCase{"foucault-moving.txt", 9, "1.00", 100},
-                      ExampleCase{"foucault-fixed.txt", 9, "1.00", 100},
-                      ExampleCase{"caustic-moving.txt", 9, "1.00", 100},
-                      ExampleCase{"caustic-fixed.txt", 9, "1.00", 100},
-                      ExampleCase{"poorman-moving.txt", 9, "1.00", 100},
-                      ExampleCase{"poorman-fixed.txt", 9, "1.00", 100},
-                      ExampleCase{"poorman-moving-hole.txt", 9, "25.00", 76}),
-    [](const ::testing::TestParamInfo<ExampleCase>& p) {
-      std::string name = p.param.file;
-      name = name.substr(0, name.find('.'));
-      for (char& c : name) c = c == '-' ? '_' : c;
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleRunTest,
+                         ::testing::Values(ExampleCase{"foucault-moving.txt", 9, "1.00", 100},
+                                           ExampleCase{"foucault-fixed.txt", 9, "1.00", 100},
+                                           ExampleCase{"caustic-moving.txt", 9, "1.00", 100},
+                                           ExampleCase{"caustic-fixed.txt", 9, "1.00", 100},
+                                           ExampleCase{"poorman-moving.txt", 9, "1.00", 100},
+                                           ExampleCase{"poorman-fixed.txt", 9, "1.00", 100},
+                                           ExampleCase{"poorman-moving-hole.txt", 9, "25.00", 76}),
+                         [](const ::testing::TestParamInfo<ExampleCase>& p) {
+                           std::string name = p.param.file;
+                           name = name.substr(0, name.find('.'));
+                           for (char& c : name) c = c == '-' ? '_' : c;
+                           return name;
+                         });
 
 ExtReal ToReal(const std::string& text) { return std::strtold(text.c_str(), nullptr); }
 

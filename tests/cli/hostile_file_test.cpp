@@ -4,13 +4,26 @@
 // status its number), or a complete run of a file that is in fact valid; never
 // a crash, a hang, a sanitizer report or unbounded memory. A run that stops
 // before the plot file leaves the directory as it found it.
+//
+// Then hostile surroundings: links, FIFOs and devices at the output names, a
+// file-size limit, a full file system, signals at any moment and a second run
+// in the same directory. Each output name then holds either the earlier file
+// or the whole new one, never a part, and nothing is written through a link.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "support/private_tmpfs.h"
 #include "support/run_program.h"
 
 namespace {
@@ -83,18 +96,27 @@ std::set<std::string> FilesIn(const std::filesystem::path& dir) {
   return names;
 }
 
-// Runs the program on `file` in `dir` with standard input at its end at once,
-// so that both waits for Enter return, and checks what every run must satisfy.
-ProgramRun RunBounded(const ScratchDirectory& dir, const std::string& file) {
-  dir.Write(kMeasurementFile, file);
+// Runs the program on the measurement file in `dir` with standard input at
+// its end at once, so that both waits for Enter return, and checks what every
+// run must satisfy. A fileSizeBytes other than 0 limits the files it writes.
+ProgramRun RunBoundedInDirectory(const ScratchDirectory& dir,
+                                 unsigned long long fileSizeBytes = 0) {
   RunLimits limits;
   limits.timeoutMs = kTimeoutMs;
   limits.addressSpaceBytes = kAddressSpaceBytes;
+  limits.fileSizeBytes = fileSizeBytes;
   ProgramRun run = RunProgram(ZonalBinary(), {kMeasurementFile}, dir.path(), "", {}, limits);
   EXPECT_FALSE(run.timedOut) << "still running after " << kTimeoutMs << " ms";
   EXPECT_EQ(run.err, "") << "a sanitizer report or a message on standard error";
   EXPECT_LT(run.maxResidentKb, kMaxResidentKb);
   return run;
+}
+
+// RunBoundedInDirectory on `file`, written into `dir` first.
+ProgramRun RunBounded(const ScratchDirectory& dir, const std::string& file,
+                      unsigned long long fileSizeBytes = 0) {
+  dir.Write(kMeasurementFile, file);
+  return RunBoundedInDirectory(dir, fileSizeBytes);
 }
 
 // A complete run: both waits, the summary before the plot and again after it,
@@ -118,19 +140,33 @@ struct FailureCase {
   std::string (*file)();  // made on demand: some rows are megabytes long
   std::string out;        // all of standard output
   int exitStatus;
+  // When set, the measurement file is a link to this device instead.
+  const char* device = nullptr;
 };
 
 void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class HostileFileTest : public ::testing::TestWithParam<FailureCase> {};
 
+// The measurement file of the case in dir.
+void PlaceMeasurementFile(const FailureCase& c, const std::string& file,
+                          const ScratchDirectory& dir) {
+  if (c.device != nullptr) {
+    std::filesystem::create_symlink(c.device, dir.path() / kMeasurementFile);
+  } else {
+    dir.Write(kMeasurementFile, file);
+  }
+}
+
 TEST_P(HostileFileTest, EndsWithItsLineAndStatusAndLeavesTheDirectoryAlone) {
   const FailureCase& c = GetParam();
+  if (c.device != nullptr && !std::filesystem::exists(c.device)) GTEST_SKIP() << "no " << c.device;
   const std::string file = c.file();
   {
     SCOPED_TRACE("no plot file before");
     ScratchDirectory dir;
-    ProgramRun run = RunBounded(dir, file);
+    PlaceMeasurementFile(c, file, dir);
+    ProgramRun run = RunBoundedInDirectory(dir);
     EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.exitStatus, c.exitStatus);
     EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>{kMeasurementFile});
@@ -139,7 +175,8 @@ TEST_P(HostileFileTest, EndsWithItsLineAndStatusAndLeavesTheDirectoryAlone) {
     SCOPED_TRACE("an earlier plot file");
     ScratchDirectory dir;
     dir.Write(kPlotFile, kEarlierPlotFile);
-    ProgramRun run = RunBounded(dir, file);
+    PlaceMeasurementFile(c, file, dir);
+    ProgramRun run = RunBoundedInDirectory(dir);
     EXPECT_EQ(run.out, c.out);
     EXPECT_EQ(run.exitStatus, c.exitStatus);
     EXPECT_EQ(dir.Read(kPlotFile), kEarlierPlotFile);
@@ -148,6 +185,11 @@ TEST_P(HostileFileTest, EndsWithItsLineAndStatusAndLeavesTheDirectoryAlone) {
 }
 
 constexpr std::size_t kTenMegabytes = 10u << 20;
+// A line far longer than any text the program keeps (255 characters), in a
+// file that stays within the bound on the size of a measurement file.
+constexpr std::size_t kLongLine = 1000000;
+constexpr std::size_t kFileBound = std::size_t(1) << 20;
+const std::string kPastTheBound = "Input error:  measurement file above 1048576 bytes.\r\n";
 
 std::string AllByteValues() {
   std::string bytes;
@@ -196,10 +238,27 @@ std::string TwoZones(const std::string& parameterLine) {
 
 const std::string kTooLarge = "Input error:  mirror diameter above 5000 mm.\r\n";
 
+// Moving-source Foucault readings of paraboloids: each zone's normal meets the
+// axis at R + r^2 / (2R). The largest mirror, 5000 mm (a 2501-point grid), with
+// R = 20000 mm; and a 10 mm one with R = 1000 mm, whose plot file is smaller
+// than its picture.
+std::string LargestMirror() {
+  return Header("5000") + "500 20006.25\r\n1500 20056.25\r\n2400 20144\r\n";
+}
+std::string TinyMirror() { return Header("10") + "2 1000.002\r\n4 1000.008\r\n"; }
+
 const std::string kEchoFixed = kEchoT + "Fixed-source ";
 const std::string kEchoMoving = kEchoT + "Moving-source ";
 
 std::string OnlyDigits(std::size_t count) { return std::string(count, '7'); }
+
+// The 8-inch example with its title lengthened so that the file has `size`
+// bytes; the title read is its first 255 characters.
+std::string FileOfSize(std::size_t size) {
+  const std::string example = ExampleFile("foucault-8inch.txt");
+  const std::string rest = example.substr(example.find("\r\n"));
+  return std::string(size - rest.size(), 'T') + rest;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Files, HostileFileTest,
@@ -223,17 +282,35 @@ INSTANTIATE_TEST_SUITE_P(
             [] { return Header("203.2") + std::string("20 2438\0.5\r\n", 12) + "45 2439\r\n"; },
             kEchoMovingFoucault + BadReal(std::string("2438\0.5", 7)), 1},
         // A token longer than a text never converts.
+        FailureCase{"MegabyteSourceNumber",
+                    [] {
+                      return Lines({"t", "100", "F", OnlyDigits(kLongLine), "h", "10 1", "20 2"});
+                    },
+                    kEchoT + kBadNumberOnSourceLine, 106},
+        // Only the first 255 blanks are kept, and a token of blanks is empty.
+        FailureCase{
+            "MegabyteZoneLineOfBlanks",
+            [] { return Header("100") + "10 1000\r\n" + std::string(kLongLine, ' ') + "\r\n"; },
+            kEchoMovingFoucault + BadReal(""), 1},
+        // The same lines ten times as long take the file past its bound while
+        // they are read.
         FailureCase{
             "TenMegabyteSourceNumber",
             [] {
               return Lines({"t", "100", "F", OnlyDigits(kTenMegabytes), "h", "10 1", "20 2"});
             },
-            kEchoT + kBadNumberOnSourceLine, 106},
-        // Only the first 255 blanks are kept, and a token of blanks is empty.
+            kEchoT + kPastTheBound, 1},
         FailureCase{
             "TenMegabyteZoneLineOfBlanks",
             [] { return Header("100") + "10 1000\r\n" + std::string(kTenMegabytes, ' ') + "\r\n"; },
-            kEchoMovingFoucault + BadReal(""), 1},
+            kEchoMovingFoucault + kPastTheBound, 1},
+        // A valid file one byte past the bound (a long title): refused when
+        // the last byte is reached, after the lines read before it.
+        FailureCase{"ValidFileOneBytePastTheBound", [] { return FileOfSize(kFileBound + 1); },
+                    Echo(std::string(255, 'T')) + "Moving-source Foucault\r\n" + kPastTheBound, 1},
+        // A device that never ends: the title line never ends either.
+        FailureCase{"DeviceThatNeverEnds", [] { return std::string(); }, kPastTheBound, 1,
+                    "/dev/zero"},
         FailureCase{"MillionZoneLines", MillionZoneLines,
                     kEchoT + "Moving-source Foucault\r\nInput error:  more than 250 zones.\r\n", 1},
         FailureCase{"CtrlZInEachLine", CtrlZInEachLine, kEchoT + kOnlyTests, 1},
@@ -256,8 +333,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"EnormousDiameter", [] { return TwoZones("1e4000"); },
                     kEchoMovingFoucault + kTooLarge, 1},
         // The first 255 digits are read: 7.77...e254.
-        FailureCase{"TenMegabyteDiameter", [] { return TwoZones(OnlyDigits(kTenMegabytes)); },
+        FailureCase{"MegabyteDiameter", [] { return TwoZones(OnlyDigits(kLongLine)); },
                     kEchoMovingFoucault + kTooLarge, 1},
+        FailureCase{"TenMegabyteDiameter", [] { return TwoZones(OnlyDigits(kTenMegabytes)); },
+                    kEchoT + kPastTheBound, 1},
         FailureCase{"DiameterUnderflowsToMinusZero", [] { return TwoZones("-1e-5000"); },
                     kEchoMovingFoucault + "Input error:  mirror diameter must be above 0.\r\n", 1},
         FailureCase{"ZoneFarBeyondTheEdge",
@@ -406,15 +485,15 @@ TEST(HostileFormTest, OverlongLinesAreCutAndTheirRestIgnored) {
   const std::size_t titleEnd = example.find("\r\n");
   const std::string rest = example.substr(titleEnd);
   ExpectSameRun(
-      {"title of 10 MB", std::string(255, 'T') + rest, std::string(kTenMegabytes, 'T') + rest});
+      {"title of 1 MB", std::string(255, 'T') + rest, std::string(kLongLine, 'T') + rest});
   // A comment after the readings of a zone line, of any length.
   const std::string lastZone = "95 2440.251";
   const std::size_t zone = example.find(lastZone);
   ASSERT_NE(zone, std::string::npos);
   const std::string withComment = example.substr(0, zone + lastZone.size()) + " " +
-                                  std::string(kTenMegabytes, 'c') +
+                                  std::string(kLongLine, 'c') +
                                   example.substr(zone + lastZone.size());
-  ExpectSameRun({"zone line with a 10 MB comment", example, withComment});
+  ExpectSameRun({"zone line with a 1 MB comment", example, withComment});
 }
 
 TEST(HostileFormTest, SourceNumberEndsAtAnyControlCharacter) {
@@ -469,10 +548,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Moving-source Foucault readings of paraboloids: each zone's normal
         // meets the axis at R + r^2 / (2R).
-        // The largest mirror: 5000 mm, a 2501-point grid; R = 20000 mm.
-        CompleteCase{
-            "DiameterAtTheLimit",
-            [] { return Header("5000") + "500 20006.25\r\n1500 20056.25\r\n2400 20144\r\n"; }},
+        CompleteCase{"DiameterAtTheLimit", LargestMirror},
+        // A measurement file of exactly the bound on its size.
+        CompleteCase{"FileOfExactlyTheBound", [] { return FileOfSize(kFileBound); }},
         // The last zone less than 1 mm past the edge; R = 1000 mm.
         CompleteCase{"ZoneJustInsideOneMillimetrePastTheEdge",
                      [] { return Header("100") + "20 1000.2\r\n50.999 1001.30045\r\n"; }},
@@ -549,35 +627,335 @@ TEST(HostileSurroundingsTest, PlotFileNameTakenByADirectoryIsARuntimeError) {
   EXPECT_EQ(FilesIn(dir.path()), (std::set<std::string>{kMeasurementFile, kPlotFile}));
 }
 
-// A device that takes no data: opening it for writing succeeds, every write
-// fails with ENOSPC.
-const std::filesystem::path kFullDevice = "/dev/full";
-constexpr int kNoSpaceLeft = 28;  // ENOSPC
+const std::string kEcho8Inch = Echo("8 inch f/6, second test") + "Moving-source Foucault\r\n";
+const std::string kPrompt = "Hit <Enter> for mirror deviation plot> ";
+const std::string kNoWindowLine = "Deviation plot saved as MIRROR.PNG.\r\n";
+const std::string kEarlierPicture = "earlier picture";
 
-TEST(HostileSurroundingsTest, PlotFileOnAFullDeviceIsARuntimeError) {
-  if (!std::filesystem::exists(kFullDevice)) GTEST_SKIP() << "no /dev/full";
-  ScratchDirectory dir;
-  std::filesystem::create_symlink(kFullDevice, dir.path() / kPlotFile);
-  ProgramRun run = RunBounded(dir, ExampleFile("foucault-8inch.txt"));
-  const std::string echo = Echo("8 inch f/6, second test") + "Moving-source Foucault\r\n";
-  const std::string error = "Runtime error 28: ";
-  EXPECT_EQ(run.out.substr(0, echo.size() + error.size()), echo + error);
-  EXPECT_EQ(run.out.find("\r\n", echo.size()), run.out.size() - 2) << "one line after the echo";
-  EXPECT_EQ(run.exitStatus, kNoSpaceLeft);
-  EXPECT_EQ(FilesIn(dir.path()), (std::set<std::string>{kMeasurementFile, kPlotFile}));
+// A directory as a run finds it: the measurement file and earlier outputs.
+void PrepareDirectory(const ScratchDirectory& dir, const std::string& file) {
+  dir.Write(kMeasurementFile, file);
+  dir.Write(kPlotFile, kEarlierPlotFile);
+  dir.Write(kPicture, kEarlierPicture);
 }
 
-TEST(HostileSurroundingsTest, PictureOnAFullDeviceIsARuntimeErrorAfterTheSummary) {
-  if (!std::filesystem::exists(kFullDevice)) GTEST_SKIP() << "no /dev/full";
+// What a complete run of a file writes.
+struct Outputs {
+  std::string transcript;
+  std::string plot;
+  std::string picture;
+};
+
+Outputs ReferenceRun(const std::string& file) {
   ScratchDirectory dir;
-  std::filesystem::create_symlink(kFullDevice, dir.path() / kPicture);
-  ProgramRun run = RunBounded(dir, ExampleFile("foucault-8inch.txt"));
-  const std::string prompt = "Hit <Enter> for mirror deviation plot> ";
-  const std::size_t afterPrompt = run.out.find(prompt) + prompt.size();
-  ASSERT_NE(run.out.find(prompt), std::string::npos);
-  EXPECT_EQ(run.out.substr(afterPrompt, 18), "Runtime error 28: ");
+  ProgramRun run = RunBounded(dir, file);
+  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  return {run.out, dir.Read(kPlotFile), dir.Read(kPicture)};
+}
+
+// The files of dir that are neither given nor the two outputs.
+std::set<std::string> OtherFiles(const ScratchDirectory& dir, std::set<std::string> given) {
+  given.insert({kPlotFile, kPicture});
+  std::set<std::string> others;
+  for (const std::string& name : FilesIn(dir.path())) {
+    if (given.count(name) == 0) others.insert(name);
+  }
+  return others;
+}
+
+// --- Something other than a file at an output name --------------------------
+// A link, a FIFO or a device at MIRROR.GGP or MIRROR.PNG is replaced by the
+// new file; what a link leads to is neither written nor created, and a FIFO
+// is never opened (which would block the run).
+
+enum class AtTheName { linkToAFile, danglingLink, fifo, linkToADevice };
+
+struct OutputNameCase {
+  const char* name;
+  const char* output;
+  AtTheName what;
+};
+
+void PrintTo(const OutputNameCase& c, std::ostream* os) { *os << c.name; }
+
+class OutputNameTest : public ::testing::TestWithParam<OutputNameCase> {};
+
+TEST_P(OutputNameTest, IsReplacedByTheNewFile) {
+  const OutputNameCase& c = GetParam();
+  const std::string file = ExampleFile("foucault-8inch.txt");
+  const Outputs reference = ReferenceRun(file);
+  ScratchDirectory dir;
+  ScratchDirectory elsewhere;
+  const std::filesystem::path at = dir.path() / c.output;
+  switch (c.what) {
+    case AtTheName::linkToAFile:
+      elsewhere.Write("victim", kEarlierPlotFile);
+      std::filesystem::create_symlink(elsewhere.path() / "victim", at);
+      break;
+    case AtTheName::danglingLink:
+      std::filesystem::create_symlink(elsewhere.path() / "target", at);
+      break;
+    case AtTheName::fifo:
+      ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0);
+      break;
+    case AtTheName::linkToADevice:
+      std::filesystem::create_symlink("/dev/full", at);
+      break;
+  }
+  ProgramRun run = RunBounded(dir, file);
+  ExpectCompleteRun(run, dir);
+  EXPECT_EQ(run.out, reference.transcript);
+  EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(at)));
+  EXPECT_EQ(dir.Read(kPlotFile), reference.plot);
+  EXPECT_EQ(dir.Read(kPicture), reference.picture);
+  EXPECT_EQ(elsewhere.Read("victim"), c.what == AtTheName::linkToAFile ? kEarlierPlotFile : "");
+  EXPECT_FALSE(elsewhere.Exists("target"));
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/full") ||
+              !std::filesystem::exists("/dev/full"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, OutputNameTest,
+    ::testing::Values(OutputNameCase{"PlotFileLinkToAFile", kPlotFile, AtTheName::linkToAFile},
+                      OutputNameCase{"PlotFileDanglingLink", kPlotFile, AtTheName::danglingLink},
+                      OutputNameCase{"PlotFileFifo", kPlotFile, AtTheName::fifo},
+                      OutputNameCase{"PlotFileLinkToADevice", kPlotFile, AtTheName::linkToADevice},
+                      OutputNameCase{"PictureLinkToAFile", kPicture, AtTheName::linkToAFile},
+                      OutputNameCase{"PictureDanglingLink", kPicture, AtTheName::danglingLink},
+                      OutputNameCase{"PictureFifo", kPicture, AtTheName::fifo},
+                      OutputNameCase{"PictureLinkToADevice", kPicture, AtTheName::linkToADevice}),
+    [](const ::testing::TestParamInfo<OutputNameCase>& p) { return std::string(p.param.name); });
+
+// --- A file-size limit and a full file system --------------------------------
+// A write that fails is a runtime error with the system's number, and the
+// output it was meant for keeps its earlier file; no temporary file is left.
+
+constexpr int kFileTooLarge = 27;  // EFBIG
+constexpr int kNoSpaceLeft = 28;   // ENOSPC
+
+struct FileSizeCase {
+  const char* name;
+  std::string (*file)();
+  unsigned long long limit;
+  const char* failing;  // the output that does not fit
+};
+
+void PrintTo(const FileSizeCase& c, std::ostream* os) { *os << c.name; }
+
+class FileSizeLimitTest : public ::testing::TestWithParam<FileSizeCase> {};
+
+TEST_P(FileSizeLimitTest, IsARuntimeErrorThatKeepsTheEarlierFile) {
+  const FileSizeCase& c = GetParam();
+  const Outputs reference = ReferenceRun(c.file());
+  ASSERT_GT((c.failing == kPlotFile ? reference.plot : reference.picture).size(), c.limit);
+  ScratchDirectory dir;
+  PrepareDirectory(dir, c.file());
+  ProgramRun run = RunBoundedInDirectory(dir, c.limit);
+  const std::string error =
+      "Runtime error 27: writing " + std::string(c.failing) + ": File too large\r\n";
+  EXPECT_EQ(run.exitStatus, kFileTooLarge);
+  if (c.failing == kPlotFile) {
+    EXPECT_EQ(run.out, kEcho8Inch + error);
+    EXPECT_EQ(dir.Read(kPlotFile), kEarlierPlotFile);
+  } else {
+    const std::size_t prompt = reference.transcript.find(kPrompt);
+    ASSERT_NE(prompt, std::string::npos);
+    EXPECT_EQ(run.out, reference.transcript.substr(0, prompt + kPrompt.size()) + error);
+    EXPECT_EQ(dir.Read(kPlotFile), reference.plot);
+  }
+  EXPECT_EQ(dir.Read(kPicture), kEarlierPicture);
+  EXPECT_EQ(OtherFiles(dir, {kMeasurementFile}), std::set<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, FileSizeLimitTest,
+    ::testing::Values(
+        // The 8-inch example's plot file has some 8 KB.
+        FileSizeCase{"PlotFile", [] { return ExampleFile("foucault-8inch.txt"); }, 4096, kPlotFile},
+        // The tiny mirror's plot file (some 4 KB) fits, its picture (some
+        // 7 KB) does not.
+        FileSizeCase{"Picture", TinyMirror, 5000, kPicture}),
+    [](const ::testing::TestParamInfo<FileSizeCase>& p) { return std::string(p.param.name); });
+
+// A file system of the test's own, filled up by the test.
+constexpr std::size_t kSmallFileSystem = 1 << 20;
+
+TEST(FullFileSystemTest, PlotFileThatDoesNotFitIsARuntimeErrorAndKeepsTheEarlierOne) {
+  ScratchDirectory dir;
+  PrivateTmpfs fileSystem(dir.path(), kSmallFileSystem);
+  if (!fileSystem.mounted()) GTEST_SKIP() << fileSystem.why();
+  PrepareDirectory(dir, ExampleFile("foucault-8inch.txt"));
+  ASSERT_TRUE(fileSystem.Fill(dir.path() / "filler"));
+  ProgramRun run = RunBoundedInDirectory(dir);
+  EXPECT_EQ(run.out,
+            kEcho8Inch + "Runtime error 28: writing MIRROR.GGP: No space left on device\r\n");
   EXPECT_EQ(run.exitStatus, kNoSpaceLeft);
-  EXPECT_EQ(FilesIn(dir.path()), (std::set<std::string>{kMeasurementFile, kPlotFile, kPicture}));
+  EXPECT_EQ(dir.Read(kPlotFile), kEarlierPlotFile);
+  EXPECT_EQ(dir.Read(kPicture), kEarlierPicture);
+  EXPECT_EQ(OtherFiles(dir, {kMeasurementFile, "filler"}), std::set<std::string>{});
+}
+
+TEST(FullFileSystemTest, PictureThatDoesNotFitIsARuntimeErrorAfterTheSummary) {
+  const std::string file = ExampleFile("foucault-8inch.txt");
+  const Outputs reference = ReferenceRun(file);
+  ScratchDirectory dir;
+  PrivateTmpfs fileSystem(dir.path(), kSmallFileSystem);
+  if (!fileSystem.mounted()) GTEST_SKIP() << fileSystem.why();
+  PrepareDirectory(dir, file);
+  RunningProgram zonal(ZonalBinary(), {kMeasurementFile}, dir.path());
+  // The plot file is in place by the first wait; then the disk fills up.
+  ASSERT_TRUE(zonal.AwaitOutput(kPrompt, std::chrono::milliseconds(kTimeoutMs)));
+  ASSERT_TRUE(fileSystem.Fill(dir.path() / "filler"));
+  zonal.CloseInput();
+  EXPECT_EQ(zonal.WaitForExit(std::chrono::milliseconds(kTimeoutMs)), kNoSpaceLeft);
+  const std::size_t prompt = reference.transcript.find(kPrompt);
+  EXPECT_EQ(zonal.out(), reference.transcript.substr(0, prompt + kPrompt.size()) +
+                             "Runtime error 28: writing MIRROR.PNG: No space left on device\r\n");
+  EXPECT_EQ(zonal.err(), "");
+  EXPECT_EQ(dir.Read(kPlotFile), reference.plot);
+  EXPECT_EQ(dir.Read(kPicture), kEarlierPicture);
+  EXPECT_EQ(OtherFiles(dir, {kMeasurementFile, "filler"}), std::set<std::string>{});
+}
+
+// --- Runs cut short by a signal ----------------------------------------------
+// The largest mirror takes long enough (some 0.15 s, more under the
+// sanitizers) to be cut at several moments while MIRROR.GGP is being written,
+// and then at each wait for Enter. Whatever the moment, each output name holds
+// the earlier file or the whole new one, byte for byte; the run ends by the
+// signal; a signal that can be caught leaves no temporary file, and SIGKILL
+// at most ones named for what they are.
+
+struct Moment {
+  const char* name;
+  double fraction;  // of the time until the first wait, for a moment in the run
+  int waits;        // 0: a moment in the run; 1, 2: at the first or second wait
+};
+
+const Moment kMoments[] = {
+    {"at once", 0.0, 0},
+    {"a fifth in", 0.2, 0},
+    {"two fifths in", 0.4, 0},
+    {"three fifths in", 0.6, 0},
+    {"four fifths in", 0.8, 0},
+    {"at the first wait", 0.0, 1},
+    {"at the second wait", 0.0, 2},
+};
+
+class InterruptedRunTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(InterruptedRunTest, LeavesEachOutputEarlierOrWholeNew) {
+  using Clock = std::chrono::steady_clock;
+  const int signal = GetParam();
+  const auto limit = std::chrono::milliseconds(kTimeoutMs);
+  const std::string file = LargestMirror();
+  const Outputs reference = ReferenceRun(file);
+  Clock::duration untilTheWait;
+  {
+    ScratchDirectory dir;
+    dir.Write(kMeasurementFile, file);
+    const Clock::time_point start = Clock::now();
+    RunningProgram zonal(ZonalBinary(), {kMeasurementFile}, dir.path());
+    ASSERT_TRUE(zonal.AwaitOutput(kPrompt, limit)) << zonal.out();
+    untilTheWait = Clock::now() - start;
+  }
+  for (const Moment& moment : kMoments) {
+    SCOPED_TRACE(moment.name);
+    ScratchDirectory dir;
+    PrepareDirectory(dir, file);
+    RunningProgram zonal(ZonalBinary(), {kMeasurementFile}, dir.path());
+    std::this_thread::sleep_for(
+        std::chrono::duration_cast<Clock::duration>(untilTheWait * moment.fraction));
+    if (moment.waits >= 1) {
+      ASSERT_TRUE(zonal.AwaitOutput(kPrompt, limit));
+    }
+    if (moment.waits == 2) {
+      ASSERT_TRUE(zonal.WriteInput("\n"));
+      ASSERT_TRUE(zonal.AwaitOutput(kNoWindowLine, limit));
+    }
+    ASSERT_TRUE(zonal.Signal(signal));
+    EXPECT_EQ(zonal.WaitForExit(limit), 128 + signal);
+    const std::string plot = dir.Read(kPlotFile);
+    const std::string picture = dir.Read(kPicture);
+    if (moment.waits == 0) {
+      EXPECT_TRUE(plot == kEarlierPlotFile || plot == reference.plot)
+          << "MIRROR.GGP of " << plot.size() << " bytes";
+    } else {
+      EXPECT_TRUE(plot == reference.plot) << "MIRROR.GGP of " << plot.size() << " bytes";
+    }
+    // Standard input stays open, so the run never passes its first wait
+    // unless told to.
+    EXPECT_TRUE(picture == (moment.waits == 2 ? reference.picture : kEarlierPicture))
+        << "MIRROR.PNG of " << picture.size() << " bytes";
+    for (const std::string& name : OtherFiles(dir, {kMeasurementFile})) {
+      EXPECT_EQ(signal, SIGKILL) << name << " left behind";
+      EXPECT_TRUE(IsTemporaryNameOf(name, kPlotFile) || IsTemporaryNameOf(name, kPicture)) << name;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, InterruptedRunTest,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGKILL),
+                         [](const ::testing::TestParamInfo<int>& p) {
+                           return std::string(::sigabbrev_np(p.param));
+                         });
+
+// --- Two runs in one directory -------------------------------------------------
+// Runs of two different files started together, a few milliseconds apart in
+// either order: both complete, and each output name holds one run's whole
+// file (whichever run finished last).
+
+TEST(ConcurrentRunTest, EachOutputIsOneRunsWholeFile) {
+  const std::string files[2] = {LargestMirror(), ExampleFile("foucault-8inch.txt")};
+  const Outputs references[2] = {ReferenceRun(files[0]), ReferenceRun(files[1])};
+  const auto limit = std::chrono::milliseconds(kTimeoutMs);
+  for (int trial = 0; trial < 8; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    ScratchDirectory dir;
+    dir.Write("0.txt", files[0]);
+    dir.Write("1.txt", files[1]);
+    const int first = trial % 2;
+    RunningProgram one(ZonalBinary(), {std::to_string(first) + ".txt"}, dir.path());
+    one.CloseInput();
+    std::this_thread::sleep_for(std::chrono::milliseconds(trial / 2 * 3));
+    RunningProgram other(ZonalBinary(), {std::to_string(1 - first) + ".txt"}, dir.path());
+    other.CloseInput();
+    EXPECT_EQ(one.WaitForExit(limit), 0);
+    EXPECT_EQ(other.WaitForExit(limit), 0);
+    EXPECT_EQ(one.out(), references[first].transcript);
+    EXPECT_EQ(other.out(), references[1 - first].transcript);
+    const std::string plot = dir.Read(kPlotFile);
+    const std::string picture = dir.Read(kPicture);
+    EXPECT_TRUE(plot == references[0].plot || plot == references[1].plot)
+        << "MIRROR.GGP of " << plot.size() << " bytes";
+    EXPECT_TRUE(picture == references[0].picture || picture == references[1].picture)
+        << "MIRROR.PNG of " << picture.size() << " bytes";
+    EXPECT_EQ(OtherFiles(dir, {"0.txt", "1.txt"}), std::set<std::string>{});
+  }
+}
+
+// --- A measurement file that never ends ---------------------------------------
+// A FIFO whose writer goes on for ever is read up to the bound, like
+// /dev/zero in the table above.
+
+TEST(EndlessInputTest, AFifoThatNeverEndsIsReadUpToTheBound) {
+  ScratchDirectory dir;
+  const std::filesystem::path fifo = dir.path() / kMeasurementFile;
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  ::signal(SIGPIPE, SIG_IGN);
+  // A title without end, written until the reader has gone (EPIPE).
+  std::thread writer([&fifo] {
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    const std::string title(65536, 'T');
+    while (::write(fd, title.data(), title.size()) > 0) {
+    }
+    ::close(fd);
+  });
+  ProgramRun run = RunBoundedInDirectory(dir);
+  writer.join();
+  EXPECT_EQ(run.out, kPastTheBound);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>{kMeasurementFile});
 }
 
 }  // namespace

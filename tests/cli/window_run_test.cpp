@@ -1,7 +1,8 @@
 // Complete runs of the program with its deviation plot in a window on a
 // virtual X server: the window's title and pixels against MIRROR.PNG, each
 // way its wait ends, and the console transcript around it, which must be the
-// run without a display less the line that names the saved picture.
+// run without a display less the line that names the saved picture. And a
+// display that never answers, which must not hold the run.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -110,6 +111,21 @@ TEST_F(WindowRunTest, ThePictureAndThePlotFileDoNotDependOnTheDisplay) {
   EXPECT_EQ(dir_.Read("MIRROR.GGP"), console_.Read("MIRROR.GGP"));
 }
 
+// The program needs no leak settings from its caller: a sanitized build
+// carries the display libraries' suppressions itself, so a run with its
+// window ends with the program's own status and nothing on standard error.
+TEST_F(WindowRunTest, ARunWithAWindowNeedsNoLeakSettings) {
+  RunningProgram zonal(ZonalBinary(), {"m.txt"}, dir_.path(),
+                       {"DISPLAY=" + display_->name(), "LSAN_OPTIONS="});
+  ASSERT_TRUE(zonal.WriteInput("\n"));
+  ASSERT_FALSE(display_->FindWindow("^zonal", zonal, kWindowAppears).empty())
+      << "no window appeared; zonal wrote: " << zonal.out() << zonal.err();
+  zonal.CloseInput();
+  EXPECT_EQ(zonal.WaitForExit(kRunEnds), 0) << zonal.err();
+  EXPECT_EQ(zonal.out(), WindowTranscript());
+  EXPECT_EQ(zonal.err(), "");
+}
+
 // Standard input that ends the plot wait without a key in the window. The
 // first line answers the prompt; the window's wait must take what follows
 // it, which a buffered read of that first line would have swallowed. No
@@ -141,5 +157,38 @@ INSTANTIATE_TEST_SUITE_P(Inputs, WindowRunInputTest,
                          [](const ::testing::TestParamInfo<InputCase>& p) {
                            return std::string(p.param.name);
                          });
+
+// A display server that accepts the connection and never answers counts as no
+// display: once the probe's time limit has passed, the run says where the
+// picture was saved and goes on, exactly as a run without a display.
+TEST(SilentDisplayRunTest, CountsAsNoDisplay) {
+  const std::string measurement =
+      ReadFileBytes(std::filesystem::path(ZONAL_SOURCE_DIR) / "examples" / kExample);
+  ScratchDirectory console;
+  console.Write("m.txt", measurement);
+  const ProgramRun reference = RunProgram(ZonalBinary(), {"m.txt"}, console.path(), "\n");
+  ASSERT_EQ(reference.exitStatus, 0);
+  ASSERT_NE(reference.out.find(kNoWindowLine), std::string::npos);
+  for (StubDisplay::Protocol protocol :
+       {StubDisplay::Protocol::x11, StubDisplay::Protocol::wayland}) {
+    const bool x11 = protocol == StubDisplay::Protocol::x11;
+    SCOPED_TRACE(x11 ? "X11" : "Wayland");
+    StubDisplay silent(StubDisplay::Behaviour::silent, protocol);
+    ASSERT_FALSE(silent.name().empty()) << "the stand-in server could not listen";
+    ScratchDirectory dir;
+    dir.Write("m.txt", measurement);
+    RunLimits limits;
+    limits.timeoutMs = std::chrono::duration_cast<std::chrono::milliseconds>(kRunEnds).count();
+    const ProgramRun run = RunProgram(
+        ZonalBinary(), {"m.txt"}, dir.path(), "\n",
+        {(x11 ? "DISPLAY=" : "WAYLAND_DISPLAY=") + silent.name(), WindowLibraryLeaksSetting()},
+        limits);
+    EXPECT_FALSE(run.timedOut) << "the run waited for the display";
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.out, reference.out);
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(dir.Read("MIRROR.PNG") == console.Read("MIRROR.PNG")) << "MIRROR.PNG differs";
+  }
+}
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -57,8 +56,7 @@ TEST(SafeOutputFileTest, TheFinalNameKeepsTheEarlierFileUntilTheCommit) {
   file.Write(kNew.data(), kNew.size());
   EXPECT_EQ(dir.Read("MIRROR.GGP"), kEarlier);
   const std::string temporary = TheOtherFile(dir.path(), {"MIRROR.GGP"});
-  EXPECT_TRUE(std::regex_match(temporary, std::regex(R"(\.MIRROR\.GGP\.[A-Za-z0-9]{6})")))
-      << temporary;
+  EXPECT_TRUE(IsTemporaryNameOf(temporary, "MIRROR.GGP")) << temporary;
   EXPECT_EQ(dir.Read(temporary), kNew);
   file.Commit();
   EXPECT_EQ(dir.Read("MIRROR.GGP"), kNew);

@@ -55,17 +55,24 @@ struct FallbackCase {
   std::vector<std::string> environment;
 };
 
-// A display that does not answer still loads the window library before it
-// fails, so those runs take its leak suppressions.
+// A display that answers and then turns the window library away (the
+// refusing stand-in) has the library loaded before it fails, so those runs
+// take its leak suppressions. The video drivers that show nothing are asked
+// for with a display that answers, so that the library is started.
 TEST(WindowFallbackTest, WithoutAWindowTheRunSavesThePictureAndSaysSo) {
+  const StubDisplay refusing(StubDisplay::Behaviour::refusing, StubDisplay::Protocol::x11);
+  const StubDisplay silent(StubDisplay::Behaviour::silent, StubDisplay::Protocol::x11);
+  ASSERT_FALSE(refusing.name().empty() || silent.name().empty()) << "no stand-in display";
+  const std::string answering = "DISPLAY=" + refusing.name();
   const FallbackCase cases[] = {
       {"no display named", {}},
       {"empty display names", {"DISPLAY=", "WAYLAND_DISPLAY="}},
-      {"display that does not answer", {"DISPLAY=:59999", WindowLibraryLeaksSetting()}},
-      {"dummy video driver",
-       {"DISPLAY=:59999", "SDL_VIDEODRIVER=dummy", WindowLibraryLeaksSetting()}},
+      {"no server at the display", {"DISPLAY=:59999"}},
+      {"server that accepts and never answers", {"DISPLAY=" + silent.name()}},
+      {"server that refuses the window library", {answering, WindowLibraryLeaksSetting()}},
+      {"dummy video driver", {answering, "SDL_VIDEODRIVER=dummy", WindowLibraryLeaksSetting()}},
       {"offscreen video driver",
-       {"DISPLAY=:59999", "SDL_VIDEODRIVER=offscreen", WindowLibraryLeaksSetting()}},
+       {answering, "SDL_VIDEODRIVER=offscreen", WindowLibraryLeaksSetting()}},
   };
   for (const FallbackCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -57,6 +57,19 @@ std::string ReadFileBytes(const std::filesystem::path& path) {
 
 std::string ZonalBinary() { return ZONAL_BINARY; }
 
+bool IsTemporaryNameOf(const std::string& name, const std::string& finalName) {
+  constexpr std::size_t kLetters = 6;
+  const std::string prefix = "." + finalName + ".";
+  if (name.size() != prefix.size() + kLetters || name.compare(0, prefix.size(), prefix) != 0) {
+    return false;
+  }
+  for (std::size_t i = prefix.size(); i < name.size(); ++i) {
+    const char c = name[i];
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
 void LimitOwnFileSize(unsigned long long bytes) {
   ::signal(SIGXFSZ, SIG_IGN);
   const rlimit limit = {rlim_t(bytes), rlim_t(bytes)};

@@ -120,6 +120,10 @@ class RunningProgram {
 // signal (SIGXFSZ) that would otherwise end the process.
 void LimitOwnFileSize(unsigned long long bytes);
 
+// True when `name` is the name the program gives a temporary file on its way
+// to finalName: "." + finalName + "." and six letters or digits.
+bool IsTemporaryNameOf(const std::string& name, const std::string& finalName);
+
 // The path of the zonal executable under test.
 std::string ZonalBinary();
 
