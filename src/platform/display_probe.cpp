@@ -9,11 +9,15 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -21,10 +25,11 @@ constexpr int kXTcpPortBase = 6000;
 constexpr int kPortMax = 65535;
 constexpr const char* kXSocketDirectory = "/tmp/.X11-unix/X";
 
-// The X connection setup as a client sends it first: byte order 'l' (least
-// significant byte first), protocol version 0.0, no authorisation. Servers
-// speak version 11 only, so each answers at once with "failed".
-constexpr unsigned char kXSetupRequest[12] = {'l', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+constexpr std::string_view kCookieName = "MIT-MAGIC-COOKIE-1";
+constexpr int kFamilyLocal = 256;
+constexpr int kFamilyWild = 65535;
+// An authority file is a few hundred bytes per display.
+constexpr std::size_t kMaxAuthorityBytes = 1 << 20;
 
 class Deadline {
  public:
@@ -131,25 +136,78 @@ int ConnectTcp(const std::string& host, int port, const Deadline& deadline) {
   return connected;
 }
 
-// Sends the message and waits for the first byte of an answer.
+// The X connection setup as a client sends it first: byte order 'l' (least
+// significant byte first), protocol version 0.0 where servers speak 11 only,
+// and the cookie, if any.
+std::vector<unsigned char> XSetupRequest(const std::string& cookie) {
+  const auto padded = [](std::size_t n) { return (n + 3) / 4 * 4; };
+  const std::string_view name = cookie.empty() ? std::string_view() : kCookieName;
+  std::vector<unsigned char> message(12 + padded(name.size()) + padded(cookie.size()), 0);
+  message[0] = 'l';
+  message[6] = static_cast<unsigned char>(name.size() & 0xFF);
+  message[7] = static_cast<unsigned char>(name.size() >> 8);
+  message[8] = static_cast<unsigned char>(cookie.size() & 0xFF);
+  message[9] = static_cast<unsigned char>(cookie.size() >> 8);
+  std::copy(name.begin(), name.end(), message.begin() + 12);
+  std::copy(cookie.begin(), cookie.end(),
+            message.begin() + 12 + std::ptrdiff_t(padded(name.size())));
+  return message;
+}
+
+// The X authority file the X library reads: XAUTHORITY, else ~/.Xauthority.
+std::string AuthorityFilePath() {
+  const char* named = std::getenv("XAUTHORITY");
+  if (named != nullptr && named[0] != '\0') return named;
+  const char* home = std::getenv("HOME");
+  return home != nullptr && home[0] != '\0' ? std::string(home) + "/.Xauthority" : "";
+}
+
+std::string HostName() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0) return "";
+  return name;
+}
+
+// Reads the fields of an authority file in turn: big-endian 16-bit numbers
+// and counted strings.
+class AuthorityReader {
+ public:
+  explicit AuthorityReader(std::string_view bytes) : bytes_(bytes) {}
+  bool Number(int& value) {
+    if (bytes_.size() < 2) return false;
+    value = (static_cast<unsigned char>(bytes_[0]) << 8) | static_cast<unsigned char>(bytes_[1]);
+    bytes_.remove_prefix(2);
+    return true;
+  }
+  bool Text(std::string_view& text) {
+    int length = 0;
+    if (!Number(length) || bytes_.size() < std::size_t(length)) return false;
+    text = bytes_.substr(0, std::size_t(length));
+    bytes_.remove_prefix(std::size_t(length));
+    return true;
+  }
+
+ private:
+  std::string_view bytes_;
+};
+
+// Sends the message and waits for the first sign of an answer: a byte, or
+// the end of the connection.
 bool Answers(int fd, const unsigned char* message, std::size_t size, const Deadline& deadline) {
   while (size > 0) {
     const ssize_t sent = ::send(fd, message, size, MSG_NOSIGNAL);
     if (sent < 0) {
       if (errno == EINTR) continue;
       if (errno == EAGAIN && WaitFor(fd, POLLOUT, deadline)) continue;
-      return false;
+      // The server has hung up already.
+      return errno == EPIPE || errno == ECONNRESET;
     }
     message += sent;
     size -= std::size_t(sent);
   }
-  for (;;) {
-    if (!WaitFor(fd, POLLIN, deadline)) return false;
-    unsigned char first;
-    const ssize_t got = ::recv(fd, &first, 1, 0);
-    if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    return got == 1;
-  }
+  // A server that hangs up at once (ssh refusing a forwarded connection)
+  // does not hold the window library either.
+  return WaitFor(fd, POLLIN, deadline);
 }
 
 }  // namespace
@@ -162,6 +220,8 @@ XDisplayAddress ParseXDisplayName(std::string_view name) {
     const std::size_t colon = name.rfind(':');
     if (colon != std::string_view::npos && IsDisplayNumber(name.substr(colon + 1))) {
       address.unixSockets.emplace_back(name.substr(0, colon));
+      const std::string_view digits = name.substr(colon + 1, name.find('.', colon) - colon - 1);
+      if (digits.size() <= 5) address.number = std::stoi(std::string(digits));
     }
     return address;
   }
@@ -181,6 +241,7 @@ XDisplayAddress ParseXDisplayName(std::string_view name) {
   const std::string_view digits = display.substr(0, display.find('.'));
   if (digits.size() > 5) return address;
   const int number = std::stoi(std::string(digits));
+  address.number = number;
   const bool tcpPossible = number <= kPortMax - kXTcpPortBase;
   if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
     host = host.substr(1, host.size() - 2);
@@ -206,17 +267,45 @@ XDisplayAddress ParseXDisplayName(std::string_view name) {
   return address;
 }
 
+std::string XAuthorityCookie(const std::string& path, int number, std::string_view hostname) {
+  std::string bytes;
+  {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "";
+    bytes.resize(kMaxAuthorityBytes);
+    in.read(bytes.data(), std::streamsize(bytes.size()));
+    bytes.resize(std::size_t(in.gcount()));
+  }
+  const std::string wanted = std::to_string(number);
+  std::string local, wild, other;
+  AuthorityReader reader(bytes);
+  int family = 0;
+  std::string_view address, display, name, data;
+  while (reader.Number(family) && reader.Text(address) && reader.Text(display) &&
+         reader.Text(name) && reader.Text(data)) {
+    if (display != wanted || name != kCookieName) continue;
+    std::string& slot = family == kFamilyLocal && address == hostname ? local
+                        : family == kFamilyWild                       ? wild
+                                                                      : other;
+    if (slot.empty()) slot = data;
+  }
+  return !local.empty() ? local : !wild.empty() ? wild : other;
+}
+
 bool XDisplayAnswers(std::string_view name, int timeoutMs) {
   const Deadline deadline(timeoutMs);
   const XDisplayAddress address = ParseXDisplayName(name);
+  const std::string cookie =
+      address.number >= 0 ? XAuthorityCookie(AuthorityFilePath(), address.number, HostName()) : "";
+  const std::vector<unsigned char> request = XSetupRequest(cookie);
   for (const std::string& socketName : address.unixSockets) {
     Socket s(ConnectUnix(socketName));
     // The server that listens decides: the library would not try further.
-    if (s.fd() >= 0) return Answers(s.fd(), kXSetupRequest, sizeof kXSetupRequest, deadline);
+    if (s.fd() >= 0) return Answers(s.fd(), request.data(), request.size(), deadline);
   }
   if (address.tcpHost.empty()) return false;
   Socket s(ConnectTcp(address.tcpHost, address.tcpPort, deadline));
-  return s.fd() >= 0 && Answers(s.fd(), kXSetupRequest, sizeof kXSetupRequest, deadline);
+  return s.fd() >= 0 && Answers(s.fd(), request.data(), request.size(), deadline);
 }
 
 bool WaylandDisplayAnswers(std::string_view name, std::string_view runtimeDir, int timeoutMs) {

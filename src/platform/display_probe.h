@@ -20,6 +20,7 @@ struct XDisplayAddress {
   // protocol.
   std::string tcpHost;
   int tcpPort = 0;
+  int number = -1;  // the display number; -1 for a socket path named without one
 };
 
 // The address of a DISPLAY name; neither sockets nor host when the name is
@@ -27,14 +28,23 @@ struct XDisplayAddress {
 // protocol), which counts as no display.
 XDisplayAddress ParseXDisplayName(std::string_view name);
 
+// The data of the MIT-MAGIC-COOKIE-1 entry for display `number` in the X
+// authority file at `path`: the entry of this machine (family local, address
+// `hostname`) if there is one, else a wildcard entry, else any other entry for
+// the number; "" if there is none or the file cannot be read.
+std::string XAuthorityCookie(const std::string& path, int number, std::string_view hostname);
+
 // True when the X server named `name` answers the first message of the X
-// protocol within timeoutMs milliseconds in all. The message asks for a
-// protocol version that no server speaks, so every server answers it with a
-// refusal and the probe never becomes a client: a server that starts afresh
-// when its last client leaves is not made to.
+// protocol, or hangs up, within timeoutMs milliseconds in all; false when it
+// cannot be reached or stays silent. The message asks for a protocol version
+// that no server speaks, so every server refuses it at once and the probe
+// never becomes a client (a server that starts afresh when its last client
+// leaves is not made to). It carries the display's cookie from XAUTHORITY (or
+// ~/.Xauthority), so that a forwarding of the display by ssh, which checks
+// the cookie, passes it on instead of reporting a rejected connection.
 bool XDisplayAnswers(std::string_view name, int timeoutMs);
 
 // True when the Wayland compositor at socket `name` (relative to runtimeDir,
-// the XDG_RUNTIME_DIR, unless it starts with '/') answers a sync request
-// within timeoutMs milliseconds.
+// the XDG_RUNTIME_DIR, unless it starts with '/') answers a sync request, or
+// hangs up, within timeoutMs milliseconds.
 bool WaylandDisplayAnswers(std::string_view name, std::string_view runtimeDir, int timeoutMs);

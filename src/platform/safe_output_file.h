@@ -11,8 +11,9 @@
 // One output file on its way to its final name.
 //
 // The temporary file is ".NAME.XXXXXX" in the directory of the final path
-// (XXXXXX six random letters and digits), created exclusively (O_EXCL, never
-// through a link) with mode 0666 less the umask, as a plain create gives. Its
+// (XXXXXX six random letters and digits; NAME cut where it would not fit in a
+// file name), created exclusively (O_EXCL, never through a link) with mode
+// 0666 less the umask, as a plain create gives. Its
 // name is entered in a fixed table of pending files from which
 // RemovePendingOutputs removes it, until Commit has renamed it or the object
 // is gone (the destructor removes a file that was never committed, so a run

@@ -199,10 +199,10 @@ StubDisplay::StubDisplay(Behaviour behaviour, Protocol protocol) {
     name_.clear();
     return;
   }
-  refuser_ = std::thread([this] { Refuse(); });
+  server_ = std::thread([this, behaviour] { Serve(behaviour); });
 }
 
-void StubDisplay::Refuse() {
+void StubDisplay::Serve(Behaviour behaviour) {
   for (;;) {
     pollfd fds[2] = {{listener_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
     if (::poll(fds, 2, -1) < 0) {
@@ -212,16 +212,22 @@ void StubDisplay::Refuse() {
     if (fds[1].revents != 0) return;
     const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (client < 0) continue;
-    const char refusal = 0;
-    (void)!::send(client, &refusal, 1, MSG_NOSIGNAL);
+    if (behaviour == Behaviour::refusing) {
+      // The first message, or as much of it as arrives within a second.
+      char request[256];
+      pollfd p = {client, POLLIN, 0};
+      if (::poll(&p, 1, 1000) > 0) (void)!::recv(client, request, sizeof request, 0);
+      const char refusal = 0;
+      (void)!::send(client, &refusal, 1, MSG_NOSIGNAL);
+    }
     ::close(client);
   }
 }
 
 StubDisplay::~StubDisplay() {
-  if (refuser_.joinable()) {
+  if (server_.joinable()) {
     (void)!::write(stop_[1], "x", 1);
-    refuser_.join();
+    server_.join();
   }
   for (int fd : {stop_[0], stop_[1], listener_}) {
     if (fd >= 0) ::close(fd);

@@ -91,15 +91,17 @@ class VirtualDisplay {
 
 // A stand-in display server for the tests of a display that misbehaves. A
 // silent one accepts every connection (the kernel completes it) and never
-// reads or writes; a refusing one answers each connection with one byte and
-// hangs up, as a server turns a client away. An X stand-in listens on
+// reads or writes; a refusing one reads the client's first message and
+// answers it with one byte and hangs up, as a server turns a client away; a
+// hanging-up one closes each connection at once, before the client says
+// anything. An X stand-in listens on
 // 127.0.0.1, TCP port 6000 + N for a free N (name() "127.0.0.1:N", a DISPLAY
 // value); a Wayland stand-in on a Unix socket in a directory of its own
 // (name() its absolute path, a WAYLAND_DISPLAY value). name() is "" if it
 // could not listen. The destructor stops it.
 class StubDisplay {
  public:
-  enum class Behaviour { silent, refusing };
+  enum class Behaviour { silent, refusing, hangingUp };
   enum class Protocol { x11, wayland };
 
   StubDisplay(Behaviour behaviour, Protocol protocol);
@@ -110,11 +112,11 @@ class StubDisplay {
   const std::string& name() const { return name_; }
 
  private:
-  void Refuse();
+  void Serve(Behaviour behaviour);
 
   std::unique_ptr<ScratchDirectory> socketDir_;
   int listener_ = -1;
   int stop_[2] = {-1, -1};
-  std::thread refuser_;
+  std::thread server_;
   std::string name_;
 };
