@@ -6,6 +6,7 @@
 
 #include "driver/reduction_limits.h"
 #include "input/measurement_reader.h"
+#include "model/capacities.h"
 #include "optics/evaluate_surface.h"
 #include "optics/far_field.h"
 #include "optics/pupil_integrals.h"

@@ -27,7 +27,8 @@
 //   Need at least 2 measurements, more is merrier.
 // A source value that does not convert (a token longer than kMaxTextLength
 // characters never does) is RuntimeError kRuntimeBadNumber, which ends the
-// process.
+// process. A file that goes on past the byte limit of its reader throws
+// TextFileTooLong from the reader, where the reading has got to.
 //
 // Choices on the parameter line: after the inner diameter's place has been
 // found by the decimal conversion, a rest of line that holds only spaces gives

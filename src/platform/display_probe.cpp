@@ -1,5 +1,5 @@
 // The first message of the X and Wayland protocols sent over a plain socket,
-// and the wait for the first byte of an answer, all under one deadline.
+// and the wait for the first sign of an answer, all under one deadline.
 #include "platform/display_probe.h"
 
 #include <netdb.h>

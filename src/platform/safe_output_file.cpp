@@ -57,11 +57,12 @@ void FillRandomLetters(char* out, int attempt) {
   if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != ssize_t(sizeof bytes)) {
     timespec now = {};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    unsigned long long mix = (unsigned long long)(now.tv_nsec) ^
-                             ((unsigned long long)(::getpid()) << 32) ^
-                             (unsigned long long)(attempt)*0x9E3779B97F4A7C15ull;
+    using Bits = unsigned long long;
+    Bits mix = static_cast<Bits>(now.tv_nsec) ^ (static_cast<Bits>(::getpid()) << 32) ^
+               (static_cast<Bits>(attempt) * 0x9E3779B97F4A7C15ull);
+    // Steps of a 64-bit linear congruential generator spread the mixture.
     for (unsigned char& b : bytes) {
-      b = (unsigned char)(mix & 0xFF);
+      b = static_cast<unsigned char>(mix >> 56);
       mix = mix * 6364136223846793005ull + 1442695040888963407ull;
     }
   }
@@ -130,15 +131,20 @@ SafeOutputFile::SafeOutputFile(std::string finalPath) : finalPath_(std::move(fin
     slot_ = -1;
     RuntimeErrorFromErrno(ENAMETOOLONG, "creating " + finalPath_);
   }
+  // The cleaned signals wait while the file comes into being and its slot
+  // becomes pending, so that none finds a file it does not know of; and the
+  // slot is never pending for a name that another process holds.
+  sigset_t cleaned, saved;
+  sigemptyset(&cleaned);
+  for (int signal : kCleanedSignals) sigaddset(&cleaned, signal);
   int error = EEXIST;
   for (int attempt = 0; attempt < kMaxAttempts && error == EEXIST; ++attempt) {
     FillRandomLetters(slot.path + prefix, attempt);
-    // Pending before the file exists, so that no moment leaves a file the
-    // cleanup does not know of.
-    slot.state.store(kPending, std::memory_order_release);
+    ::pthread_sigmask(SIG_BLOCK, &cleaned, &saved);
     fd_ = ::open(slot.path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     error = fd_ < 0 ? errno : 0;
-    if (fd_ < 0) slot.state.store(kReserved, std::memory_order_relaxed);
+    if (fd_ >= 0) slot.state.store(kPending, std::memory_order_release);
+    ::pthread_sigmask(SIG_SETMASK, &saved, nullptr);
   }
   if (fd_ < 0) {
     slot.state.store(kFree);

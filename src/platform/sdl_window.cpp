@@ -85,8 +85,9 @@ struct LiveDisplays {
 
 LiveDisplays ProbeDisplays() {
   LiveDisplays live;
-  if (Named("DISPLAY"))
+  if (Named("DISPLAY")) {
     live.x = XDisplayAnswers(std::getenv("DISPLAY"), kDisplayAnswerMilliseconds);
+  }
   if (Named("WAYLAND_DISPLAY")) {
     const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
     live.wayland =
