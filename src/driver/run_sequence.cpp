@@ -2,16 +2,20 @@
 // file written as the rows appear, the summary and the deviation plot.
 #include "driver/run_sequence.h"
 
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "driver/plausibility.h"
 #include "driver/reduction_limits.h"
 #include "input/measurement_reader.h"
 #include "optics/evaluate_surface.h"
 #include "optics/far_field.h"
 #include "optics/pupil_integrals.h"
 #include "output/deviation_plot.h"
-#include "output/plot_file.h"
 #include "output/summary.h"
+#include "platform/console.h"
+#include "platform/diagnostics.h"
 #include "platform/fatal_message.h"
 #include "platform/text_file_reader.h"
 #include "reduction/conic_fit.h"
@@ -21,25 +25,57 @@
 
 namespace {
 
-void ReadInput(const std::string& path, ReductionState& state) {
-  std::unique_ptr<TextFileReader> file = TextFileReader::Open(path);
-  if (!file) throw FatalMessage(path + " not found.");
-  ReadMeasurementFile(*file, state);
-  CheckReductionLimits(state);
+// The remark beside the usage line of a run that names no file, or several.
+std::string FileCountRemark(const std::vector<std::string>& files) {
+  std::string line = "zonal: error: ";
+  if (files.empty()) {
+    line += "no measurement file named";
+  } else {
+    line += std::to_string(files.size()) + " files named (";
+    for (std::size_t i = 0; i < files.size(); ++i) line += (i == 0 ? "" : ", ") + files[i];
+    line += "); a run reduces one";
+  }
+  return line + "; usage: zonal [OPTIONS] FILE (see zonal --help)";
 }
 
-void Reduce(ReductionState& state) {
+MeasurementLines ReadInput(const std::string& path, ReductionState& state,
+                           Diagnostics& diagnostics) {
+  std::unique_ptr<TextFileReader> file = TextFileReader::Open(path);
+  if (!file) {
+    int why = errno;
+    diagnostics.Error(0, why == EISDIR ? "is a directory, not a measurement file"
+                                       : "cannot be opened: " + std::string(std::strerror(why)));
+    throw FatalMessage(path + " not found.");
+  }
+  MeasurementLines lines = ReadMeasurementFile(*file, state, diagnostics);
+  CheckReductionLimits(state, lines, diagnostics);
+  return lines;
+}
+
+void Reduce(ReductionState& state, Diagnostics& diagnostics) {
   PrepareReadingFits(state);
-  FitTestReadings(state);
+  try {
+    FitTestReadings(state);
+  } catch (const FatalMessage&) {
+    diagnostics.Error(0,
+                      "the normal equations of the reading fit are not positive definite: zones "
+                      "so close to the axis that their weights vanish, or a fault of this "
+                      "program (please report it with this file)");
+    throw;
+  }
   IntegrateSurface(state);
   FitParabola(state);
   FitConic(state);
 }
 
+void Report(const std::vector<PlausibilityWarning>& warnings, Diagnostics& diagnostics) {
+  for (const PlausibilityWarning& w : warnings) diagnostics.Warning(w.line, w.text);
+}
+
 }  // namespace
 
-void EvaluateIntoPlotFile(ReductionState& state) {
-  PlotFile plot = OpenPlotFile();
+void EvaluateIntoPlotFile(ReductionState& state, const std::string& path) {
+  PlotFile plot(path);
   plot.WritePlotHeader(state);
   plot.WriteObsSection(state);
   plot.BeginSurfaceSection();
@@ -49,13 +85,26 @@ void EvaluateIntoPlotFile(ReductionState& state) {
   WriteFarFieldSection(state, plot);
 }
 
-int RunSequence(int argumentCount, char** arguments, ReductionState& state) {
-  if (argumentCount != 1) throw FatalMessage("Need name of data file on command line.");
-  ReadInput(arguments[0], state);
-  Reduce(state);
-  EvaluateIntoPlotFile(state);
-  ShowSummary(state);
-  ShowDeviationPlot(state);
+int RunSequence(const RunOptions& options, ReductionState& state) {
+  if (options.files.size() != 1) {
+    ErrorWriteLine(FileCountRemark(options.files));
+    throw FatalMessage("Need name of data file on command line.");
+  }
+  const std::string& path = options.files[0];
+  Diagnostics diagnostics(path);
+  MeasurementLines lines = ReadInput(path, state, diagnostics);
+  // Readings that cannot be distances may still reduce, or may end the run
+  // with a floating-point fault: this is said before the reduction either way.
+  Report(CheckReadings(state, lines), diagnostics);
+  Reduce(state, diagnostics);
+  EvaluateIntoPlotFile(state, OutputPath(options, kPlotFileName));
+  // The deviation plot rescales the error extremes, so the results are judged
+  // now and reported after the final summary.
+  std::vector<PlausibilityWarning> findings = CheckResults(state);
+  const bool interactive = !options.batch;
+  ShowSummary(state, interactive);
+  ShowDeviationPlot(state, OutputPath(options, kDeviationPlotFileName), interactive);
   PrintSummaryLines(state, 1, 15);
+  Report(findings, diagnostics);
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -83,6 +84,30 @@ std::set<std::string> FilesIn(const std::filesystem::path& dir) {
   return names;
 }
 
+// Standard error holds nothing but the program's remarks about the file, each
+// one line "mirror.txt[:LINE]: note|warning|error: ..." (a sanitizer report
+// would be anything else), and a run that the program ends with a message of
+// its own (status 1) or the source-line error (106) has said where and why in
+// an error remark last.
+void ExpectOnlyRemarks(const ProgramRun& run) {
+  static const std::regex kRemark(
+      "mirror\\.txt(:[1-9][0-9]*)?: (note|warning|error): [^\r\n]*\r\n");
+  std::string rest = run.err;
+  std::string last;
+  std::smatch match;
+  while (!rest.empty()) {
+    if (!std::regex_search(rest, match, kRemark, std::regex_constants::match_continuous)) {
+      ADD_FAILURE() << "not a remark of the program on standard error: " << rest;
+      return;
+    }
+    last = match.str();
+    rest = match.suffix();
+  }
+  if (run.exitStatus == 1 || run.exitStatus == 106) {
+    EXPECT_NE(last.find(": error: "), std::string::npos) << "no error remark: " << run.err;
+  }
+}
+
 // Runs the program on `file` in `dir` with standard input at its end at once,
 // so that both waits for Enter return, and checks what every run must satisfy.
 ProgramRun RunBounded(const ScratchDirectory& dir, const std::string& file) {
@@ -92,7 +117,7 @@ ProgramRun RunBounded(const ScratchDirectory& dir, const std::string& file) {
   limits.addressSpaceBytes = kAddressSpaceBytes;
   ProgramRun run = RunProgram(ZonalBinary(), {kMeasurementFile}, dir.path(), "", {}, limits);
   EXPECT_FALSE(run.timedOut) << "still running after " << kTimeoutMs << " ms";
-  EXPECT_EQ(run.err, "") << "a sanitizer report or a message on standard error";
+  ExpectOnlyRemarks(run);
   EXPECT_LT(run.maxResidentKb, kMaxResidentKb);
   return run;
 }
@@ -209,12 +234,15 @@ INSTANTIATE_TEST_SUITE_P(
                     Echo("a title") + kOnlyTests, 1},
         FailureCase{"OnlyATitleWithoutItsLineEnd", [] { return std::string("a title"); },
                     Echo("a title") + kOnlyTests, 1},
-        // The title is bytes 0 to 9 (the line feed 10 ends it) and is echoed
-        // as it is; line 2 is bytes 11 and 12, ended by the carriage return.
-        FailureCase{
-            "BinaryBytes", AllByteValues,
-            Echo(std::string("\0\x01\x02\x03\x04\x05\x06\x07\x08\x09", 10)) + BadReal("\x0b\x0c"),
-            1},
+        // NUL bytes in the first line are what UTF-16 text looks like byte
+        // by byte: nothing is echoed.
+        FailureCase{"BinaryBytes", AllByteValues,
+                    "Input error:  UTF-16 text; save the file as plain text (ASCII or UTF-8).\r\n",
+                    1},
+        // After a title line, line 2 is bytes 0 to 9 (the line feed 10 ends
+        // it), whose token ends at the tab.
+        FailureCase{"BinaryBytesAfterATitle", [] { return "t\r\n" + AllByteValues(); },
+                    kEchoT + BadReal(std::string("\0\x01\x02\x03\x04\x05\x06\x07\x08", 9)), 1},
         FailureCase{"NulInsideTheDiameter",
                     [] { return Header(std::string("203.2\0 50", 9)) + "10 1\r\n20 2\r\n"; },
                     kEchoT + BadReal(std::string("203.2\0", 6)), 1},
