@@ -12,8 +12,10 @@ constexpr ExtReal kHalfWaveMm = 0.000275L;
 constexpr ExtReal kGoalPeakToValleyWaves = 0.25L;
 // Past one wave RMS the Strehl ratio is below exp(-(2 pi)^2), zero to every digit.
 constexpr ExtReal kMeaningfulRmsWaves = 1.0L;
-// The smallest conic constant the summary shows above 0 (it rounds to 0.01).
-constexpr ExtReal kShownAboveZero = 0.005L;
+// A conic constant above this is more oblate than the scatter of a sphere's
+// conic fit allows (a few hundredths for readings good to 0.05 mm), as a
+// reversed scale makes a mirror that was on its way to the paraboloid.
+constexpr ExtReal kClearlyOblate = 0.25L;
 
 std::string Length(ExtReal x) { return FormatTrimmed(x, 6); }
 
@@ -60,10 +62,10 @@ std::vector<PlausibilityWarning> CheckResults(const ReductionState& state) {
   }
 
   const ExtReal peakToValleyWaves = (state.errorMax - state.errorMin) / kHalfWaveMm;
-  if (state.conicB >= kShownAboveZero && peakToValleyWaves > kGoalPeakToValleyWaves) {
+  if (state.conicB > kClearlyOblate && peakToValleyWaves > kGoalPeakToValleyWaves) {
     warnings.push_back(
         {0, "the conic constant b = " + FormatReal(state.conicB, 0, 2) +
-                " is above 0 (a surface flatter than a sphere towards the edge) and the P-V "
+                " is well above 0 (a surface flatter than a sphere towards the edge) and the P-V "
                 "wavefront error of " +
                 FormatReal(peakToValleyWaves, 0, 2) +
                 " waves misses the 1/4 wave goal: the scale of the readings may run the wrong "

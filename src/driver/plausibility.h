@@ -34,11 +34,11 @@ std::vector<PlausibilityWarning> CheckReadings(const ReductionState& state,
 // surface pass leaves them). In this order:
 //  - a focal length not above 0, or below kFastestFocalRatio times the
 //    diameter: the readings do not describe a telescope mirror;
-//  - a conic constant that the summary shows above 0 (b >= 0.005, flatter
-//    than a sphere towards the edge, where every mirror on its way from the
-//    sphere to the paraboloid lies between 0 and -1) together with a P-V
-//    wavefront error above the quarter-wave goal: the scale likely runs the
-//    wrong way, which turns b into -b;
+//  - a conic constant well above 0 (b > 0.25, flatter than a sphere towards
+//    the edge, where every mirror on its way from the sphere to the
+//    paraboloid lies between 0 and -1, and beyond the scatter of a sphere's
+//    fit) together with a P-V wavefront error above the quarter-wave goal:
+//    the scale likely runs the wrong way, which turns b into -b;
 //  - an RMS wavefront error above one wave: the Strehl ratio is then zero to
 //    every shown digit and the wave fractions and far field mean little.
 // Reads outerRadius, focalLength, conicB, errorMax, errorMin, rmsDeviation.

@@ -26,9 +26,10 @@ void CheckReductionLimits(const ReductionState& state, const MeasurementLines& l
   const ExtReal b = state.innerRadius;
   const int line = lines.parameterLine;
   if (!(a > 0.0L)) {
+    const std::string found = a == 0.0L ? "0 or missing" : Length(2.0L * a);
     Refuse(diagnostics, line,
-           "the mirror diameter is " + Length(2.0L * a) +
-               " (or missing); line 2 begins with the mirror diameter in mm",
+           "the mirror diameter is " + found +
+               ", not above 0; line 2 begins with the mirror diameter in mm",
            "Input error:  mirror diameter must be above 0.");
   }
   if (b < 0.0L) {

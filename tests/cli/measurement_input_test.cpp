@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "45 2439.1 -0.3", "70 2440.3 -1.1", "95 2442.0 -2.8"}),
             "\r\ncaustic run\r\nFixed-source caustic\r\n",
             // Invented readings, which no mirror would give: the results say so.
-            "mirror.txt: warning: the conic constant b = 18.96 is above 0 (a surface flatter "
+            "mirror.txt: warning: the conic constant b = 18.96 is well above 0 (a surface flatter "
             "than a sphere towards the edge) and the P-V wavefront error of 16.23 waves misses "
             "the 1/4 wave goal: the scale of the readings may run the wrong way; readings "
             "must grow away from the mirror\r\n"
@@ -203,6 +203,65 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"TooManyZones", Header("600 50") + ManyZones(1000),
                 kEchoAll + "Input error:  more than 250 zones.\r\n",
                 "256: error: a zone line past the 250th; at most 250 zones are read", 1},
+        // The slips of a first file, each with what to do about it.
+        BadCase{"DecimalCommaInAReading", Header() + "10 2438,5\r\n20 2439\r\n",
+                kEchoAll + "Bad REAL input:  \"2438,5\"\r\n",
+                "6: error: \"2438,5\" has a decimal comma; write a point: 2438.5; " + kZoneLine, 1},
+        BadCase{"CommentLineAmongTheZones", Header() + "10 2438.5\r\n# second pass\r\n20 2439\r\n",
+                kEchoAll + "Bad REAL input:  \"#\"\r\n",
+                "7: error: \"#\" is not a number, and '#' does not start a comment in a "
+                "measurement file; " +
+                    kZoneLine,
+                1},
+        BadCase{"CommentInPlaceOfTheDiameters", Header("// 8 inch mirror") + "10 1\r\n20 2\r\n",
+                kEchoTitle + "Bad REAL input:  \"//\"\r\n",
+                "2: error: \"//\" is not a number, and '//' does not start a comment in a "
+                "measurement file; line 2 holds the mirror diameter in mm, then optionally the "
+                "diameter of the central hole",
+                1},
+        BadCase{"UnitAfterAReading", Header() + "10 2438.5mm\r\n20 2439\r\n",
+                kEchoAll + "Bad REAL input:  \"2438.5mm\"\r\n",
+                "6: error: \"2438.5mm\" has a unit after the number; write the number alone "
+                "(2438.5), lengths are in mm; " +
+                    kZoneLine,
+                1},
+        BadCase{"InchesAfterTheDiameter", Header("8in") + "10 1\r\n20 2\r\n",
+                kEchoTitle + "Bad REAL input:  \"8in\"\r\n",
+                "2: error: \"8in\" has a unit after the number; write the number alone (8), "
+                "lengths are in mm: 1 in = 25.4 mm; line 2 holds the mirror diameter in mm, then "
+                "optionally the diameter of the central hole",
+                1},
+        BadCase{"EmptyLineBetweenZones", Header() + "10 1\r\n\r\n20 2\r\n", kEchoAll + kRepeated,
+                "7: error: an empty line among the zone lines; every line after line 5 is a zone "
+                "line, so delete it",
+                1},
+        BadCase{"SeveralEmptyLinesAtTheEnd", Header() + "10 1\r\n20 2\r\n\n\r\r\n",
+                kEchoAll + kRepeated,
+                "8: error: an empty line after the last zone; every line after line 5 is a zone "
+                "line, so delete the empty lines at the end of the file",
+                1},
+        BadCase{"EqualRadii", Header() + "10 1\r\n20 2\r\n20.0 3\r\n", kEchoAll + kRepeated,
+                "8: error: zone radius 20.0 is not above the 20 of line 7; zone radii must "
+                "increase from line to line (one line per zone, in order from the centre out)",
+                1},
+        BadCase{"TestLineMissing", Lines({"8 inch f/6", "203.2", "0", "h", "10 1", "20 2"}),
+                kEchoTitle + kOnlyTests,
+                "3: error: line 3 begins with the number \"0\" where the test is named; is a line "
+                "missing above it? (line 1 the title, line 2 the diameters, line 3 the test: " +
+                    kTests + ")",
+                1},
+        BadCase{"EmptyTestLine", Lines({"8 inch f/6", "203.2", "", "0", "h", "10 1", "20 2"}),
+                kEchoTitle + kOnlyTests,
+                "3: error: line 3 is empty; it names the test by its first letter: " + kTests, 1},
+        BadCase{"EndsAfterTheDiameters", Lines({"8 inch f/6", "203.2"}), kEchoTitle + kOnlyTests,
+                "3: error: the file ends before line 3, which names the test: " + kTests, 1},
+        BadCase{"SourceAfterEmptyLinesWithADecimalComma",
+                Lines({"8 inch f/6", "203.2", "F", "", "", "2500,5", "h", "10 1", "20 2"}),
+                kEchoTitle + "Runtime error 106: invalid numeric format on the source line\r\n",
+                "6: error: \"2500,5\" has a decimal comma; write a point: 2500.5; the source line "
+                "holds 0 for a source that moves with the knife-edge, or the distance of the fixed "
+                "source from the mirror in mm",
+                106},
         BadCase{"SourceLineNotANumber",
                 Lines({"8 inch f/6", "203.2", "F", "moving", "h", "10 1", "20 2"}),
                 kEchoTitle + "Runtime error 106: invalid numeric format on the source line\r\n",
