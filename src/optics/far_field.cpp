@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "numerics/bessel.h"
+#include "numerics/bessel_j0_walk.h"
 #include "optics/pupil_quadrature.h"
 #include "optics/strehl_ratio.h"
 
@@ -26,8 +27,11 @@ FarFieldPair FarFieldIntegrals(const ReductionState& state, NumericsWorkspace& w
   const ConstRealView0 y = state.profileR;
   const ConstRealView0 cosine = state.pupilCos;
   const ConstRealView0 sine = state.pupilSin;
+  // The arguments y_i (v/a) grow with i, and the rule takes the samples in
+  // that order: J0 walks along the knots instead of searching them.
+  BesselJ0Walk j0(ws);
   const std::array<ExtReal, 2> sums = PupilRule<2>(state, [&](int i) {
-    const ExtReal kernel = BesselJ0(ws, y[i] * scale);
+    const ExtReal kernel = j0(y[i] * scale);
     return std::array<ExtReal, 2>{cosine[i] * kernel, sine[i] * kernel};
   });
   return {sums[0], sums[1]};
