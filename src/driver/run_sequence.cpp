@@ -38,7 +38,7 @@ void Reduce(ReductionState& state) {
 
 }  // namespace
 
-void EvaluateIntoPlotFile(ReductionState& state) {
+void EvaluateIntoPlotFile(ReductionState& state, WorkerPool& pool) {
   PlotFile plot = OpenPlotFile();
   plot.WritePlotHeader(state);
   plot.WriteObsSection(state);
@@ -46,14 +46,17 @@ void EvaluateIntoPlotFile(ReductionState& state) {
   EvaluateSurface(state, plot);
   plot.EndSection();
   FormPupilIntegrals(state);
-  WriteFarFieldSection(state, plot);
+  WriteFarFieldSection(state, plot, pool);
 }
 
 int RunSequence(int argumentCount, char** arguments, ReductionState& state) {
   if (argumentCount != 1) throw FatalMessage("Need name of data file on command line.");
   ReadInput(arguments[0], state);
   Reduce(state);
-  EvaluateIntoPlotFile(state);
+  // As many threads as this process may use CPUs; none of them is started
+  // before the far field needs it, so a run that fails earlier starts none.
+  WorkerPool pool(WorkerPool::kUsableCpus);
+  EvaluateIntoPlotFile(state, pool);
   ShowSummary(state);
   ShowDeviationPlot(state);
   PrintSummaryLines(state, 1, 15);

@@ -46,6 +46,11 @@ AiryValues AiryPattern(NumericsWorkspace& ws, ExtReal v, ExtReal epsilon) {
 }
 
 void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink) {
+  WorkerPool callerOnly(1);
+  WriteFarFieldSection(state, sink, callerOnly);
+}
+
+void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink, WorkerPool& pool) {
   const ExtReal magnitudeScale = 2.5L / std::log(10.0L);
   const ExtReal a = state.outerRadius;
   const ExtReal b = state.innerRadius;
@@ -72,10 +77,18 @@ void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink) {
   const ExtReal epsilon = b / a;
   const ExtReal angleScale = 178.2L / (pi * pi) / a;
 
+  // Step k's integrals at index k; index 0 is the centre, which needs none.
+  std::array<FarFieldPair, kFarFieldSteps + 1> integrals;
+  pool.ParallelFor(kFarFieldSteps, [&state, &integrals](int index) {
+    const int k = index + 1;
+    NumericsWorkspace stepWs;
+    integrals[std::size_t(k)] = FarFieldIntegrals(state, stepWs, ExtReal(k) * 0.1L);
+  });
+
   for (std::int16_t k = 1; k <= kFarFieldSteps; ++k) {
     const ExtReal v = ExtReal(k) * 0.1L;
 
-    const FarFieldPair pq = FarFieldIntegrals(state, ws, v);
+    const FarFieldPair pq = integrals[std::size_t(k)];
     const ExtReal patternIntensity = RelativeIntensity(state, pq.p, pq.q);
     // A dark point exactly at a sample has no magnitude; the last one stands.
     if (patternIntensity != 0.0L) patternMagnitude = Magnitude(magnitudeScale, patternIntensity);
