@@ -74,7 +74,10 @@ WorkerPool::~WorkerPool() {
     stopping_ = true;
   }
   wake_.notify_all();
-  for (std::thread& worker : workers_) worker.join();
+  // Once the first worker has ended it starts no more, so the list of the
+  // others is complete.
+  if (first_.joinable()) first_.join();
+  for (std::thread& worker : others_) worker.join();
 }
 
 int WorkerPool::threadCount() const {
@@ -83,22 +86,49 @@ int WorkerPool::threadCount() const {
 }
 
 int WorkerPool::startedWorkers() const {
-  const std::lock_guard<std::mutex> guard(mutex_);
-  return int(workers_.size());
+  std::unique_lock<std::mutex> lock(mutex_);
+  done_.wait(lock, [this] { return !starting_; });
+  return (first_.joinable() ? 1 : 0) + int(others_.size());
 }
 
+// Called with mutex_ held. Starting a thread takes tens of microseconds, most
+// of it in the kernel's address-space lock; the first worker takes that on
+// while the caller computes.
 void WorkerPool::StartWorkers() {
   started_ = true;
   if (threadCount_ == kUsableCpus) threadCount_ = ClampThreads(UsableCpuCount());
-  const int wanted = threadCount_ - 1;
+  const int others = threadCount_ - 2;
   try {
-    workers_.reserve(std::size_t(wanted));
-    for (int n = 0; n < wanted; ++n) workers_.emplace_back([this] { WorkerLoop(); });
+    others_.reserve(std::size_t(std::max(others, 0)));
+    first_ = std::thread([this, others] { StartOthersThenWork(others); });
+    starting_ = true;
   } catch (const std::system_error&) {
-    // No more threads to be had (a stack that does not fit the address
-    // space, a process limit): the ones started so far do the work.
+    // No thread to be had (a stack that does not fit the address space, a
+    // process limit): the caller does the work.
   } catch (const std::bad_alloc&) {
   }
+}
+
+void WorkerPool::StartOthersThenWork(int others) {
+  for (int n = 0; n < others; ++n) {
+    {
+      const std::lock_guard<std::mutex> guard(mutex_);
+      if (stopping_) break;
+    }
+    try {
+      std::thread worker([this] { WorkerLoop(); });
+      const std::lock_guard<std::mutex> guard(mutex_);
+      others_.push_back(std::move(worker));  // within the reserved capacity
+    } catch (const std::system_error&) {
+      break;  // the ones started so far do the work
+    }
+  }
+  {
+    const std::lock_guard<std::mutex> guard(mutex_);
+    starting_ = false;
+  }
+  done_.notify_all();
+  WorkerLoop();
 }
 
 void WorkerPool::Run(int count, TaskCall call, void* task) {
@@ -111,23 +141,24 @@ void WorkerPool::Run(int count, TaskCall call, void* task) {
   std::unique_lock<std::mutex> lock(mutex_);
   const bool serial = busy_ || count == 1 || threadCount_ == 1;
   if (!serial && !started_) StartWorkers();
-  if (serial || workers_.empty()) {
+  if (serial || !first_.joinable()) {
     lock.unlock();
     RunTasks(batch);
   } else {
     busy_ = true;
     fegetmode(&batch.mode);
     batch_ = &batch;
-    pending_ = int(workers_.size());
     ++generation_;
     lock.unlock();
     wake_.notify_all();
 
     RunTasks(batch);
 
+    // Every index has been handed out: no worker may join any more, and the
+    // ones inside finish their last task.
     lock.lock();
-    done_.wait(lock, [this] { return pending_ == 0; });
     batch_ = nullptr;
+    done_.wait(lock, [this] { return inBatch_ == 0; });
     busy_ = false;
     lock.unlock();
     // Flags the caller has masked cannot trap; raising them here leaves the
@@ -142,10 +173,12 @@ void WorkerPool::WorkerLoop() {
   std::uint64_t seen = 0;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+    // A worker that comes up while a batch runs joins it.
+    wake_.wait(lock, [&] { return stopping_ || (batch_ != nullptr && generation_ != seen); });
     if (stopping_) return;
     seen = generation_;
     Batch& batch = *batch_;
+    ++inBatch_;
     lock.unlock();
 
     // The control modes are per thread: take the caller's, with clear flags,
@@ -156,6 +189,6 @@ void WorkerPool::WorkerLoop() {
     batch.raised.fetch_or(std::fetestexcept(FE_ALL_EXCEPT), std::memory_order_relaxed);
 
     lock.lock();
-    if (--pending_ == 0) done_.notify_one();
+    if (--inBatch_ == 0) done_.notify_all();
   }
 }

@@ -25,10 +25,11 @@ class WorkerPool {
   // calls ParallelFor and threadCount - 1 workers (a count below 1 other than
   // kUsableCpus is taken as 1). Starts no thread: the workers are started by
   // the first batch that has more than one task, so a process that never
-  // needs them never has them. A worker that cannot be started (no memory for
-  // its stack, a thread limit) is not an error: the ones that did start share
-  // the work, and with none the calling thread does it all. No second attempt
-  // is made.
+  // needs them never has them. That batch starts one worker, which starts the
+  // others while the caller already works; each joins the batch in progress
+  // as it comes up. A worker that cannot be started (no memory for its stack,
+  // a thread limit) is not an error: the ones that did start share the work,
+  // and with none the calling thread does it all. No second attempt is made.
   explicit WorkerPool(int threadCount = kUsableCpus);
   // Stops the workers and waits for them.
   ~WorkerPool();
@@ -60,8 +61,9 @@ class WorkerPool {
   // The number of threads that work on a batch as asked, 1 .. kMaxThreads
   // (UsableCpuCount for kUsableCpus, once a batch has asked for it).
   int threadCount() const;
-  // The number of workers started so far: 0 before the first batch with more
-  // than one task, at most threadCount() - 1.
+  // The number of workers started: 0 before the first batch with more than
+  // one task, at most threadCount() - 1. Waits until the first worker has
+  // made every attempt to start the others.
   int startedWorkers() const;
 
  private:
@@ -76,17 +78,20 @@ class WorkerPool {
   static void RunTasks(Batch& batch);
   void Run(int count, TaskCall call, void* task);
   void StartWorkers();
+  void StartOthersThenWork(int others);
   void WorkerLoop();
 
   mutable std::mutex mutex_;
-  std::condition_variable wake_;  // a new batch, or stopping
-  std::condition_variable done_;  // the last worker has finished the batch
+  std::condition_variable wake_;          // a new batch, or stopping
+  mutable std::condition_variable done_;  // a worker left a batch, or the starting ended
   int threadCount_;
-  bool started_ = false;  // workers have been started (or tried)
-  bool busy_ = false;     // a batch is being run
+  bool started_ = false;   // workers have been started (or tried)
+  bool starting_ = false;  // the first worker is still starting the others
+  bool busy_ = false;      // a batch is being run
   bool stopping_ = false;
-  std::uint64_t generation_ = 0;  // counts the batches handed to the workers
-  Batch* batch_ = nullptr;
-  int pending_ = 0;  // workers that have not yet finished the current batch
-  std::vector<std::thread> workers_;
+  std::uint64_t generation_ = 0;     // counts the batches handed to the workers
+  Batch* batch_ = nullptr;           // the batch workers may join, while it has tasks left
+  int inBatch_ = 0;                  // workers working on the current batch
+  std::thread first_;                // started by the caller; it starts the others
+  std::vector<std::thread> others_;  // appended to by first_ alone
 };
