@@ -6,6 +6,7 @@
 
 #include "optics/evaluate_surface.h"
 #include "optics/far_field.h"
+#include "optics/method_error.h"
 #include "optics/pupil_integrals.h"
 #include "optics/pupil_quadrature.h"
 #include "optics/row_sinks.h"
@@ -70,8 +71,32 @@ TargetEvaluation EvaluateTarget(const ReductionState& state, ExtReal conicConsta
   target.fit = FitConicProfile(state, start, false);
   if (target.fit.status != ConicFitStatus::converged) return target;
 
+  // The straight lines between zones bend the reduced profile of any conic by
+  // a few nm, more the farther its readings are from straight; the target's
+  // own readings, reduced in the same way, carry the same error, so it is
+  // taken out before the mirror is compared with the target. That error moves
+  // with the target's radius by a part dR/R of itself, so the target is
+  // refitted until its radius settles, within the fit's tolerance.
   target.againstTarget = state;
   ReductionState& against = target.againstTarget;
+  for (int pass = 1; pass <= kMethodErrorPasses; ++pass) {
+    const ConicProfile previous = target.fit.conic;
+    target.methodError = ReductionErrorOfConic(state, previous);
+    for (int i = 0; i <= against.profileLast; ++i) {
+      against.profileZ[i] = state.profileZ[i] - target.methodError[i];
+    }
+    const int steps = target.fit.steps;
+    target.fit = FitConicProfile(against, previous, false);
+    target.fit.steps += steps;
+    if (target.fit.status != ConicFitStatus::converged) return target;
+    const ExtReal moved = target.fit.conic.vertexRadius - previous.vertexRadius;
+    if (std::fabs(moved) <= kConicRadiusTolerance) break;
+    if (pass == kMethodErrorPasses) {
+      target.fit.status = ConicFitStatus::notConverged;
+      return target;
+    }
+  }
+
   SetResidual(against, target.fit.conic);
   FormPupilIntegrals(against);
   target.peakToValley = against.errorMax - against.errorMin;

@@ -7,6 +7,7 @@
 
 #include "model/reduction_state.h"
 #include "numerics/ext_real.h"
+#include "numerics/indexed_array.h"
 #include "optics/conic_profile_fit.h"
 
 // The constant of the paraboloid, against which every run judges the mirror
@@ -22,12 +23,20 @@ struct FarFieldValues {
   ExtReal energyRatio = 0.0L;
 };
 
+inline constexpr int kMethodErrorPasses = 6;
+
 struct TargetEvaluation {
   ExtReal conicConstant = kParaboloidConic;  // K0
   ConicFit fit;  // vertex radius and height offset of the target; all below only when converged
 
-  // A copy of the reduced state whose evaluation results are against the
-  // target: surfaceError[0..M] (profile minus target, mm), pupilCos, pupilSin,
+  // The reduction's own error on the target (ReductionErrorOfConic), mm,
+  // [0..M].
+  RealArray0 methodError;
+
+  // A copy of the reduced state whose profile has the method's error taken
+  // out, profileZ[i] - methodError[i], and whose evaluation results are
+  // against the target: surfaceError[0..M] (that profile minus the target,
+  // mm), pupilCos, pupilSin,
   // pupilCosSum, pupilSinSum, errorMax, errorMin (each started at 0, as for
   // the parabola), peakToValley, and rmsDeviation (the target's RMS). The fit
   // results and everything else stay those of the reduction, so a chart or a
@@ -42,9 +51,15 @@ struct TargetEvaluation {
 
 // Fits the target conic of constant conicConstant to the profile of a reduced
 // state (FitConicProfile from the parabola's height offset parabolaC0 and
-// vertex radius curvatureRadius, the constant held), and when the fit
-// converges evaluates the mirror against it:
-//   e_i      = profileZ[i] - target height at profileR[i];
+// vertex radius curvatureRadius, the constant held); takes out of the profile
+// the reduction's own error on that conic (the error of joining the readings
+// by straight lines, which would otherwise show as zones that are not on the
+// glass) and fits the target once more to what remains, again until the
+// target's radius moves less than kConicRadiusTolerance (at most
+// kMethodErrorPasses times; a fit that does not settle counts as not
+// converged); and when the fits converge evaluates the mirror against the
+// target:
+//   e_i      = profileZ[i] - methodError[i] - target height at profileR[i];
 //   P-V      = max e_i - min e_i over the grid, the extremes started at 0;
 //   RMS      = sqrt(|integral e^2 r dr| / integral r dr), PupilQuadrature of
 //              e_i^2 y_i over the annulus, (a^2 - b^2) / 2 in closed form;

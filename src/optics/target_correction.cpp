@@ -91,7 +91,7 @@ std::vector<int> HighestZones(const std::vector<ZoneAgainstTarget>& zones) {
 TargetCorrection CorrectionAgainstTarget(const ReductionState& state,
                                          const TargetEvaluation& target) {
   TargetCorrection correction;
-  correction.bestFit = FitConicProfile(state, target.fit.conic, true);
+  correction.bestFit = FitConicProfile(target.againstTarget, target.fit.conic, true);
   if (correction.bestFit.status != ConicFitStatus::converged) return correction;
 
   const ConicProfile& best = correction.bestFit.conic;
