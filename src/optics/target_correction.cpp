@@ -13,6 +13,9 @@ namespace {
 // Below this the target's readings of two zones coincide: the travel ratio
 // has no meaning (a knife-edge moves in steps of hundredths of a millimetre).
 constexpr ExtReal kStillTravel = 1.0e-9L;  // mm
+// A zone standing less than this above the target is no place to polish: no
+// test resolves it.
+constexpr ExtReal kNegligibleHeight = 1.0e-6L;  // mm, 1 nm
 
 // The residual at radius r, linear between the grid points around it, the
 // end values beyond the grid.
@@ -80,7 +83,9 @@ std::vector<int> HighestZones(const std::vector<ZoneAgainstTarget>& zones) {
   });
   std::vector<int> highest;
   for (const int j : order) {
-    if (int(highest.size()) == kHighestZonesShown || !(zones[std::size_t(j)].height > 0.0L)) break;
+    if (int(highest.size()) == kHighestZonesShown ||
+        !(zones[std::size_t(j)].height > kNegligibleHeight))
+      break;
     highest.push_back(j);
   }
   return highest;

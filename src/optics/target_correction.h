@@ -43,7 +43,9 @@ struct TargetCorrection {
   ExtReal conicTolerance = 0.0L;
   CorrectionVerdict verdict = CorrectionVerdict::onTarget;
   std::vector<ZoneAgainstTarget> zones;  // zone j at [j - 1]
-  std::vector<int> highestZones;  // indices into zones, highest first: at most 3, all above target
+  // Indices into zones, highest first: at most kHighestZonesShown, each standing
+  // more than a nanometre above the target.
+  std::vector<int> highestZones;
 };
 
 inline constexpr int kHighestZonesShown = 3;

@@ -26,7 +26,6 @@
 #include <cmath>
 #include <vector>
 
-#include "exact_reduction.h"
 #include "numerics/bessel.h"
 #include "optics/evaluate_surface.h"
 #include "optics/far_field.h"
@@ -34,11 +33,12 @@
 #include "optics/target_correction.h"
 #include "optics_test_states.h"
 #include "support/exact_mirror.h"
+#include "support/exact_reduction.h"
 
 namespace {
 
-using optics_test::ProfileError;
-using optics_test::ReduceExactReadings;
+using exact_reduction::ProfileError;
+using exact_reduction::ReduceExactReadings;
 
 constexpr ExtReal kVertexRadius = 2000.0L;  // a 200 mm f/5 mirror
 constexpr ExtReal kOuterRadius = 100.0L;

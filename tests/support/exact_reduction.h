@@ -15,7 +15,7 @@
 #include "reduction/surface_integration.h"
 #include "support/exact_mirror.h"
 
-namespace optics_test {
+namespace exact_reduction {
 
 // sourceDistance 0 is a moving source, as on the source line of a file.
 inline ReductionState ReduceExactReadings(const MirrorShape& mirror, TestKind kind,
@@ -58,4 +58,4 @@ inline ExtReal ProfileError(const ReductionState& state, const MirrorShape& mirr
   return worst;
 }
 
-}  // namespace optics_test
+}  // namespace exact_reduction
