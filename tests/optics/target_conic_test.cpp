@@ -39,6 +39,7 @@ namespace {
 
 using exact_reduction::ProfileError;
 using exact_reduction::ReduceExactReadings;
+using optics_test::RecordingSurfaceSink;
 
 constexpr ExtReal kVertexRadius = 2000.0L;  // a 200 mm f/5 mirror
 constexpr ExtReal kOuterRadius = 100.0L;
@@ -297,6 +298,36 @@ TEST_F(TargetConic, ARingZoneOnAnExactHyperboloidIsFoundWhereItWasPut) {
       EXPECT_GT(next.height, 0.0L);
     }
   }
+}
+
+// A 300 mm f/4 hyperboloid of K = -1.2 read at 9 knife-edge zones, judged
+// against K0 = -1.2, is at least as good as an exact paraboloid read the same
+// way is against its parabola (10.5 nm, the method's own error, which the
+// target's readings share: 0.0 nm is left), while against the parabola its
+// P-V is the conic difference h^2 0.2 / (8 R^3) = 229 nm (h = a^2 / 2).
+TEST_F(TargetConic, AHyperboloidAgainstItsTargetIsAsGoodAsAParaboloidAgainstTheParabola) {
+  const std::vector<ExtReal> zones = {15.0L, 35.0L,  52.0L,  68.0L, 83.0L,
+                                      97.0L, 110.0L, 123.0L, 138.0L};
+  MirrorShape mirror;
+  mirror.outerRadius = 150.0L;
+  mirror.vertexRadius = 2400.0L;
+  mirror.conicConstant = -1.0L;
+  ReductionState paraboloid = ReduceExactReadings(mirror, TestKind::foucault, 0.0L, zones);
+  RecordingSurfaceSink rows;
+  EvaluateSurface(paraboloid, rows);
+  const ExtReal paraboloidPv = paraboloid.errorMax - paraboloid.errorMin;
+
+  mirror.conicConstant = -1.2L;
+  ReductionState hyperboloid = ReduceExactReadings(mirror, TestKind::foucault, 0.0L, zones);
+  const TargetEvaluation target = EvaluateTarget(hyperboloid, -1.2L);
+  ASSERT_EQ(target.fit.status, ConicFitStatus::converged);
+  EvaluateSurface(hyperboloid, rows);
+  const ExtReal parabolaPv = hyperboloid.errorMax - hyperboloid.errorMin;
+
+  EXPECT_LE(target.peakToValley, paraboloidPv);
+  EXPECT_GT(paraboloidPv, 1.0L * kNm);  // the method's error that the target's readings share
+  EXPECT_LT(paraboloidPv, 20.0L * kNm);
+  EXPECT_GT(parabolaPv, 200.0L * kNm);
 }
 
 }  // namespace
