@@ -5,6 +5,7 @@
 #include <string>
 
 #include "driver/reduction_limits.h"
+#include "driver/target_report.h"
 #include "input/measurement_reader.h"
 #include "optics/evaluate_surface.h"
 #include "optics/far_field.h"
@@ -57,8 +58,10 @@ int RunSequence(int argumentCount, char** arguments, ReductionState& state) {
   // before the far field needs it, so a run that fails earlier starts none.
   WorkerPool pool(WorkerPool::kUsableCpus);
   EvaluateIntoPlotFile(state, pool);
+  const std::optional<TargetReport> target = JudgeAgainstTarget(state, kParaboloidConic);
   ShowSummary(state);
   ShowDeviationPlot(state);
   PrintSummaryLines(state, 1, 15);
+  if (target) PrintTargetReport(*target);
   return 0;
 }
