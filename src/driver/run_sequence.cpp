@@ -2,12 +2,14 @@
 // file written as the rows appear, the summary and the deviation plot.
 #include "driver/run_sequence.h"
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "driver/plausibility.h"
 #include "driver/reduction_limits.h"
+#include "driver/target_report.h"
 #include "input/measurement_reader.h"
 #include "optics/evaluate_surface.h"
 #include "optics/far_field.h"
@@ -74,7 +76,7 @@ void Report(const std::vector<PlausibilityWarning>& warnings, Diagnostics& diagn
 
 }  // namespace
 
-void EvaluateIntoPlotFile(ReductionState& state, const std::string& path) {
+void EvaluateIntoPlotFile(ReductionState& state, WorkerPool& pool, const std::string& path) {
   PlotFile plot(path);
   plot.WritePlotHeader(state);
   plot.WriteObsSection(state);
@@ -82,7 +84,7 @@ void EvaluateIntoPlotFile(ReductionState& state, const std::string& path) {
   EvaluateSurface(state, plot);
   plot.EndSection();
   FormPupilIntegrals(state);
-  WriteFarFieldSection(state, plot);
+  WriteFarFieldSection(state, plot, pool);
 }
 
 int RunSequence(const RunOptions& options, ReductionState& state) {
@@ -97,14 +99,19 @@ int RunSequence(const RunOptions& options, ReductionState& state) {
   // with a floating-point fault: this is said before the reduction either way.
   Report(CheckReadings(state, lines), diagnostics);
   Reduce(state, diagnostics);
-  EvaluateIntoPlotFile(state, OutputPath(options, kPlotFileName));
+  // As many threads as this process may use CPUs; none of them is started
+  // before the far field needs it, so a run that fails earlier starts none.
+  WorkerPool pool(WorkerPool::kUsableCpus);
+  EvaluateIntoPlotFile(state, pool, OutputPath(options, kPlotFileName));
+  const std::optional<TargetReport> target = JudgeAgainstTarget(state, kParaboloidConic);
   // The deviation plot rescales the error extremes, so the results are judged
-  // now and reported after the final summary.
+  // now and reported after everything else.
   std::vector<PlausibilityWarning> findings = CheckResults(state);
   const bool interactive = !options.batch;
   ShowSummary(state, interactive);
   ShowDeviationPlot(state, OutputPath(options, kDeviationPlotFileName), interactive);
   PrintSummaryLines(state, 1, 15);
+  if (target) PrintTargetReport(*target);
   Report(findings, diagnostics);
   return 0;
 }
