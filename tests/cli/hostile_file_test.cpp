@@ -6,8 +6,8 @@
 // before the plot file leaves the directory as it found it.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -84,24 +84,39 @@ std::set<std::string> FilesIn(const std::filesystem::path& dir) {
   return names;
 }
 
-// Standard error holds nothing but the program's remarks about the file, each
-// one line "mirror.txt[:LINE]: note|warning|error: ..." (a sanitizer report
-// would be anything else), and a run that the program ends with a message of
-// its own (status 1) or the source-line error (106) has said where and why in
-// an error remark last.
+// A remark line, without its line end: "mirror.txt[:LINE]: note|warning|error: ..."
+// with LINE a number from 1.
+bool IsRemark(const std::string& line) {
+  std::size_t at = std::strlen(kMeasurementFile);
+  if (line.compare(0, at, kMeasurementFile) != 0) return false;
+  if (line.compare(at, 1, ":") == 0 && at + 1 < line.size() && line[at + 1] >= '1' &&
+      line[at + 1] <= '9') {
+    at = line.find_first_not_of("0123456789", at + 1);
+    if (at == std::string::npos) return false;
+  }
+  for (const char* severity : {": note: ", ": warning: ", ": error: "}) {
+    if (line.compare(at, std::strlen(severity), severity) == 0) return true;
+  }
+  return false;
+}
+
+// Standard error holds nothing but the program's remarks about the file, one
+// line each (a sanitizer report would be anything else), and a run that the
+// program ends with a message of its own (status 1) or the source-line error
+// (106) has said where and why in an error remark last.
 void ExpectOnlyRemarks(const ProgramRun& run) {
-  static const std::regex kRemark(
-      "mirror\\.txt(:[1-9][0-9]*)?: (note|warning|error): [^\r\n]*\r\n");
-  std::string rest = run.err;
   std::string last;
-  std::smatch match;
-  while (!rest.empty()) {
-    if (!std::regex_search(rest, match, kRemark, std::regex_constants::match_continuous)) {
-      ADD_FAILURE() << "not a remark of the program on standard error: " << rest;
+  std::size_t start = 0;
+  while (start < run.err.size()) {
+    const std::size_t end = run.err.find("\r\n", start);
+    const std::string line = run.err.substr(start, end - start);
+    if (end == std::string::npos || !IsRemark(line) ||
+        line.find_first_of("\r\n") != std::string::npos) {
+      ADD_FAILURE() << "not a remark of the program on standard error: " << run.err.substr(start);
       return;
     }
-    last = match.str();
-    rest = match.suffix();
+    last = line;
+    start = end + 2;
   }
   if (run.exitStatus == 1 || run.exitStatus == 106) {
     EXPECT_NE(last.find(": error: "), std::string::npos) << "no error remark: " << run.err;
