@@ -1,0 +1,45 @@
+// From the reading sets to the printed confidence block.
+#include "driver/confidence_statement.h"
+
+#include <string>
+
+#include "confidence/reading_scatter.h"
+#include "confidence/trial_threads.h"
+#include "output/confidence_block.h"
+#include "platform/console.h"
+
+ReadingSets SingleSet(const RealArray1& readings) {
+  ReadingSets sets{ReadingZero::absolute, readings.size(), 1, {}};
+  for (int z = 1; z <= readings.size(); ++z) sets.values.push_back(readings[z]);
+  return sets;
+}
+
+void ShowConfidenceStatement(const ReductionState& measurement, const ReadingSets& axialSets,
+                             const ReadingSets* lateralSets, const ConfidenceRequest& request) {
+  if (request.trials == 0) return;
+  const std::optional<ReadingScatter> axial = EstimateScatter(axialSets, request.repeatability);
+  if (!axial) {
+    if (axialSets.setCount == 1 && !request.asked) return;
+    ConsoleWriteLine("");
+    ConsoleWriteLine(NoConfidenceLine(axialSets.setCount == 1
+                                          ? "one reading set and no repeatability given"
+                                          : "the reading sets leave no scatter to estimate"));
+    return;
+  }
+  std::optional<ReadingScatter> lateral;
+  if (measurement.testKind == TestKind::caustic && lateralSets != nullptr) {
+    lateral = EstimateScatter(*lateralSets, request.repeatability);
+  }
+  MonteCarloSettings settings;
+  settings.seed = request.seed;
+  settings.trials = request.trials;
+  settings.threads = request.threads > 0 ? request.threads : AvailableCpuCount();
+  const std::optional<ConfidenceSummary> summary =
+      RunMonteCarlo(measurement, *axial, lateral ? &*lateral : nullptr, settings);
+  if (!summary) {
+    ConsoleWriteLine("");
+    ConsoleWriteLine(NoConfidenceLine("the combined readings do not reduce with the traps masked"));
+    return;
+  }
+  for (const std::string& line : ConfidenceBlockLines(*summary)) ConsoleWriteLine(line);
+}

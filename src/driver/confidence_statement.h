@@ -1,0 +1,33 @@
+// The confidence statement of a run: the Monte Carlo over the reading scatter
+// and its block after the final summary.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "confidence/monte_carlo.h"
+#include "confidence/reading_sets.h"
+#include "model/reduction_state.h"
+#include "numerics/ext_real.h"
+
+struct ConfidenceRequest {
+  int trials = kDefaultTrials;  // 0: no statement at all
+  std::uint64_t seed = kDefaultSeed;
+  int threads = 0;                       // 0: every CPU the process may use
+  std::optional<ExtReal> repeatability;  // sigma of one reading, mm, for one set
+  // The run asked for a statement (an option); without it a measurement of
+  // one set and no repeatability stays silent, as a classic run must.
+  bool asked = false;
+};
+
+// The sets of a measurement read once: each zone's readings as the only set,
+// absolute.
+ReadingSets SingleSet(const RealArray1& readings);
+
+// Runs the trials for the measurement (the input group of `measurement`, with
+// the combined readings) and the reading sets of its axial and, for the
+// caustic test, lateral readings, and prints the block, or the one line that
+// says why there is none. Prints nothing for request.trials == 0, nor for one
+// set without a repeatability unless request.asked.
+void ShowConfidenceStatement(const ReductionState& measurement, const ReadingSets& axialSets,
+                             const ReadingSets* lateralSets, const ConfidenceRequest& request);
