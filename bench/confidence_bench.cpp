@@ -44,7 +44,7 @@ Mirror MakeMirror() {
   s.zoneRadius.assign(kZones);
   s.capX.assign(kZones);
   s.capY.assign(kZones, 0.0L);
-  ReadingSets sets{ReadingZero::relative, kZones, kSets, {}};
+  ReadingTable sets{ReadingZero::relative, kZones, kSets, {}};
   for (int z = 0; z < kZones; ++z) {
     for (int k = 0; k < kSets; ++k) sets.values.push_back(kReadings[k][z]);
   }

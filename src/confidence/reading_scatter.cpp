@@ -8,7 +8,7 @@
 namespace {
 
 // The residuals r(z, s) of the table, zone after zone like the readings.
-std::vector<ExtReal> Residuals(const ReadingSets& sets) {
+std::vector<ExtReal> Residuals(const ReadingTable& sets) {
   const int zones = sets.zoneCount;
   const int count = sets.setCount;
   std::vector<ExtReal> zoneMean(std::size_t(zones), 0.0L);
@@ -36,7 +36,7 @@ std::vector<ExtReal> Residuals(const ReadingSets& sets) {
   return r;
 }
 
-ReadingScatter FromRepeatability(const ReadingSets& sets, ExtReal repeatability) {
+ReadingScatter FromRepeatability(const ReadingTable& sets, ExtReal repeatability) {
   ReadingScatter scatter;
   scatter.source = ScatterSource::repeatability;
   scatter.zero = sets.zero;
@@ -53,7 +53,7 @@ ReadingScatter FromRepeatability(const ReadingSets& sets, ExtReal repeatability)
 
 }  // namespace
 
-std::optional<ReadingScatter> EstimateScatter(const ReadingSets& sets,
+std::optional<ReadingScatter> EstimateScatter(const ReadingTable& sets,
                                               std::optional<ExtReal> repeatability) {
   const int zones = sets.zoneCount;
   const int count = sets.setCount;

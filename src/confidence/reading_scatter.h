@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "confidence/reading_sets.h"
+#include "confidence/reading_table.h"
 #include "numerics/ext_real.h"
 
 // Degrees of freedom of a sigma that is known rather than estimated (a stated
@@ -54,5 +54,5 @@ struct ReadingScatter {
 // it there is no confidence statement (nullopt). With two or more sets the
 // sets decide and `repeatability` is not used. Relative readings need two
 // zones as well (nullopt otherwise).
-std::optional<ReadingScatter> EstimateScatter(const ReadingSets& sets,
+std::optional<ReadingScatter> EstimateScatter(const ReadingTable& sets,
                                               std::optional<ExtReal> repeatability);

@@ -8,14 +8,14 @@
 #include "output/confidence_block.h"
 #include "platform/console.h"
 
-ReadingSets SingleSet(const RealArray1& readings) {
-  ReadingSets sets{ReadingZero::absolute, readings.size(), 1, {}};
+ReadingTable SingleSet(const RealArray1& readings) {
+  ReadingTable sets{ReadingZero::absolute, readings.size(), 1, {}};
   for (int z = 1; z <= readings.size(); ++z) sets.values.push_back(readings[z]);
   return sets;
 }
 
-void ShowConfidenceStatement(const ReductionState& measurement, const ReadingSets& axialSets,
-                             const ReadingSets* lateralSets, const ConfidenceRequest& request) {
+void ShowConfidenceStatement(const ReductionState& measurement, const ReadingTable& axialSets,
+                             const ReadingTable* lateralSets, const ConfidenceRequest& request) {
   if (request.trials == 0) return;
   const std::optional<ReadingScatter> axial = EstimateScatter(axialSets, request.repeatability);
   if (!axial) {

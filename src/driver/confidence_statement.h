@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "confidence/monte_carlo.h"
-#include "confidence/reading_sets.h"
+#include "confidence/reading_table.h"
 #include "model/reduction_state.h"
 #include "numerics/ext_real.h"
 
@@ -22,12 +22,12 @@ struct ConfidenceRequest {
 
 // The sets of a measurement read once: each zone's readings as the only set,
 // absolute.
-ReadingSets SingleSet(const RealArray1& readings);
+ReadingTable SingleSet(const RealArray1& readings);
 
 // Runs the trials for the measurement (the input group of `measurement`, with
 // the combined readings) and the reading sets of its axial and, for the
 // caustic test, lateral readings, and prints the block, or the one line that
 // says why there is none. Prints nothing for request.trials == 0, nor for one
 // set without a repeatability unless request.asked.
-void ShowConfidenceStatement(const ReductionState& measurement, const ReadingSets& axialSets,
-                             const ReadingSets* lateralSets, const ConfidenceRequest& request);
+void ShowConfidenceStatement(const ReductionState& measurement, const ReadingTable& axialSets,
+                             const ReadingTable* lateralSets, const ConfidenceRequest& request);

@@ -22,7 +22,7 @@ void ExpectRelNear(ExtReal actual, ExtReal expected, const char* what) {
 // Three zones read twice: zone means 1000, 1001.5, 1003, the second set 7.25
 // mm further out, and noise +-0.1 that sums to 0 along every zone and set, so
 // that the two-way residuals are the noise itself.
-ReadingSets OffsetSets(ReadingZero zero) {
+ReadingTable OffsetSets(ReadingZero zero) {
   return {zero, 3, 2, {1000.1L, 1007.15L, 1001.4L, 1008.85L, 1003.0L, 1010.25L}};
 }
 
@@ -49,7 +49,7 @@ TEST(EstimateScatter, AbsoluteReadingsCountAnOffsetAsScatter) {
 TEST(EstimateScatter, FiveSetsGiveEachZoneItsOwnSigma) {
   // Zone 1 reads 1, 2, 3, 4, 5 (variance 2.5), zone 2 0, 0, 0, 0, 2
   // (variance 0.8), absolute.
-  const ReadingSets sets{
+  const ReadingTable sets{
       ReadingZero::absolute, 2, 5, {1.0L, 2.0L, 3.0L, 4.0L, 5.0L, 0.0L, 0.0L, 0.0L, 0.0L, 2.0L}};
   const ReadingScatter s = *EstimateScatter(sets, std::nullopt);
   EXPECT_TRUE(s.perZone);
@@ -65,7 +65,7 @@ TEST(EstimateScatter, TwoRelativeZonesShareTheScatterOfTheirDifference) {
   // With two zones only the difference m1 - m2 = 0, 0, 0, 0, 2 is free of the
   // offsets; its variance 0.8 is twice that of one reading, for the pooled
   // sigma and for each zone's own (the offsets take (Z - 1) / Z of it).
-  const ReadingSets sets{
+  const ReadingTable sets{
       ReadingZero::relative, 2, 5, {5.0L, 6.0L, 7.0L, 8.0L, 11.0L, 5.0L, 6.0L, 7.0L, 8.0L, 9.0L}};
   const ReadingScatter s = *EstimateScatter(sets, std::nullopt);
   EXPECT_EQ(s.pooledDegreesOfFreedom, 4);
@@ -75,14 +75,14 @@ TEST(EstimateScatter, TwoRelativeZonesShareTheScatterOfTheirDifference) {
 }
 
 TEST(EstimateScatter, FourSetsStillPool) {
-  const ReadingSets sets{ReadingZero::absolute, 1, 4, {1.0L, 2.0L, 3.0L, 4.0L}};
+  const ReadingTable sets{ReadingZero::absolute, 1, 4, {1.0L, 2.0L, 3.0L, 4.0L}};
   const ReadingScatter s = *EstimateScatter(sets, std::nullopt);
   EXPECT_FALSE(s.perZone);
   EXPECT_EQ(s.zoneDegreesOfFreedom, s.pooledDegreesOfFreedom);
 }
 
 TEST(EstimateScatter, OneSetNeedsARepeatability) {
-  const ReadingSets one{ReadingZero::relative, 3, 1, {1.0L, 2.0L, 4.0L}};
+  const ReadingTable one{ReadingZero::relative, 3, 1, {1.0L, 2.0L, 4.0L}};
   EXPECT_FALSE(EstimateScatter(one, std::nullopt));
   const ReadingScatter s = *EstimateScatter(one, 0.05L);
   EXPECT_EQ(s.source, ScatterSource::repeatability);
@@ -99,7 +99,7 @@ TEST(EstimateScatter, SetsOutweighAStatedRepeatability) {
 }
 
 TEST(EstimateScatter, OneRelativeZoneHasNoScatterFreeOfItsOffsets) {
-  const ReadingSets sets{ReadingZero::relative, 1, 3, {1.0L, 2.0L, 4.0L}};
+  const ReadingTable sets{ReadingZero::relative, 1, 3, {1.0L, 2.0L, 4.0L}};
   EXPECT_FALSE(EstimateScatter(sets, std::nullopt));
 }
 

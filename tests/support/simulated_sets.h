@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "confidence/reading_sets.h"
+#include "confidence/reading_table.h"
 #include "model/reduction_state.h"
 #include "numerics/ext_real.h"
 #include "support/exact_mirror.h"
@@ -32,8 +32,8 @@ struct SimulatedSets {
   // readings (a perfectly measured radius of curvature); for absolute
   // readings the mean over the sets. Lateral readings are always absolute.
   ReductionState measurement;
-  ReadingSets axial;
-  ReadingSets lateral;  // caustic test only, else empty
+  ReadingTable axial;
+  ReadingTable lateral;  // caustic test only, else empty
 };
 
 // One data set drawn with std::mt19937_64 seeded with `seed` (a generator

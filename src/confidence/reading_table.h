@@ -13,7 +13,7 @@ enum class ReadingZero { absolute, relative };
 
 // zoneCount x setCount readings in mm, zone after zone: the reading of zone z
 // in set s (both from 1) at (z - 1) setCount + (s - 1).
-struct ReadingSets {
+struct ReadingTable {
   ReadingZero zero = ReadingZero::absolute;
   int zoneCount = 0;
   int setCount = 0;
