@@ -16,6 +16,8 @@
 
 namespace {
 
+constexpr int kFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+
 // The outcome of trial t: the measured readings' reduction and the noise
 // floor's, each with a flag that says it succeeded.
 struct TrialResult {
@@ -90,7 +92,7 @@ bool ParabolaZoneReadings(const ReductionState& measurement, const TrialFigures&
     capY[z] = measurement.testKind == TestKind::caustic ? reading.pCapY : 0.0L;
     finite = finite && std::isfinite(capX[z]) && std::isfinite(capY[z]);
   }
-  return finite && std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW) == 0;
+  return finite && std::fetestexcept(kFaults) == 0;
 }
 
 FigureSpread Spread(ExtReal measured, std::vector<ExtReal> values) {
@@ -214,9 +216,14 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
   const int threads = std::max(1, settings.threads);
   std::vector<WorkerScratch> scratch(static_cast<std::size_t>(threads));
   std::vector<TrialResult> results(std::size_t(settings.trials));
+  // The deviates and the readings made from them are formed with the traps
+  // masked too: an absurd scatter that overflows them fails its trial alone.
   auto trial = [&](int worker, int index) {
     WorkerScratch& w = scratch[std::size_t(worker)];
+    TrialResult& result = results[std::size_t(index)];
     const auto t = std::uint64_t(index);
+    const MaskedFloatingPointTraps masked;
+    std::feclearexcept(FE_ALL_EXCEPT);
     DrawDeviates(axial, settings.seed, t, DeviateStream::axialNormal, DeviateStream::axialChiSquare,
                  w.axialDeviate);
     if (drawLateral) {
@@ -225,9 +232,9 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
     } else {
       w.lateralDeviate.assign(measurement.zoneCount, 0.0L);
     }
-    TrialResult& result = results[std::size_t(index)];
     AddDeviates(measurement.capX, w.axialDeviate, w.capX);
     AddDeviates(measurement.capY, w.lateralDeviate, w.capY);
+    if (std::fetestexcept(kFaults) != 0) return;
     const std::optional<TrialFigures> figures =
         ReduceTrial(measurement, w.capX, w.capY, index < kBandTrials, w.state);
     if (figures) {
@@ -237,6 +244,7 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
     if (!floor) return;
     AddDeviates(floorX, w.axialDeviate, w.capX);
     AddDeviates(floorY, w.lateralDeviate, w.capY);
+    if (std::fetestexcept(kFaults) != 0) return;
     const std::optional<TrialFigures> floorFigures =
         ReduceTrial(measurement, w.capX, w.capY, false, w.state);
     if (floorFigures) {

@@ -159,6 +159,22 @@ TEST(MonteCarlo, CountsFailedTrialsAndLeavesThemOut) {
       << "the trials' faults stay inside them";
 }
 
+TEST(MonteCarlo, DeviatesThatOverflowFailTheirTrialsWithTheTrapsOn) {
+  // The program runs with the traps on; a standard error near the largest
+  // number makes the deviates themselves overflow, in every thread.
+  const SimulatedSets sim = SimulateSets(Plan(TestKind::foucault, 0.0L, 3), 2);
+  ReadingScatter axial = *EstimateScatter(sim.axial, std::nullopt);
+  for (ExtReal& se : axial.standardError) se = std::numeric_limits<ExtReal>::max() / 2.0L;
+  MonteCarloSettings settings;
+  settings.trials = 50;
+  settings.threads = 3;
+  EnableFloatingPointTraps();
+  const ConfidenceSummary s = *RunMonteCarlo(sim.measurement, axial, nullptr, settings);
+  fedisableexcept(FE_ALL_EXCEPT);
+  EXPECT_EQ(s.failedTrials, settings.trials);
+  EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0);
+}
+
 TEST(MonteCarlo, MeasuredReadingsThatDoNotReduceGiveNoStatement) {
   SimulatedSets sim = SimulateSets(Plan(TestKind::foucault, 0.0L, 3), 2);
   const ReadingScatter axial = *EstimateScatter(sim.axial, std::nullopt);
