@@ -27,7 +27,7 @@ constexpr ExtReal kReadings[kSets][kZones] = {
     {7.281L, 7.683L, 8.155L, 8.917L, 9.729L, 10.669L, 11.739L}};
 // Where the combined readings are placed: their mean over the zones, as the
 // tape-measured radius of curvature puts it.
-constexpr ExtReal kMeanReading = 3659.6398L;
+constexpr ExtReal kMeanReading = 3659.6341L;
 
 struct Mirror {
   ReductionState measurement;
