@@ -11,8 +11,8 @@
 #include "confidence/monte_carlo.h"
 #include "confidence/reading_scatter.h"
 #include "confidence/trial_reduction.h"
-#include "confidence/trial_threads.h"
 #include "model/reduction_state.h"
+#include "platform/worker_pool.h"
 
 namespace {
 
@@ -74,9 +74,9 @@ BENCHMARK(BM_OneTrial16Inch)->Unit(benchmark::kMicrosecond);
 void BM_DefaultTrials16Inch(benchmark::State& bench) {
   const Mirror m = MakeMirror();
   MonteCarloSettings settings;
-  settings.threads = int(bench.range(0));
+  WorkerPool pool(int(bench.range(0)));
   for (auto _ : bench) {
-    benchmark::DoNotOptimize(RunMonteCarlo(m.measurement, m.scatter, nullptr, settings));
+    benchmark::DoNotOptimize(RunMonteCarlo(m.measurement, m.scatter, nullptr, settings, pool));
   }
 }
 BENCHMARK(BM_DefaultTrials16Inch)
@@ -84,7 +84,7 @@ BENCHMARK(BM_DefaultTrials16Inch)
     ->Arg(2)
     ->Arg(4)
     ->Arg(8)
-    ->Arg(AvailableCpuCount())
+    ->Arg(UsableCpuCount())
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

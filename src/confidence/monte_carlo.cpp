@@ -10,9 +10,9 @@
 #include "confidence/deviates.h"
 #include "confidence/quantile.h"
 #include "confidence/trial_reduction.h"
-#include "confidence/trial_threads.h"
 #include "optics/parabola_readings.h"
 #include "platform/fp_traps.h"
+#include "platform/worker_pool.h"
 
 namespace {
 
@@ -28,8 +28,13 @@ struct TrialResult {
   ExtReal floorRms = 0.0L;
 };
 
-// What one worker reuses from trial to trial.
-struct WorkerScratch {
+// The trials of one task of the pool run one after another on the same
+// scratch record; the tasks are fixed blocks of trial indices, so which trial
+// runs where still depends on nothing but its index.
+constexpr int kTrialsPerTask = 8;
+
+// What a task reuses from trial to trial.
+struct TrialScratch {
   ReductionState state;
   RealArray1 axialDeviate;
   RealArray1 lateralDeviate;
@@ -201,7 +206,8 @@ void SummariseBand(const ReductionState& reduced, const std::vector<TrialResult>
 std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement,
                                                const ReadingScatter& axial,
                                                const ReadingScatter* lateral,
-                                               const MonteCarloSettings& settings) {
+                                               const MonteCarloSettings& settings,
+                                               WorkerPool& pool) {
   const bool drawLateral = measurement.testKind == TestKind::caustic && lateral != nullptr;
   ReductionState reduced;
   const std::optional<TrialFigures> measured =
@@ -213,13 +219,10 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
   const bool floor =
       settings.noiseFloor && ParabolaZoneReadings(measurement, *measured, floorX, floorY);
 
-  const int threads = std::max(1, settings.threads);
-  std::vector<WorkerScratch> scratch(static_cast<std::size_t>(threads));
   std::vector<TrialResult> results(std::size_t(settings.trials));
   // The deviates and the readings made from them are formed with the traps
   // masked too: an absurd scatter that overflows them fails its trial alone.
-  auto trial = [&](int worker, int index) {
-    WorkerScratch& w = scratch[std::size_t(worker)];
+  auto trial = [&](int index, TrialScratch& w) {
     TrialResult& result = results[std::size_t(index)];
     const auto t = std::uint64_t(index);
     const MaskedFloatingPointTraps masked;
@@ -257,7 +260,13 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
   ConfidenceSummary summary;
   summary.seed = settings.seed;
   summary.trials = settings.trials;
-  summary.threads = ForEachIndex(settings.trials, threads, trial);
+  const int tasks = (settings.trials + kTrialsPerTask - 1) / kTrialsPerTask;
+  pool.ParallelFor(tasks, [&](int task) {
+    TrialScratch scratch;
+    const int end = std::min(settings.trials, (task + 1) * kTrialsPerTask);
+    for (int index = task * kTrialsPerTask; index < end; ++index) trial(index, scratch);
+  });
+  summary.threads = pool.threadCount();
   summary.axial = Describe(axial);
   summary.hasLateral = drawLateral;
   if (drawLateral) summary.lateral = Describe(*lateral);

@@ -9,6 +9,7 @@
 #include "confidence/reading_scatter.h"
 #include "model/confidence_summary.h"
 #include "model/reduction_state.h"
+#include "platform/worker_pool.h"
 
 inline constexpr std::uint64_t kDefaultSeed = 1;
 inline constexpr int kDefaultTrials = 2000;
@@ -22,13 +23,12 @@ inline constexpr ExtReal kStrehlGoal = 0.8L;
 struct MonteCarloSettings {
   std::uint64_t seed = kDefaultSeed;
   int trials = kDefaultTrials;  // 1 .. kMaxTrials
-  int threads = 1;              // at most this many workers; no influence on the results
   bool noiseFloor = true;       // also run the trials of the noise floor
 };
 
 // Runs settings.trials trials on the measurement (an unreduced record as the
 // reader leaves it, holding the combined readings in capX and capY) and
-// summarises them.
+// summarises them. The trials run on `pool`, in blocks of trial indices.
 //
 // Trial t draws, for every zone z, the deviate d(z) = SE(z) T(t, z): SE from
 // `axial`, T a Student-t deviate with the degrees of freedom of the sigma
@@ -49,8 +49,10 @@ struct MonteCarloSettings {
 //
 // A trial whose reduction fails is counted and left out of the quantiles.
 // Returns nullopt if the measured readings themselves do not reduce. The
-// results are the same for any settings.threads. Reads `measurement` only.
+// results are the same for any number of threads of the pool. Reads
+// `measurement` only.
 std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement,
                                                const ReadingScatter& axial,
                                                const ReadingScatter* lateral,
-                                               const MonteCarloSettings& settings);
+                                               const MonteCarloSettings& settings,
+                                               WorkerPool& pool);

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "confidence/reading_scatter.h"
-#include "confidence/trial_threads.h"
 #include "output/confidence_block.h"
 #include "platform/console.h"
 
@@ -15,7 +14,8 @@ ReadingTable SingleSet(const RealArray1& readings) {
 }
 
 void ShowConfidenceStatement(const ReductionState& measurement, const ReadingTable& axialSets,
-                             const ReadingTable* lateralSets, const ConfidenceRequest& request) {
+                             const ReadingTable* lateralSets, const ConfidenceRequest& request,
+                             WorkerPool& pool) {
   if (request.trials == 0) return;
   const std::optional<ReadingScatter> axial = EstimateScatter(axialSets, request.repeatability);
   if (!axial) {
@@ -33,9 +33,8 @@ void ShowConfidenceStatement(const ReductionState& measurement, const ReadingTab
   MonteCarloSettings settings;
   settings.seed = request.seed;
   settings.trials = request.trials;
-  settings.threads = request.threads > 0 ? request.threads : AvailableCpuCount();
   const std::optional<ConfidenceSummary> summary =
-      RunMonteCarlo(measurement, *axial, lateral ? &*lateral : nullptr, settings);
+      RunMonteCarlo(measurement, *axial, lateral ? &*lateral : nullptr, settings, pool);
   if (!summary) {
     ConsoleWriteLine("");
     ConsoleWriteLine(NoConfidenceLine("the combined readings do not reduce with the traps masked"));

@@ -9,11 +9,11 @@
 #include "confidence/reading_table.h"
 #include "model/reduction_state.h"
 #include "numerics/ext_real.h"
+#include "platform/worker_pool.h"
 
 struct ConfidenceRequest {
   int trials = kDefaultTrials;  // 0: no statement at all
   std::uint64_t seed = kDefaultSeed;
-  int threads = 0;                       // 0: every CPU the process may use
   std::optional<ExtReal> repeatability;  // sigma of one reading, mm, for one set
   // The run asked for a statement (an option); without it a measurement of
   // one set and no repeatability stays silent, as a classic run must.
@@ -26,8 +26,9 @@ ReadingTable SingleSet(const RealArray1& readings);
 
 // Runs the trials for the measurement (the input group of `measurement`, with
 // the combined readings) and the reading sets of its axial and, for the
-// caustic test, lateral readings, and prints the block, or the one line that
+// caustic test, lateral readings, on `pool`, and prints the block, or the one line that
 // says why there is none. Prints nothing for request.trials == 0, nor for one
 // set without a repeatability unless request.asked.
 void ShowConfidenceStatement(const ReductionState& measurement, const ReadingTable& axialSets,
-                             const ReadingTable* lateralSets, const ConfidenceRequest& request);
+                             const ReadingTable* lateralSets, const ConfidenceRequest& request,
+                             WorkerPool& pool);

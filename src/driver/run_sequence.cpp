@@ -5,6 +5,7 @@
 #include <string>
 
 #include "driver/reduction_limits.h"
+#include "driver/target_report.h"
 #include "input/measurement_reader.h"
 #include "optics/evaluate_surface.h"
 #include "optics/far_field.h"
@@ -38,7 +39,7 @@ void Reduce(ReductionState& state) {
 
 }  // namespace
 
-void EvaluateIntoPlotFile(ReductionState& state) {
+void EvaluateIntoPlotFile(ReductionState& state, WorkerPool& pool) {
   PlotFile plot = OpenPlotFile();
   plot.WritePlotHeader(state);
   plot.WriteObsSection(state);
@@ -46,16 +47,21 @@ void EvaluateIntoPlotFile(ReductionState& state) {
   EvaluateSurface(state, plot);
   plot.EndSection();
   FormPupilIntegrals(state);
-  WriteFarFieldSection(state, plot);
+  WriteFarFieldSection(state, plot, pool);
 }
 
 int RunSequence(int argumentCount, char** arguments, ReductionState& state) {
   if (argumentCount != 1) throw FatalMessage("Need name of data file on command line.");
   ReadInput(arguments[0], state);
   Reduce(state);
-  EvaluateIntoPlotFile(state);
+  // As many threads as this process may use CPUs; none of them is started
+  // before the far field needs it, so a run that fails earlier starts none.
+  WorkerPool pool(WorkerPool::kUsableCpus);
+  EvaluateIntoPlotFile(state, pool);
+  const std::optional<TargetReport> target = JudgeAgainstTarget(state, kParaboloidConic);
   ShowSummary(state);
   ShowDeviationPlot(state);
   PrintSummaryLines(state, 1, 15);
+  if (target) PrintTargetReport(*target);
   return 0;
 }

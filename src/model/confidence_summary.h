@@ -39,7 +39,7 @@ struct ConfidenceSummary {
   std::uint64_t seed = 0;
   int trials = 0;
   int failedTrials = 0;  // reductions of the measured readings that failed
-  int threads = 0;       // workers that ran the trials (no influence on results)
+  int threads = 0;       // threads of the pool that ran the trials (no influence on results)
 
   ScatterFigures axial;
   bool hasLateral = false;  // the caustic test's lateral readings were drawn too

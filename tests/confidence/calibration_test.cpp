@@ -27,7 +27,7 @@
 #include "confidence/monte_carlo.h"
 #include "confidence/reading_scatter.h"
 #include "confidence/trial_reduction.h"
-#include "confidence/trial_threads.h"
+#include "platform/worker_pool.h"
 #include "support/simulated_sets.h"
 
 namespace {
@@ -51,6 +51,12 @@ SimulationPlan Plan(ExtReal conicConstant, int sets) {
   return plan;
 }
 
+// One pool on every CPU for all the data sets, as a run has one.
+WorkerPool& Pool() {
+  static WorkerPool pool(WorkerPool::kUsableCpus);
+  return pool;
+}
+
 TrialFigures Truth(const SimulationPlan& plan) {
   const ReductionState exact = ExactMeasurement(plan);
   ReductionState scratch;
@@ -63,9 +69,8 @@ ConfidenceSummary Summarise(const SimulatedSets& sim, std::uint64_t seed, int tr
   MonteCarloSettings settings;
   settings.seed = seed;
   settings.trials = trials;
-  settings.threads = AvailableCpuCount();
   settings.noiseFloor = noiseFloor;
-  return *RunMonteCarlo(sim.measurement, scatter, nullptr, settings);
+  return *RunMonteCarlo(sim.measurement, scatter, nullptr, settings, Pool());
 }
 
 // Within three binomial standard deviations of n p.
@@ -151,11 +156,11 @@ TEST(Calibration, StudentTWidensTheIntervalsByTheRatioOfTheQuantiles) {
   known.zoneDegreesOfFreedom = kKnownSigma;
   MonteCarloSettings settings;
   settings.trials = 4000;
-  settings.threads = AvailableCpuCount();
   settings.noiseFloor = false;
   const FigureSpread t =
-      RunMonteCarlo(sim.measurement, estimated, nullptr, settings)->conicConstant;
-  const FigureSpread n = RunMonteCarlo(sim.measurement, known, nullptr, settings)->conicConstant;
+      RunMonteCarlo(sim.measurement, estimated, nullptr, settings, Pool())->conicConstant;
+  const FigureSpread n =
+      RunMonteCarlo(sim.measurement, known, nullptr, settings, Pool())->conicConstant;
   const ExtReal ratio80 = (t.high80 - t.low80) / (n.high80 - n.low80);
   const ExtReal ratio95 = (t.high95 - t.low95) / (n.high95 - n.low95);
   EXPECT_NEAR(double(ratio80), 1.4398 / 1.2816, 0.04);

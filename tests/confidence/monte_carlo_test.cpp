@@ -15,8 +15,8 @@
 #include "confidence/deviates.h"
 #include "confidence/reading_scatter.h"
 #include "confidence/trial_reduction.h"
-#include "confidence/trial_threads.h"
 #include "platform/fp_traps.h"
+#include "platform/worker_pool.h"
 #include "support/simulated_sets.h"
 
 namespace {
@@ -74,7 +74,7 @@ constexpr Case kCases[] = {{"moving Foucault", TestKind::foucault, 0.0L},
                            {"fixed caustic", TestKind::caustic, 2438.4L},
                            {"moving poor man's", TestKind::poorMan, 0.0L}};
 
-TEST(MonteCarlo, GivesTheSameResultsForAnyNumberOfThreads) {
+TEST(MonteCarloThreads, GiveTheSameResultsForAnyCount) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     const SimulatedSets sim = SimulateSets(Plan(c.kind, c.sourceDistance, 3), 5);
@@ -84,21 +84,22 @@ TEST(MonteCarlo, GivesTheSameResultsForAnyNumberOfThreads) {
     MonteCarloSettings settings;
     settings.trials = 150;
     settings.seed = 99;
-    settings.threads = 1;
+    WorkerPool single(1);
     const ConfidenceSummary one =
-        *RunMonteCarlo(sim.measurement, axial, lateral ? &*lateral : nullptr, settings);
+        *RunMonteCarlo(sim.measurement, axial, lateral ? &*lateral : nullptr, settings, single);
     EXPECT_EQ(one.threads, 1);
     EXPECT_EQ(one.hasLateral, c.kind == TestKind::caustic);
     for (const int threads : {2, 3, 16}) {
-      settings.threads = threads;
+      WorkerPool pool(threads);
       const ConfidenceSummary many =
-          *RunMonteCarlo(sim.measurement, axial, lateral ? &*lateral : nullptr, settings);
+          *RunMonteCarlo(sim.measurement, axial, lateral ? &*lateral : nullptr, settings, pool);
+      EXPECT_EQ(many.threads, threads);
       SCOPED_TRACE(threads);
       ExpectSameSummary(one, many);
     }
     settings.seed = 100;
     const ConfidenceSummary other =
-        *RunMonteCarlo(sim.measurement, axial, lateral ? &*lateral : nullptr, settings);
+        *RunMonteCarlo(sim.measurement, axial, lateral ? &*lateral : nullptr, settings, single);
     EXPECT_NE(one.rms.median, other.rms.median) << "another seed draws other trials";
   }
 }
@@ -108,8 +109,8 @@ TEST(MonteCarlo, BandHoldsTheTenAndNinetyPercentErrorOnEveryGridPoint) {
   const ReadingScatter axial = *EstimateScatter(sim.axial, std::nullopt);
   MonteCarloSettings settings;
   settings.trials = 300;
-  settings.threads = AvailableCpuCount();
-  const ConfidenceSummary s = *RunMonteCarlo(sim.measurement, axial, nullptr, settings);
+  WorkerPool pool(WorkerPool::kUsableCpus);
+  const ConfidenceSummary s = *RunMonteCarlo(sim.measurement, axial, nullptr, settings, pool);
   // Grid 20, 21, ..., 101 and 101.6.
   ASSERT_EQ(s.bandRadius.size(), 83u);
   EXPECT_EQ(s.bandRadius.front(), 20.0L);
@@ -139,8 +140,8 @@ TEST(MonteCarlo, CountsFailedTrialsAndLeavesThemOut) {
   MonteCarloSettings settings;
   settings.trials = 200;
   settings.noiseFloor = false;
-  settings.threads = 4;
-  const ConfidenceSummary s = *RunMonteCarlo(sim.measurement, axial, nullptr, settings);
+  WorkerPool pool(WorkerPool::kUsableCpus);
+  const ConfidenceSummary s = *RunMonteCarlo(sim.measurement, axial, nullptr, settings, pool);
   int large = 0;
   for (int t = 0; t < settings.trials; ++t) {
     const ExtReal d =
@@ -159,7 +160,7 @@ TEST(MonteCarlo, CountsFailedTrialsAndLeavesThemOut) {
       << "the trials' faults stay inside them";
 }
 
-TEST(MonteCarlo, DeviatesThatOverflowFailTheirTrialsWithTheTrapsOn) {
+TEST(MonteCarloThreads, DeviatesThatOverflowFailTheirTrialsWithTheTrapsOn) {
   // The program runs with the traps on; a standard error near the largest
   // number makes the deviates themselves overflow, in every thread.
   const SimulatedSets sim = SimulateSets(Plan(TestKind::foucault, 0.0L, 3), 2);
@@ -167,9 +168,9 @@ TEST(MonteCarlo, DeviatesThatOverflowFailTheirTrialsWithTheTrapsOn) {
   for (ExtReal& se : axial.standardError) se = std::numeric_limits<ExtReal>::max() / 2.0L;
   MonteCarloSettings settings;
   settings.trials = 50;
-  settings.threads = 3;
+  WorkerPool pool(3);
   EnableFloatingPointTraps();
-  const ConfidenceSummary s = *RunMonteCarlo(sim.measurement, axial, nullptr, settings);
+  const ConfidenceSummary s = *RunMonteCarlo(sim.measurement, axial, nullptr, settings, pool);
   fedisableexcept(FE_ALL_EXCEPT);
   EXPECT_EQ(s.failedTrials, settings.trials);
   EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0);
@@ -181,7 +182,8 @@ TEST(MonteCarlo, MeasuredReadingsThatDoNotReduceGiveNoStatement) {
   sim.measurement.capX[3] = std::numeric_limits<ExtReal>::quiet_NaN();
   MonteCarloSettings settings;
   settings.trials = 10;
-  EXPECT_FALSE(RunMonteCarlo(sim.measurement, axial, nullptr, settings));
+  WorkerPool pool(2);
+  EXPECT_FALSE(RunMonteCarlo(sim.measurement, axial, nullptr, settings, pool));
 }
 
 TEST(MonteCarlo, OneSetWithARepeatabilityDrawsNormalDeviates) {
@@ -190,8 +192,8 @@ TEST(MonteCarlo, OneSetWithARepeatabilityDrawsNormalDeviates) {
   const ReadingScatter axial = *EstimateScatter(sim.axial, 0.03L);
   MonteCarloSettings settings;
   settings.trials = 200;
-  settings.threads = AvailableCpuCount();
-  const ConfidenceSummary s = *RunMonteCarlo(sim.measurement, axial, nullptr, settings);
+  WorkerPool pool(WorkerPool::kUsableCpus);
+  const ConfidenceSummary s = *RunMonteCarlo(sim.measurement, axial, nullptr, settings, pool);
   EXPECT_TRUE(s.axial.fromRepeatability);
   EXPECT_EQ(s.axial.degreesOfFreedom, kKnownSigma);
   EXPECT_EQ(s.axial.sigma, 0.03L);
