@@ -11,6 +11,7 @@
 #include "optics/pupil_integrals.h"
 #include "output/deviation_plot.h"
 #include "output/plot_file.h"
+#include "output/result_recorder.h"
 #include "output/summary.h"
 #include "platform/fatal_message.h"
 #include "platform/text_file_reader.h"
@@ -38,15 +39,18 @@ void Reduce(ReductionState& state) {
 
 }  // namespace
 
-void EvaluateIntoPlotFile(ReductionState& state) {
+EvaluatedRows EvaluateIntoPlotFile(ReductionState& state) {
   PlotFile plot = OpenPlotFile();
+  // The rows pass through to the plot file unchanged and are kept for the exports.
+  ResultRecorder recorder(plot, plot);
   plot.WritePlotHeader(state);
   plot.WriteObsSection(state);
   plot.BeginSurfaceSection();
-  EvaluateSurface(state, plot);
+  EvaluateSurface(state, recorder);
   plot.EndSection();
   FormPupilIntegrals(state);
-  WriteFarFieldSection(state, plot);
+  WriteFarFieldSection(state, recorder);
+  return {recorder.surfaceRows(), recorder.farFieldRows()};
 }
 
 int RunSequence(int argumentCount, char** arguments, ReductionState& state) {

@@ -1,12 +1,23 @@
 // The run from the command line to the end: every phase in its fixed order.
 #pragma once
 
+#include <vector>
+
 #include "model/reduction_state.h"
+#include "optics/surface_row.h"
+#include "output/run_results.h"
+
+// The rows of the surface table and the far field of a run, as written.
+struct EvaluatedRows {
+  std::vector<SurfaceRow> surface;
+  std::vector<FarFieldRow> farField;
+};
 
 // Creates MIRROR.GGP in the current directory and writes it in one pass while
 // the surface pass and the far field produce its rows (forming the pupil
-// integrals between them); closes it. Needs the reduction done.
-void EvaluateIntoPlotFile(ReductionState& state);
+// integrals between them); closes it. Returns the rows, for the exports.
+// Needs the reduction done.
+EvaluatedRows EvaluateIntoPlotFile(ReductionState& state);
 
 // Runs steps 2 onward for the arguments after the program name (the Bessel
 // tables are built before). Returns the exit status of a complete run; the

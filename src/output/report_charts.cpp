@@ -25,8 +25,15 @@ double MaxMagnitude(const std::vector<ChartPoint>& points) {
   return m;
 }
 
+// An axis from 0 to the data's end, ticked at round values within.
+ChartAxis EndingAxis(const std::string& label, double end) {
+  ChartAxis axis{label, 0.0, end > 0.0 ? end : 1.0, false};
+  axis.step = RoundAxis(axis).step;
+  return axis;
+}
+
 ChartAxis RadiusAxis(const RunResults& results) {
-  return RoundAxis({"radius (mm)", 0.0, D(results.diameter / 2.0L), false});
+  return EndingAxis("radius (mm)", D(results.diameter / 2.0L));
 }
 
 ChartAxis SymmetricAxis(const std::string& label, double magnitude) {
@@ -36,7 +43,7 @@ ChartAxis SymmetricAxis(const std::string& label, double magnitude) {
 
 ChartAxis AngleAxis(const RunResults& results) {
   const double last = results.farField.empty() ? 1.0 : D(results.farField.back().angleArcsec);
-  return RoundAxis({"angle from the axis (arcsec)", 0.0, last, false});
+  return EndingAxis("angle from the axis (arcsec)", last);
 }
 
 // The hole and the stretches outside the measured zones.
@@ -203,8 +210,10 @@ Chart FarFieldChart(const RunResults& results) {
   // Five decades show the rings; deeper minima are clipped.
   chart.y = RoundAxis(
       {"intensity relative to a perfect mirror's centre", std::max(lowest, 1e-5), 1.0, true});
-  chart.series.push_back(std::move(perfect));
+  // The perfect pattern dashed over the mirror's, so a mirror close to
+  // perfect still shows both.
   chart.series.push_back(std::move(mirror));
+  chart.series.push_back(std::move(perfect));
   return chart;
 }
 
@@ -221,7 +230,9 @@ Chart EncircledEnergyChart(const RunResults& results) {
     perfect.points.push_back({D(p.angleArcsec), D(p.perfectEnergy * 100.0L)});
   }
   chart.y = RoundAxis({"light within the angle (%)", 0.0, 100.0, false});
-  chart.series.push_back(std::move(perfect));
+  // The perfect pattern dashed over the mirror's, so a mirror close to
+  // perfect still shows both.
   chart.series.push_back(std::move(mirror));
+  chart.series.push_back(std::move(perfect));
   return chart;
 }

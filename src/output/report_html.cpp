@@ -186,12 +186,18 @@ std::string Charts(const RunResults& r) {
   html += Figure(RenderSvgChart(DeviationChart(r), kChartWidth, kChartHeight),
                  "(a) Surface minus the best-fit parabola; dashed and shaded where the curve "
                  "runs beyond the first and last measured zone.");
+  const std::string source = r.sourceMode == SourceMode::moving ? "moving" : "fixed";
+  const std::string readings =
+      r.testKind == TestKind::foucault
+          ? "(b) Measured minus the paraboloid's readings, within the envelope where the "
+            "transverse aberration stays inside the Airy radius (" +
+                source + " source); below it, λf/ρ along the radius."
+          : "(b) Measured minus the paraboloid's axial readings (" + source +
+                " source). Caustic readings follow the zone's curvature rather than its slope, "
+                "so the criterion is shown below as λf/ρ along the radius.";
   html += Figure(RenderSvgChart(ReadingChart(r), kChartWidth, kChartHeight) +
                      RenderSvgChart(AberrationChart(r), kChartWidth, kAberrationHeight),
-                 "(b) Measured minus the paraboloid's readings, within the envelope where the "
-                 "transverse aberration stays inside the Airy radius (" +
-                     std::string(r.sourceMode == SourceMode::moving ? "moving" : "fixed") +
-                     " source); below it, λf/ρ along the radius.");
+                 readings);
   html += Figure(RenderSvgChart(FarFieldChart(r), kChartWidth, kChartHeight),
                  "(c) The star image at focus, 550 nm, log scale.");
   html += Figure(RenderSvgChart(EncircledEnergyChart(r), kChartWidth, kChartHeight),

@@ -14,7 +14,8 @@ namespace {
 // labels and axis labels left and below.
 constexpr double kLeft = 72.0;
 constexpr double kRight = 16.0;
-constexpr double kTop = 52.0;
+constexpr double kLegendTop = 40.0;  // baseline of the first legend row
+constexpr double kLegendRow = 14.0;
 constexpr double kBottom = 44.0;
 
 std::string Number(double v) {
@@ -31,8 +32,8 @@ double LinearStep(const ChartAxis& axis) {
 // Maps data to user units of the plot area.
 class Frame {
  public:
-  Frame(const Chart& chart, int width, int height)
-      : chart_(chart), x0_(kLeft), x1_(width - kRight), y0_(height - kBottom), y1_(kTop) {}
+  Frame(const Chart& chart, int width, int height, double top)
+      : chart_(chart), x0_(kLeft), x1_(width - kRight), y0_(height - kBottom), y1_(top) {}
 
   double X(double x) const { return Map(chart_.x, x, x0_, x1_); }
   double Y(double y) const { return Map(chart_.y, y, y0_, y1_); }
@@ -168,13 +169,14 @@ double LegendEntry(std::string& svg, double x, double y, const std::string& swat
   return x + 22.0 + 6.2 * static_cast<double>(label.size()) + 16.0;
 }
 
-void DrawLegend(std::string& svg, const Chart& chart, int width) {
+// The legend in rows above the plot area; returns the baseline of its last row.
+double DrawLegend(std::string& svg, const Chart& chart, int width) {
   double x = kLeft;
-  double y = 40.0;
+  double y = kLegendTop;
   auto next = [&](double needed) {
     if (x + needed > width - kRight && x > kLeft) {
       x = kLeft;
-      y += 14.0;
+      y += kLegendRow;
     }
   };
   svg += "<g class=\"legend\" font-size=\"11\" fill=\"#222\">";
@@ -220,6 +222,7 @@ void DrawLegend(std::string& svg, const Chart& chart, int width) {
     x = LegendEntry(svg, x, y, swatch, s.label);
   }
   svg += "</g>";
+  return y;
 }
 
 }  // namespace
@@ -313,7 +316,9 @@ std::string TickText(double value, double step) {
 }
 
 std::string RenderSvgChart(const Chart& chart, int width, int height) {
-  const Frame f(chart, width, height);
+  std::string legend;
+  const double legendBottom = DrawLegend(legend, chart, width);
+  const Frame f(chart, width, height, legendBottom + 10.0);
   std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"chart-svg\" id=\"" +
                     chart.id + "\" viewBox=\"0 0 " + std::to_string(width) + " " +
                     std::to_string(height) + "\" width=\"" + std::to_string(width) +
@@ -329,7 +334,7 @@ std::string RenderSvgChart(const Chart& chart, int width, int height) {
   DrawSpans(svg, chart, f);
   DrawAxes(svg, chart, f);
   DrawData(svg, chart, f);
-  DrawLegend(svg, chart, width);
+  svg += legend;
   svg += "</svg>";
   return svg;
 }

@@ -319,3 +319,26 @@ INSTANTIATE_TEST_SUITE_P(Examples, RingMirror,
                          });
 
 }  // namespace
+
+namespace {
+
+// Writes every export of every example into the directory named by
+// ZONAL_EXPORT_DIR, for the checks that read the files as other programs
+// would (xmllint, a JSON Schema validator, a browser); skipped without it.
+TEST(ExportFiles, EveryExampleWritesAllFour) {
+  const char* dir = std::getenv("ZONAL_EXPORT_DIR");
+  if (!dir) GTEST_SKIP() << "ZONAL_EXPORT_DIR not set";
+  ASSERT_TRUE(BuildBesselTables());
+  std::filesystem::create_directories(dir);
+  for (const char* name : kExamples) {
+    const RunResults r = ResultsOfMeasurementFile(ExamplePath(name));
+    const std::string base = std::string(dir) + "/" + name;
+    std::ofstream(base + ".html", std::ios::binary) << ReportHtml(r);
+    std::ofstream(base + ".json", std::ios::binary) << JsonExport(r);
+    std::ofstream(base + ".csv", std::ios::binary) << CsvExport(r);
+    std::ofstream(base + ".wft", std::ios::binary) << WftExport(r);
+    EXPECT_TRUE(std::filesystem::exists(base + ".wft")) << base;
+  }
+}
+
+}  // namespace
