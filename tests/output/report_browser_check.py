@@ -5,7 +5,8 @@ Talks to the browser over the DevTools protocol on a pipe (no network port):
 fails on any console error, uncaught exception, error log entry or failed
 resource; checks that the page holds the four charts and the figures table
 (and the per-set table when asked); prints the page to A4 and Letter and
-checks it fits on one or two pages; saves a screenshot of the whole page.
+checks it fits on one or two pages; saves a screenshot of the whole page and
+the A4 print beside it (SCREENSHOT with .a4.pdf for .png).
 
 Usage: report_browser_check.py REPORT.html SCREENSHOT.png [--sets] [--chromium PATH]
        [--expect-problem TEXT]...
@@ -138,7 +139,6 @@ PAGE_CHECK = """(() => ({
   zones: document.querySelectorAll('table#zones tbody tr').length,
   sets: document.querySelectorAll('table#sets tbody tr').length,
   scripts: document.querySelectorAll('script').length,
-  height: Math.ceil(document.documentElement.scrollHeight),
 }))()"""
 
 
@@ -171,6 +171,7 @@ def main():
             for domain in ("Runtime", "Log", "Network", "Page"):
                 browser.call(domain + ".enable", session=session)
             url = pathlib.Path(args.report).resolve().as_uri()
+            pathlib.Path(args.screenshot).parent.mkdir(parents=True, exist_ok=True)
             browser.call("Page.navigate", {"url": url}, session=session)
             browser.wait_for("Page.loadEventFired")
             page = browser.call("Runtime.evaluate", {"expression": PAGE_CHECK, "returnByValue": True},
@@ -192,13 +193,19 @@ def main():
                     "Page.printToPDF", {"paperWidth": width, "paperHeight": height,
                                         "printBackground": True}, session=session)["data"])
                 pages = page_count(pdf)
+                if name == "A4":
+                    # The printed page beside the screenshot, for a person to look at.
+                    pathlib.Path(args.screenshot).with_suffix(".a4.pdf").write_bytes(pdf)
                 if not 1 <= pages <= 2:
                     failures.append(f"prints on {pages} {name} pages, expected one or two")
-            browser.call("Emulation.setDeviceMetricsOverride",
-                         {"width": 1320, "height": page["height"], "deviceScaleFactor": 1,
-                          "mobile": False}, session=session)
+            # The page's height at the screenshot's width, then the whole of it.
+            metrics = {"width": 1320, "height": 900, "deviceScaleFactor": 1, "mobile": False}
+            browser.call("Emulation.setDeviceMetricsOverride", metrics, session=session)
+            metrics["height"] = browser.call(
+                "Runtime.evaluate", {"expression": "document.documentElement.scrollHeight",
+                                     "returnByValue": True}, session=session)["result"]["value"]
+            browser.call("Emulation.setDeviceMetricsOverride", metrics, session=session)
             shot = browser.call("Page.captureScreenshot", {"format": "png"}, session=session)
-            pathlib.Path(args.screenshot).parent.mkdir(parents=True, exist_ok=True)
             pathlib.Path(args.screenshot).write_bytes(base64.b64decode(shot["data"]))
             # Late events (a resource that fails after the load event) arrive
             # before the answers above.
