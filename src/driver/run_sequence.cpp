@@ -5,6 +5,7 @@
 #include <string>
 
 #include "driver/reduction_limits.h"
+#include "driver/target_report.h"
 #include "input/measurement_reader.h"
 #include "optics/evaluate_surface.h"
 #include "optics/far_field.h"
@@ -58,8 +59,10 @@ int RunSequence(int argumentCount, char** arguments, ReductionState& state) {
   ReadInput(arguments[0], state);
   Reduce(state);
   EvaluateIntoPlotFile(state);
+  const std::optional<TargetReport> target = JudgeAgainstTarget(state, kParaboloidConic);
   ShowSummary(state);
   ShowDeviationPlot(state);
   PrintSummaryLines(state, 1, 15);
+  if (target) PrintTargetReport(*target);
   return 0;
 }
