@@ -64,10 +64,12 @@ std::string TestText(TestKind kind) {
   return "Foucault (knife-edge)";
 }
 
-std::string IntervalText(const Interval& i, bool eightyPercent, int decimals) {
-  const ExtReal lo = eightyPercent ? i.p10 : i.p2_5;
-  const ExtReal hi = eightyPercent ? i.p90 : i.p97_5;
-  return Fixed(lo, decimals) + " – " + Fixed(hi, decimals);
+// An interval's bounds times `scale`, as "lo – hi" and the unit.
+std::string IntervalText(const Interval& i, bool eightyPercent, int decimals, ExtReal scale,
+                         const std::string& unit) {
+  const ExtReal lo = (eightyPercent ? i.p10 : i.p2_5) * scale;
+  const ExtReal hi = (eightyPercent ? i.p90 : i.p97_5) * scale;
+  return Fixed(lo, decimals) + " – " + Fixed(hi, decimals) + unit;
 }
 
 // One row of the figures table: name, value, unit text, verdict, intervals.
@@ -79,6 +81,8 @@ struct FigureRow {
   bool good = true;
   const Interval* interval = nullptr;
   int decimals = 1;
+  ExtReal scale = 1.0L;  // from the interval's unit to the value's
+  std::string unit;      // the value's unit, after the interval
 };
 
 std::string FiguresTable(const RunResults& r) {
@@ -100,11 +104,11 @@ std::string FiguresTable(const RunResults& r) {
   const std::string pvVerdict = PeakToValleyVerdict(f.pvWaves);
   rows.push_back({"P-V wavefront error", Fixed(pvWavefrontNm, 1) + " nm",
                   WaveFractionText(f.pvWaves) + " wave (goal λ/4)", pvVerdict,
-                  pvVerdict.rfind("meets", 0) == 0, c ? &c->pvWaves : nullptr, 3});
+                  pvVerdict.rfind("meets", 0) == 0, c ? &c->pvNm : nullptr, 1, 2.0L, " nm"});
   const std::string rmsVerdict = RmsVerdict(f.rmsWaves);
   rows.push_back({"RMS wavefront error", Fixed(rmsWavefrontNm, 1) + " nm",
                   WaveFractionText(f.rmsWaves) + " wave (goal λ/13.4)", rmsVerdict,
-                  rmsVerdict.rfind("meets", 0) == 0, c ? &c->rmsWaves : nullptr, 3});
+                  rmsVerdict.rfind("meets", 0) == 0, c ? &c->rmsNm : nullptr, 1, 2.0L, " nm"});
   const std::string strehlVerdict = StrehlVerdict(f.strehl);
   rows.push_back({"Strehl ratio", Fixed(f.strehl, 3), "goal ≥ 0.8", strehlVerdict,
                   strehlVerdict == "diffraction-limited", c ? &c->strehl : nullptr, 3});
@@ -121,9 +125,10 @@ std::string FiguresTable(const RunResults& r) {
                                          : row.good          ? "verdict good"
                                                              : "verdict bad");
     if (c) {
-      html += row.interval ? Cell(IntervalText(*row.interval, true, row.decimals)) +
-                                 Cell(IntervalText(*row.interval, false, row.decimals))
-                           : Cell("") + Cell("");
+      html += row.interval
+                  ? Cell(IntervalText(*row.interval, true, row.decimals, row.scale, row.unit)) +
+                        Cell(IntervalText(*row.interval, false, row.decimals, row.scale, row.unit))
+                  : Cell("") + Cell("");
     }
     html += "</tr>";
   }

@@ -27,8 +27,9 @@
 namespace {
 
 const char* const kExamples[] = {
-    "foucault-8inch", "foucault-moving", "foucault-fixed", "caustic-moving",
-    "caustic-fixed",  "poorman-moving",  "poorman-fixed",  "poorman-moving-hole",
+    "foucault-8inch", "foucault-moving",     "foucault-fixed",
+    "caustic-moving", "caustic-fixed",       "poorman-moving",
+    "poorman-fixed",  "poorman-moving-hole", "foucault-hyperboloid",
 };
 
 std::string ExamplePath(const std::string& name) {
@@ -339,6 +340,30 @@ TEST(ExportFiles, EveryExampleWritesAllFour) {
     std::ofstream(base + ".wft", std::ios::binary) << WftExport(r);
     EXPECT_TRUE(std::filesystem::exists(base + ".wft")) << base;
   }
+  // The 8 inch mirror once more with a confidence statement, as a run with
+  // reading sets makes one: intervals beside the figures, a band on the chart.
+  RunResults r = ResultsOfMeasurementFile(ExamplePath("foucault-8inch"));
+  ConfidenceFigures c;
+  const auto spread = [](ExtReal v, ExtReal d) {
+    return Interval{v, v - d, v + d, v - 2 * d, v + 2 * d};
+  };
+  c.focalLength = spread(r.figures.focalLength, 0.4L);
+  c.curvatureRadius = spread(r.figures.curvatureRadius, 0.8L);
+  c.conicRadius = spread(r.figures.conicRadius, 0.8L);
+  c.conicConstant = spread(r.figures.conicConstant, 0.04L);
+  c.pvNm = spread(r.figures.pvNm, 1.5L);
+  c.rmsNm = spread(r.figures.rmsNm, 0.3L);
+  c.pvWaves = spread(r.figures.pvWaves, 0.005L);
+  c.rmsWaves = spread(r.figures.rmsWaves, 0.001L);
+  c.strehl = spread(r.figures.strehl, 0.0L);
+  for (const ProfilePoint& p : r.profile) {
+    c.bandLowNm.push_back(p.deviationNm - 1.5L);
+    c.bandHighNm.push_back(p.deviationNm + 1.0L);
+  }
+  r.confidence = c;
+  const std::string base = std::string(dir) + "/foucault-8inch-confidence";
+  std::ofstream(base + ".html", std::ios::binary) << ReportHtml(r);
+  std::ofstream(base + ".json", std::ios::binary) << JsonExport(r);
 }
 
 }  // namespace
