@@ -92,15 +92,15 @@ std::string FiguresTable(const RunResults& r) {
   const ExtReal rmsWavefrontNm = f.rmsNm * 2.0L;
   std::vector<FigureRow> rows;
   rows.push_back({"Focal length", Fixed(f.focalLength, 1) + " mm", "f/" + Fixed(f.fRatio, 2), "",
-                  true, c ? &c->focalLength : nullptr, 1});
+                  true, c ? &c->focalLength : nullptr, 1, 1.0L, " mm"});
   rows.push_back({"Radius of curvature (best-fit parabola)", Fixed(f.curvatureRadius, 1) + " mm",
-                  "", "", true, c ? &c->curvatureRadius : nullptr, 1});
+                  "", "", true, c ? &c->curvatureRadius : nullptr, 1, 1.0L, " mm"});
   const std::string conicVerdict = ConicVerdict(f.conicConstant);
   rows.push_back({"Conic constant K (vertex radius " + Fixed(f.conicRadius, 1) + " mm)",
                   Fixed(f.conicConstant, 3),
                   Fixed(CorrectionPercent(f.conicConstant), 0) + " % of a paraboloid's correction",
                   conicVerdict, conicVerdict.rfind("within", 0) == 0,
-                  c ? &c->conicConstant : nullptr, 3});
+                  c ? &c->conicConstant : nullptr, 3, 1.0L, ""});
   const std::string pvVerdict = PeakToValleyVerdict(f.pvWaves);
   rows.push_back({"P-V wavefront error", Fixed(pvWavefrontNm, 1) + " nm",
                   WaveFractionText(f.pvWaves) + " wave (goal λ/4)", pvVerdict,
@@ -111,7 +111,7 @@ std::string FiguresTable(const RunResults& r) {
                   rmsVerdict.rfind("meets", 0) == 0, c ? &c->rmsNm : nullptr, 1, 2.0L, " nm"});
   const std::string strehlVerdict = StrehlVerdict(f.strehl);
   rows.push_back({"Strehl ratio", Fixed(f.strehl, 3), "goal ≥ 0.8", strehlVerdict,
-                  strehlVerdict == "diffraction-limited", c ? &c->strehl : nullptr, 3});
+                  strehlVerdict == "diffraction-limited", c ? &c->strehl : nullptr, 3, 1.0L, ""});
 
   std::string html =
       "<table id=\"figures\" class=\"figures\"><thead><tr><th class=\"name\">figure</th>"
