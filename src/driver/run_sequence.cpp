@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "driver/confidence_statement.h"
 #include "driver/reduction_limits.h"
 #include "driver/target_report.h"
 #include "input/measurement_reader.h"
@@ -40,7 +41,7 @@ void Reduce(ReductionState& state) {
 
 }  // namespace
 
-EvaluatedRows EvaluateIntoPlotFile(ReductionState& state) {
+EvaluatedRows EvaluateIntoPlotFile(ReductionState& state, WorkerPool& pool) {
   PlotFile plot = OpenPlotFile();
   // The rows pass through to the plot file unchanged and are kept for the exports.
   ResultRecorder recorder(plot, plot);
@@ -50,7 +51,7 @@ EvaluatedRows EvaluateIntoPlotFile(ReductionState& state) {
   EvaluateSurface(state, recorder);
   plot.EndSection();
   FormPupilIntegrals(state);
-  WriteFarFieldSection(state, recorder);
+  WriteFarFieldSection(state, recorder, pool);
   return {recorder.surfaceRows(), recorder.farFieldRows()};
 }
 
@@ -58,11 +59,19 @@ int RunSequence(int argumentCount, char** arguments, ReductionState& state) {
   if (argumentCount != 1) throw FatalMessage("Need name of data file on command line.");
   ReadInput(arguments[0], state);
   Reduce(state);
-  EvaluateIntoPlotFile(state);
+  // As many threads as this process may use CPUs; none of them is started
+  // before the far field needs it, so a run that fails earlier starts none.
+  WorkerPool pool(WorkerPool::kUsableCpus);
+  EvaluateIntoPlotFile(state, pool);
   const std::optional<TargetReport> target = JudgeAgainstTarget(state, kParaboloidConic);
   ShowSummary(state);
   ShowDeviationPlot(state);
   PrintSummaryLines(state, 1, 15);
   if (target) PrintTargetReport(*target);
+  // A classic file holds one set of readings: without a stated repeatability
+  // there is no scatter to judge, and the run prints nothing more.
+  const ReadingTable axial = SingleSet(state.capX);
+  const ReadingTable lateral = SingleSet(state.capY);
+  ShowConfidenceStatement(state, axial, &lateral, ConfidenceRequest{}, pool);
   return 0;
 }

@@ -6,6 +6,7 @@
 #include "model/reduction_state.h"
 #include "optics/surface_row.h"
 #include "output/run_results.h"
+#include "platform/worker_pool.h"
 
 // The rows of the surface table and the far field of a run, as written.
 struct EvaluatedRows {
@@ -15,9 +16,10 @@ struct EvaluatedRows {
 
 // Creates MIRROR.GGP in the current directory and writes it in one pass while
 // the surface pass and the far field produce its rows (forming the pupil
-// integrals between them); closes it. Returns the rows, for the exports.
-// Needs the reduction done.
-EvaluatedRows EvaluateIntoPlotFile(ReductionState& state);
+// integrals between them); closes it. The far field's steps are computed by
+// the threads of `pool`. Returns the rows, for the exports. Needs the
+// reduction done.
+EvaluatedRows EvaluateIntoPlotFile(ReductionState& state, WorkerPool& pool);
 
 // Runs steps 2 onward for the arguments after the program name (the Bessel
 // tables are built before). Returns the exit status of a complete run; the
