@@ -1,8 +1,10 @@
 // The run from the command line to the end: every phase in its fixed order.
 #pragma once
 
+#include <string>
 #include <vector>
 
+#include "driver/run_exports.h"
 #include "model/reduction_state.h"
 #include "optics/surface_row.h"
 #include "output/run_results.h"
@@ -25,3 +27,11 @@ EvaluatedRows EvaluateIntoPlotFile(ReductionState& state, WorkerPool& pool);
 // tables are built before). Returns the exit status of a complete run; the
 // program's own fatal messages arrive as FatalMessage.
 int RunSequence(int argumentCount, char** arguments, ReductionState& state);
+
+// The run of one measurement file after the command line: reading, reduction,
+// the plot file, the summary and the plot, the blocks after the summary, and
+// then the exports asked for, written from the results gathered right after
+// the plot file (with the confidence statement when the run makes one). A
+// JSON document for standard output moves the console to standard error
+// before anything is printed.
+int RunMeasurement(const std::string& path, const ExportPaths& exports, ReductionState& state);

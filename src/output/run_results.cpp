@@ -173,3 +173,44 @@ RunResults CollectRunResults(const ReductionState& state, const std::vector<Surf
   results.farField = CollectFarField(state, farFieldRows);
   return results;
 }
+
+namespace {
+
+Interval Scaled(const FigureSpread& f, ExtReal scale) {
+  return {f.median * scale, f.low80 * scale, f.high80 * scale, f.low95 * scale, f.high95 * scale};
+}
+
+// The band value at r, linear between the statement's grid points.
+ExtReal BandAt(const std::vector<ExtReal>& radius, const std::vector<ExtReal>& value, ExtReal r) {
+  if (radius.empty() || value.size() != radius.size()) return 0.0L;
+  if (r <= radius.front()) return value.front();
+  for (std::size_t i = 1; i < radius.size(); ++i) {
+    if (r <= radius[i]) {
+      const ExtReal t = (r - radius[i - 1]) / (radius[i] - radius[i - 1]);
+      return value[i - 1] + t * (value[i] - value[i - 1]);
+    }
+  }
+  return value.back();
+}
+
+}  // namespace
+
+void AttachConfidence(RunResults& results, const ConfidenceSummary& summary) {
+  ConfidenceFigures c;
+  c.focalLength = Scaled(summary.focalLength, 1.0L);
+  c.curvatureRadius = Scaled(summary.focalLength, 2.0L);
+  c.conicRadius = Scaled(summary.vertexRadius, 1.0L);
+  c.conicConstant = Scaled(summary.conicConstant, 1.0L);
+  c.pvNm = Scaled(summary.peakToValley, kNanometresPerMm);
+  c.rmsNm = Scaled(summary.rms, kNanometresPerMm);
+  c.pvWaves = Scaled(summary.peakToValley, 1.0L / kHalfWaveMm);
+  c.rmsWaves = Scaled(summary.rms, 1.0L / kHalfWaveMm);
+  c.strehl = Scaled(summary.strehl, 1.0L);
+  if (!summary.bandRadius.empty()) {
+    for (const ProfilePoint& p : results.profile) {
+      c.bandLowNm.push_back(BandAt(summary.bandRadius, summary.bandLow, p.r) * kNanometresPerMm);
+      c.bandHighNm.push_back(BandAt(summary.bandRadius, summary.bandHigh, p.r) * kNanometresPerMm);
+    }
+  }
+  results.confidence = std::move(c);
+}

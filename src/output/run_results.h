@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "model/confidence_summary.h"
 #include "model/reduction_state.h"
 #include "model/test_kind.h"
 #include "numerics/ext_real.h"
@@ -159,3 +160,11 @@ RunResults CollectRunResults(const ReductionState& state, const std::vector<Surf
 // The deviation (nm) at radius r, linear between the grid samples of the
 // profile; the nearest end sample's value outside the grid, 0 without one.
 ExtReal DeviationAt(const RunResults& results, ExtReal r);
+
+// The confidence statement in the figures' units: focal length, vertex radius
+// and conic constant as they are; the curvature radius of the parabola twice
+// the focal length; P-V and RMS in nm of surface and in waves of wavefront;
+// the band in nm at each profile point of `results`, linear between the
+// statement's own grid points (its ends outside them). Sets
+// results.confidence.
+void AttachConfidence(RunResults& results, const ConfidenceSummary& summary);

@@ -367,3 +367,37 @@ TEST(ExportFiles, EveryExampleWritesAllFour) {
 }
 
 }  // namespace
+
+namespace {
+
+// The confidence statement's figures land in the record in the figures'
+// units, and its band, on a grid of its own, at every profile point.
+TEST(AttachConfidence, ScalesTheFiguresAndPlacesTheBandOnTheProfile) {
+  RunResults r;
+  for (ExtReal radius : {0.0L, 1.0L, 2.0L, 2.5L}) r.profile.push_back({radius, 0.0L, 0.0L});
+  ConfidenceSummary s;
+  s.focalLength = {1000.0L, 1000.5L, 999.0L, 1001.0L, 998.0L, 1002.0L};
+  s.peakToValley = {0.00005L, 0.000055L, 0.00004L, 0.00006L, 0.00003L, 0.00007L};
+  s.bandRadius = {0.0L, 2.0L, 3.0L};
+  s.bandLow = {-0.000002L, -0.000004L, -0.000006L};
+  s.bandHigh = {0.000001L, 0.000003L, 0.000005L};
+  AttachConfidence(r, s);
+  ASSERT_TRUE(r.confidence);
+  const ConfidenceFigures& c = *r.confidence;
+  EXPECT_EQ(c.focalLength.median, 1000.5L);
+  EXPECT_EQ(c.focalLength.p2_5, 998.0L);
+  EXPECT_EQ(c.curvatureRadius.p97_5, 2004.0L);
+  EXPECT_NEAR(double(c.pvNm.median), 55.0, 1e-9);
+  EXPECT_NEAR(double(c.pvNm.p10), 40.0, 1e-9);
+  // 0.000275 mm of surface is half a wave, so one wave of wavefront.
+  EXPECT_NEAR(double(c.pvWaves.p90), 0.00006 / 0.000275, 1e-12);
+  ASSERT_EQ(c.bandLowNm.size(), 4u);
+  const double low[] = {-2.0, -3.0, -4.0, -5.0};
+  const double high[] = {1.0, 2.0, 3.0, 4.0};
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_NEAR(double(c.bandLowNm[i]), low[i], 1e-9) << "point " << i;
+    EXPECT_NEAR(double(c.bandHighNm[i]), high[i], 1e-9) << "point " << i;
+  }
+}
+
+}  // namespace
