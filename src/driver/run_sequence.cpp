@@ -4,17 +4,21 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "driver/confidence_statement.h"
 #include "driver/plausibility.h"
 #include "driver/reduction_limits.h"
+#include "driver/run_exports.h"
 #include "driver/target_report.h"
 #include "input/measurement_reader.h"
 #include "optics/evaluate_surface.h"
 #include "optics/far_field.h"
 #include "optics/pupil_integrals.h"
 #include "output/deviation_plot.h"
+#include "output/result_recorder.h"
 #include "output/summary.h"
 #include "platform/console.h"
 #include "platform/diagnostics.h"
@@ -76,15 +80,19 @@ void Report(const std::vector<PlausibilityWarning>& warnings, Diagnostics& diagn
 
 }  // namespace
 
-void EvaluateIntoPlotFile(ReductionState& state, WorkerPool& pool, const std::string& path) {
+EvaluatedRows EvaluateIntoPlotFile(ReductionState& state, WorkerPool& pool,
+                                   const std::string& path) {
   PlotFile plot(path);
+  // The rows pass through to the plot file unchanged and are kept for the exports.
+  ResultRecorder recorder(plot, plot);
   plot.WritePlotHeader(state);
   plot.WriteObsSection(state);
   plot.BeginSurfaceSection();
-  EvaluateSurface(state, plot);
+  EvaluateSurface(state, recorder);
   plot.EndSection();
   FormPupilIntegrals(state);
-  WriteFarFieldSection(state, plot, pool);
+  WriteFarFieldSection(state, recorder, pool);
+  return {recorder.surfaceRows(), recorder.farFieldRows()};
 }
 
 int RunSequence(const RunOptions& options, ReductionState& state) {
@@ -92,7 +100,12 @@ int RunSequence(const RunOptions& options, ReductionState& state) {
     ErrorWriteLine(FileCountRemark(options.files));
     throw FatalMessage("Need name of data file on command line.");
   }
-  const std::string& path = options.files[0];
+  return RunMeasurement(options.files[0], options, state);
+}
+
+int RunMeasurement(const std::string& path, const RunOptions& options, ReductionState& state) {
+  const ExportPaths& exports = options.exports;
+  if (exports.JsonToStandardOutput()) KeepStandardOutputForJson();
   Diagnostics diagnostics(path);
   MeasurementLines lines = ReadInput(path, state, diagnostics);
   // Readings that cannot be distances may still reduce, or may end the run
@@ -102,16 +115,31 @@ int RunSequence(const RunOptions& options, ReductionState& state) {
   // As many threads as this process may use CPUs; none of them is started
   // before the far field needs it, so a run that fails earlier starts none.
   WorkerPool pool(WorkerPool::kUsableCpus);
-  EvaluateIntoPlotFile(state, pool, OutputPath(options, kPlotFileName));
+  const EvaluatedRows rows = EvaluateIntoPlotFile(state, pool, OutputPath(options, kPlotFileName));
+  // Gathered before the plot and the summaries touch the record.
+  std::optional<RunResults> results;
+  if (exports.Any()) {
+    results = CollectRunResults(state, rows.surface, rows.farField, MakeRunInfo(path));
+  }
   const std::optional<TargetReport> target = JudgeAgainstTarget(state, kParaboloidConic);
   // The deviation plot rescales the error extremes, so the results are judged
   // now and reported after everything else.
-  std::vector<PlausibilityWarning> findings = CheckResults(state);
+  const std::vector<PlausibilityWarning> findings = CheckResults(state);
   const bool interactive = !options.batch;
   ShowSummary(state, interactive);
   ShowDeviationPlot(state, OutputPath(options, kDeviationPlotFileName), interactive);
   PrintSummaryLines(state, 1, 15);
   if (target) PrintTargetReport(*target);
+  // A classic file holds one set of readings: without a stated repeatability
+  // there is no scatter to judge, and the run prints nothing more.
+  const ReadingTable axial = SingleSet(state.capX);
+  const ReadingTable lateral = SingleSet(state.capY);
+  const std::optional<ConfidenceSummary> confidence =
+      ShowConfidenceStatement(state, axial, &lateral, ConfidenceRequest{}, pool);
+  if (results) {
+    if (confidence) AttachConfidence(*results, *confidence);
+    WriteExports(exports, *results);
+  }
   Report(findings, diagnostics);
   return 0;
 }
