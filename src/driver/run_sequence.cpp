@@ -58,7 +58,7 @@ int RunSequence(int argumentCount, char** arguments, ReductionState& state) {
   // before the far field needs it, so a run that fails earlier starts none.
   WorkerPool pool(WorkerPool::kUsableCpus);
   EvaluateIntoPlotFile(state, pool);
-  const std::optional<TargetReport> target = JudgeAgainstTarget(state, kParaboloidConic);
+  const std::optional<TargetReport> target = JudgeAgainstTarget(state, kParaboloidConic, pool);
   ShowSummary(state);
   ShowDeviationPlot(state);
   PrintSummaryLines(state, 1, 15);

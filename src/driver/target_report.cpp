@@ -7,10 +7,11 @@
 #include "platform/console.h"
 #include "platform/fatal_message.h"
 
-std::optional<TargetReport> JudgeAgainstTarget(const ReductionState& state, ExtReal conicConstant) {
+std::optional<TargetReport> JudgeAgainstTarget(const ReductionState& state, ExtReal conicConstant,
+                                               WorkerPool& pool) {
   if (conicConstant == kParaboloidConic) return std::nullopt;
   TargetReport report;
-  report.target = EvaluateTarget(state, conicConstant);
+  report.target = EvaluateTarget(state, conicConstant, pool);
   if (report.target.fit.status == ConicFitStatus::converged) {
     report.correction = CorrectionAgainstTarget(state, report.target);
   }
