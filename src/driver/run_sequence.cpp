@@ -63,11 +63,11 @@ int RunSequence(int argumentCount, char** arguments, ReductionState& state) {
   ShowSummary(state);
   ShowDeviationPlot(state);
   PrintSummaryLines(state, 1, 15);
-  if (target) PrintTargetReport(*target);
+  const bool targetShown = !target || PrintTargetReport(*target);
   // A classic file holds one set of readings: without a stated repeatability
   // there is no scatter to judge, and the run prints nothing more.
   const ReadingTable axial = SingleSet(state.capX);
   const ReadingTable lateral = SingleSet(state.capY);
   ShowConfidenceStatement(state, axial, &lateral, ConfidenceRequest{}, pool);
-  return 0;
+  return targetShown ? 0 : 1;
 }

@@ -5,7 +5,6 @@
 
 #include "output/target_summary.h"
 #include "platform/console.h"
-#include "platform/fatal_message.h"
 
 std::optional<TargetReport> JudgeAgainstTarget(const ReductionState& state, ExtReal conicConstant,
                                                WorkerPool& pool) {
@@ -18,13 +17,15 @@ std::optional<TargetReport> JudgeAgainstTarget(const ReductionState& state, ExtR
   return report;
 }
 
-void PrintTargetReport(const TargetReport& report) {
+bool PrintTargetReport(const TargetReport& report) {
   const std::string failure = TargetFailureLine(report.target, report.correction);
   if (!failure.empty()) {
     ConsoleWriteLine("");
-    throw FatalMessage(failure);
+    ConsoleWriteLine(failure);
+    return false;
   }
   for (const std::string& line : TargetSummaryLines(report.target, report.correction)) {
     ConsoleWriteLine(line);
   }
+  return true;
 }

@@ -24,6 +24,8 @@ struct TargetReport {
 std::optional<TargetReport> JudgeAgainstTarget(const ReductionState& state, ExtReal conicConstant,
                                                WorkerPool& pool);
 
-// Prints the target block on the console; a target that could not be fitted
-// ends the run with its one-line message (FatalMessage) instead.
-void PrintTargetReport(const TargetReport& report);
+// Prints the target block on the console, or for a target that could not be
+// fitted an empty line and its one-line message; false for the latter, so
+// that the run, which goes on with what else it was asked, ends with exit
+// status 1.
+bool PrintTargetReport(const TargetReport& report);
