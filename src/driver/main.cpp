@@ -1,6 +1,6 @@
 // Entry point: start-up tables, then the run sequence.
-#include "model/reduction_state.h"
 #include "driver/run_sequence.h"
+#include "model/reduction_state.h"
 #include "numerics/bessel.h"
 #include "platform/console.h"
 #include "platform/fatal_message.h"

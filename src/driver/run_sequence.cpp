@@ -17,6 +17,7 @@
 #include "output/plot_file.h"
 #include "output/result_recorder.h"
 #include "output/summary.h"
+#include "output/target_results.h"
 #include "platform/fatal_message.h"
 #include "platform/text_file_reader.h"
 #include "reduction/conic_fit.h"
@@ -76,6 +77,9 @@ int RunMeasurement(const std::string& path, const ExportPaths& exports, Reductio
     results = CollectRunResults(state, rows.surface, rows.farField, MakeRunInfo(path));
   }
   const std::optional<TargetReport> target = JudgeAgainstTarget(state, kParaboloidConic, pool);
+  if (results && target && TargetFitted(*target)) {
+    AttachTarget(*results, target->target, target->correction);
+  }
   ShowSummary(state);
   ShowDeviationPlot(state);
   PrintSummaryLines(state, 1, 15);

@@ -17,6 +17,11 @@ std::optional<TargetReport> JudgeAgainstTarget(const ReductionState& state, ExtR
   return report;
 }
 
+bool TargetFitted(const TargetReport& report) {
+  return report.target.fit.status == ConicFitStatus::converged &&
+         report.correction.bestFit.status == ConicFitStatus::converged;
+}
+
 bool PrintTargetReport(const TargetReport& report) {
   const std::string failure = TargetFailureLine(report.target, report.correction);
   if (!failure.empty()) {

@@ -24,6 +24,9 @@ struct TargetReport {
 std::optional<TargetReport> JudgeAgainstTarget(const ReductionState& state, ExtReal conicConstant,
                                                WorkerPool& pool);
 
+// True when both fits of the target converged, so that it has figures.
+bool TargetFitted(const TargetReport& report);
+
 // Prints the target block on the console, or for a target that could not be
 // fitted an empty line and its one-line message; false for the latter, so
 // that the run, which goes on with what else it was asked, ends with exit
