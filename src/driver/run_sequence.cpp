@@ -20,6 +20,7 @@
 #include "output/deviation_plot.h"
 #include "output/result_recorder.h"
 #include "output/summary.h"
+#include "output/target_results.h"
 #include "platform/console.h"
 #include "platform/diagnostics.h"
 #include "platform/fatal_message.h"
@@ -121,7 +122,10 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   if (exports.Any()) {
     results = CollectRunResults(state, rows.surface, rows.farField, MakeRunInfo(path));
   }
-  const std::optional<TargetReport> target = JudgeAgainstTarget(state, kParaboloidConic);
+  const std::optional<TargetReport> target = JudgeAgainstTarget(state, kParaboloidConic, pool);
+  if (results && target && TargetFitted(*target)) {
+    AttachTarget(*results, target->target, target->correction);
+  }
   // The deviation plot rescales the error extremes, so the results are judged
   // now and reported after everything else.
   const std::vector<PlausibilityWarning> findings = CheckResults(state);
@@ -129,7 +133,7 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   ShowSummary(state, interactive);
   ShowDeviationPlot(state, OutputPath(options, kDeviationPlotFileName), interactive);
   PrintSummaryLines(state, 1, 15);
-  if (target) PrintTargetReport(*target);
+  const bool targetShown = !target || PrintTargetReport(*target);
   // A classic file holds one set of readings: without a stated repeatability
   // there is no scatter to judge, and the run prints nothing more.
   const ReadingTable axial = SingleSet(state.capX);
@@ -141,5 +145,5 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
     WriteExports(exports, *results);
   }
   Report(findings, diagnostics);
-  return 0;
+  return targetShown ? 0 : 1;
 }

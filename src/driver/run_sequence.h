@@ -27,8 +27,10 @@ EvaluatedRows EvaluateIntoPlotFile(ReductionState& state, WorkerPool& pool,
 
 // Runs steps 2 onward for the options of the command line (the Bessel tables
 // are built before): a run needs exactly one file, else the usage line.
-// Returns the exit status of a complete run; the program's own fatal messages
-// arrive as FatalMessage, each after its remark on standard error.
+// Returns the exit status of a complete run: 0, or 1 when a target conic
+// could not be fitted (its line printed after the summary); the program's own
+// fatal messages arrive as FatalMessage, each after its remark on standard
+// error.
 int RunSequence(const RunOptions& options, ReductionState& state);
 
 // The run of one measurement file after the command line: reading, reduction,
