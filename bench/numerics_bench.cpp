@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "numerics/bessel.h"
+#include "numerics/bessel_j0_walk.h"
 #include "numerics/bspline.h"
 #include "numerics/cholesky.h"
 #include "numerics/indexed_array.h"
@@ -22,10 +23,11 @@ BENCHMARK(BM_BuildBesselTables)->Unit(benchmark::kMicrosecond);
 // The far field's arguments run over [0, 19.6]; one iteration is one
 // evaluation, the abscissa advancing by 0.001 and starting again at 0.
 void BM_BesselJ0(benchmark::State& state) {
+  NumericsWorkspace ws;
   BuildBesselTables();
   ExtReal x = 0.0L;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(BesselJ0(x));
+    benchmark::DoNotOptimize(BesselJ0(ws, x));
     x = x + 0.001L;
     if (x > 19.6L) x = 0.0L;
   }
@@ -33,10 +35,27 @@ void BM_BesselJ0(benchmark::State& state) {
 }
 BENCHMARK(BM_BesselJ0);
 
+// The same arguments through the walk along the knots that the far field uses
+// within one focal-plane radius: one iteration is one evaluation.
+void BM_BesselJ0Walk(benchmark::State& state) {
+  NumericsWorkspace ws;
+  BuildBesselTables();
+  BesselJ0Walk j0(ws);
+  ExtReal x = 0.0L;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(j0(x));
+    x = x + 0.001L;
+    if (x > 19.6L) x = 0.0L;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BesselJ0Walk);
+
 // A reading fit of 48 zones: knots -1, -1, the 46 interior zone radii, and
 // twice the edge plus 1 mm; evaluated at increasing radii as the surface
 // integration and the surface pass do. One iteration is one evaluation.
 void BM_EvaluateSplineOrder2(benchmark::State& state) {
+  NumericsWorkspace ws;
   constexpr int kZones = 48;
   constexpr int kKnots = kZones + 2;
   const ExtReal a = 101.6L;
@@ -50,7 +69,7 @@ void BM_EvaluateSplineOrder2(benchmark::State& state) {
   for (int i = 1; i <= kZones; ++i) c[i] = 2438.0L + 0.001L * static_cast<ExtReal>(i * i);
   ExtReal r = 0.0L;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(EvaluateSpline(t, kKnots, 2, c, r));
+    benchmark::DoNotOptimize(EvaluateSpline(ws, t, kKnots, 2, c, r));
     r = r + 0.25L;
     if (r > a) r = 0.0L;
   }
@@ -62,6 +81,7 @@ BENCHMARK(BM_EvaluateSplineOrder2);
 // triangle); every iteration factorises a fresh copy, and the copy of n^2
 // values is part of the figure.
 void BM_CholeskyFactor(benchmark::State& state) {
+  NumericsWorkspace ws;
   const int n = static_cast<int>(state.range(0));
   RealArray1 spd(n * n);
   for (int row = 1; row <= n; ++row) {
@@ -72,9 +92,9 @@ void BM_CholeskyFactor(benchmark::State& state) {
   RealArray1 a(n * n);
   for (auto _ : state) {
     a = spd;
-    SolverOrder = static_cast<std::int16_t>(n);
+    ws.SolverOrder = static_cast<std::int16_t>(n);
     std::int16_t failRow = 0;
-    CholeskyFactor(a, failRow);
+    CholeskyFactor(ws, a, failRow);
     benchmark::DoNotOptimize(failRow);
     benchmark::ClobberMemory();
   }

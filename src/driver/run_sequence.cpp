@@ -2,17 +2,28 @@
 // file written as the rows appear, the summary and the deviation plot.
 #include "driver/run_sequence.h"
 
+#include <cerrno>
+#include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "driver/confidence_statement.h"
+#include "driver/plausibility.h"
 #include "driver/reduction_limits.h"
+#include "driver/run_exports.h"
+#include "driver/target_report.h"
 #include "input/measurement_reader.h"
 #include "model/capacities.h"
 #include "optics/evaluate_surface.h"
 #include "optics/far_field.h"
 #include "optics/pupil_integrals.h"
 #include "output/deviation_plot.h"
-#include "output/plot_file.h"
+#include "output/result_recorder.h"
 #include "output/summary.h"
+#include "output/target_results.h"
+#include "platform/console.h"
+#include "platform/diagnostics.h"
 #include "platform/fatal_message.h"
 #include "platform/text_file_reader.h"
 #include "reduction/conic_fit.h"
@@ -22,46 +33,126 @@
 
 namespace {
 
-void ReadInput(const std::string& path, ReductionState& state) {
-  std::unique_ptr<TextFileReader> file = TextFileReader::Open(path, kMaxMeasurementFileBytes);
-  if (!file) throw FatalMessage(path + " not found.");
-  try {
-    ReadMeasurementFile(*file, state);
-  } catch (const TextFileTooLong&) {
-    throw FatalMessage("Input error:  measurement file above " +
-                       std::to_string(kMaxMeasurementFileBytes) + " bytes.");
+// The remark beside the usage line of a run that names no file, or several.
+std::string FileCountRemark(const std::vector<std::string>& files) {
+  std::string line = "zonal: error: ";
+  if (files.empty()) {
+    line += "no measurement file named";
+  } else {
+    line += std::to_string(files.size()) + " files named (";
+    for (std::size_t i = 0; i < files.size(); ++i) line += (i == 0 ? "" : ", ") + files[i];
+    line += "); a run reduces one";
   }
-  CheckReductionLimits(state);
+  return line + "; usage: zonal [OPTIONS] FILE (see zonal --help)";
 }
 
-void Reduce(ReductionState& state) {
+MeasurementLines ReadInput(const std::string& path, ReductionState& state,
+                           Diagnostics& diagnostics) {
+  std::unique_ptr<TextFileReader> file = TextFileReader::Open(path, kMaxMeasurementFileBytes);
+  if (!file) {
+    int why = errno;
+    diagnostics.Error(0, why == EISDIR ? "is a directory, not a measurement file"
+                                       : "cannot be opened: " + std::string(std::strerror(why)));
+    throw FatalMessage(path + " not found.");
+  }
+  try {
+    MeasurementLines lines = ReadMeasurementFile(*file, state, diagnostics);
+    CheckReductionLimits(state, lines, diagnostics);
+    return lines;
+  } catch (const TextFileTooLong&) {
+    const std::string bound = std::to_string(kMaxMeasurementFileBytes);
+    diagnostics.Error(0, "goes on past " + bound +
+                             " bytes, far more than a measurement file holds; reading stopped "
+                             "there (is it the right file?)");
+    throw FatalMessage("Input error:  measurement file above " + bound + " bytes.");
+  }
+}
+
+void Reduce(ReductionState& state, Diagnostics& diagnostics) {
   PrepareReadingFits(state);
-  FitTestReadings(state);
+  try {
+    FitTestReadings(state);
+  } catch (const FatalMessage&) {
+    diagnostics.Error(0,
+                      "the normal equations of the reading fit are not positive definite: zones "
+                      "so close to the axis that their weights vanish, or a fault of this "
+                      "program (please report it with this file)");
+    throw;
+  }
   IntegrateSurface(state);
   FitParabola(state);
   FitConic(state);
 }
 
+void Report(const std::vector<PlausibilityWarning>& warnings, Diagnostics& diagnostics) {
+  for (const PlausibilityWarning& w : warnings) diagnostics.Warning(w.line, w.text);
+}
+
 }  // namespace
 
-void EvaluateIntoPlotFile(ReductionState& state) {
-  PlotFile plot = OpenPlotFile();
+EvaluatedRows EvaluateIntoPlotFile(ReductionState& state, WorkerPool& pool,
+                                   const std::string& path) {
+  PlotFile plot(path);
+  // The rows pass through to the plot file unchanged and are kept for the exports.
+  ResultRecorder recorder(plot, plot);
   plot.WritePlotHeader(state);
   plot.WriteObsSection(state);
   plot.BeginSurfaceSection();
-  EvaluateSurface(state, plot);
+  EvaluateSurface(state, recorder);
   plot.EndSection();
   FormPupilIntegrals(state);
-  WriteFarFieldSection(state, plot);
+  WriteFarFieldSection(state, recorder, pool);
+  return {recorder.surfaceRows(), recorder.farFieldRows()};
 }
 
-int RunSequence(int argumentCount, char** arguments, ReductionState& state) {
-  if (argumentCount != 1) throw FatalMessage("Need name of data file on command line.");
-  ReadInput(arguments[0], state);
-  Reduce(state);
-  EvaluateIntoPlotFile(state);
-  ShowSummary(state);
-  ShowDeviationPlot(state);
+int RunSequence(const RunOptions& options, ReductionState& state) {
+  if (options.files.size() != 1) {
+    ErrorWriteLine(FileCountRemark(options.files));
+    throw FatalMessage("Need name of data file on command line.");
+  }
+  return RunMeasurement(options.files[0], options, state);
+}
+
+int RunMeasurement(const std::string& path, const RunOptions& options, ReductionState& state) {
+  const ExportPaths& exports = options.exports;
+  if (exports.JsonToStandardOutput()) KeepStandardOutputForJson();
+  Diagnostics diagnostics(path);
+  MeasurementLines lines = ReadInput(path, state, diagnostics);
+  // Readings that cannot be distances may still reduce, or may end the run
+  // with a floating-point fault: this is said before the reduction either way.
+  Report(CheckReadings(state, lines), diagnostics);
+  Reduce(state, diagnostics);
+  // As many threads as this process may use CPUs; none of them is started
+  // before the far field needs it, so a run that fails earlier starts none.
+  WorkerPool pool(WorkerPool::kUsableCpus);
+  const EvaluatedRows rows = EvaluateIntoPlotFile(state, pool, OutputPath(options, kPlotFileName));
+  // Gathered before the plot and the summaries touch the record.
+  std::optional<RunResults> results;
+  if (exports.Any()) {
+    results = CollectRunResults(state, rows.surface, rows.farField, MakeRunInfo(path));
+  }
+  const std::optional<TargetReport> target = JudgeAgainstTarget(state, kParaboloidConic, pool);
+  if (results && target && TargetFitted(*target)) {
+    AttachTarget(*results, target->target, target->correction);
+  }
+  // The deviation plot rescales the error extremes, so the results are judged
+  // now and reported after everything else.
+  const std::vector<PlausibilityWarning> findings = CheckResults(state);
+  const bool interactive = !options.batch;
+  ShowSummary(state, interactive);
+  ShowDeviationPlot(state, OutputPath(options, kDeviationPlotFileName), interactive);
   PrintSummaryLines(state, 1, 15);
-  return 0;
+  const bool targetShown = !target || PrintTargetReport(*target);
+  // A classic file holds one set of readings: without a stated repeatability
+  // there is no scatter to judge, and the run prints nothing more.
+  const ReadingTable axial = SingleSet(state.capX);
+  const ReadingTable lateral = SingleSet(state.capY);
+  const std::optional<ConfidenceSummary> confidence =
+      ShowConfidenceStatement(state, axial, &lateral, ConfidenceRequest{}, pool);
+  if (results) {
+    if (confidence) AttachConfidence(*results, *confidence);
+    WriteExports(exports, *results);
+  }
+  Report(findings, diagnostics);
+  return targetShown ? 0 : 1;
 }

@@ -1,15 +1,46 @@
 // The run from the command line to the end: every phase in its fixed order.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "driver/options.h"
 #include "model/reduction_state.h"
+#include "optics/surface_row.h"
+#include "output/plot_file.h"
+#include "output/run_results.h"
+#include "platform/worker_pool.h"
 
-// Writes MIRROR.GGP in the current directory in one pass while the surface
-// pass and the far field produce its rows (forming the pupil integrals between
-// them); closing it puts it in place of an earlier one. Needs the reduction
-// done.
-void EvaluateIntoPlotFile(ReductionState& state);
+// The rows of the surface table and the far field of a run, as written.
+struct EvaluatedRows {
+  std::vector<SurfaceRow> surface;
+  std::vector<FarFieldRow> farField;
+};
 
-// Runs steps 2 onward for the arguments after the program name (the Bessel
-// tables are built before). Returns the exit status of a complete run; the
-// program's own fatal messages arrive as FatalMessage.
-int RunSequence(int argumentCount, char** arguments, ReductionState& state);
+// Writes the plot file at `path` (MIRROR.GGP in the current directory by
+// default) in one pass while the surface pass and the far field produce its
+// rows (forming the pupil integrals between them); closing it puts it in
+// place of an earlier one. The
+// far field's steps are computed by the threads of `pool`. Returns the rows,
+// for the exports. Needs the reduction done.
+EvaluatedRows EvaluateIntoPlotFile(ReductionState& state, WorkerPool& pool,
+                                   const std::string& path = kPlotFileName);
+
+// Runs steps 2 onward for the options of the command line (the Bessel tables
+// are built before): a run needs exactly one file, else the usage line.
+// Returns the exit status of a complete run: 0, or 1 when a target conic
+// could not be fitted (its line printed after the summary); the program's own
+// fatal messages arrive as FatalMessage, each after its remark on standard
+// error.
+int RunSequence(const RunOptions& options, ReductionState& state);
+
+// The run of one measurement file after the command line: reading, reduction,
+// the plot file, the summary and the plot, the blocks after the summary, and
+// then the exports asked for, written from the results gathered right after
+// the plot file (with the confidence statement when the run makes one). A
+// JSON document for standard output moves the console to standard error
+// before anything is printed. Remarks about the file (warnings, notes, the
+// plausibility of the readings and, last of all, of the results) go to
+// standard error as FILE:LINE: warning: ...; none of them changes standard
+// output.
+int RunMeasurement(const std::string& path, const RunOptions& options, ReductionState& state);

@@ -19,3 +19,5 @@ extern "C" const char* __lsan_default_suppressions() { return kWindowLibraryLeak
 extern "C" const char* __ubsan_default_options() {
   return "halt_on_error=1:abort_on_error=1:print_stacktrace=1";
 }
+
+extern "C" const char* __tsan_default_options() { return "halt_on_error=1:abort_on_error=1"; }

@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "numerics/bessel.h"
+#include "numerics/bessel_j0_walk.h"
 #include "optics/pupil_quadrature.h"
 #include "optics/strehl_ratio.h"
 
@@ -21,33 +22,42 @@ ExtReal Magnitude(ExtReal magnitudeScale, ExtReal intensity) {
 
 }  // namespace
 
-FarFieldPair FarFieldIntegrals(const ReductionState& state, ExtReal v) {
+FarFieldPair FarFieldIntegrals(const ReductionState& state, NumericsWorkspace& ws, ExtReal v) {
   const ExtReal scale = v / state.outerRadius;
   const ConstRealView0 y = state.profileR;
   const ConstRealView0 cosine = state.pupilCos;
   const ConstRealView0 sine = state.pupilSin;
+  // The arguments y_i (v/a) grow with i, and the rule takes the samples in
+  // that order: J0 walks along the knots instead of searching them.
+  BesselJ0Walk j0(ws);
   const std::array<ExtReal, 2> sums = PupilRule<2>(state, [&](int i) {
-    const ExtReal kernel = BesselJ0(y[i] * scale);
+    const ExtReal kernel = j0(y[i] * scale);
     return std::array<ExtReal, 2>{cosine[i] * kernel, sine[i] * kernel};
   });
   return {sums[0], sums[1]};
 }
 
-AiryValues AiryPattern(ExtReal v, ExtReal epsilon) {
+AiryValues AiryPattern(NumericsWorkspace& ws, ExtReal v, ExtReal epsilon) {
   AiryValues airy;
-  airy.alpha = BesselJ1(v) - epsilon * BesselJ1(epsilon * v);
+  airy.alpha = BesselJ1(ws, v) - epsilon * BesselJ1(ws, epsilon * v);
   const ExtReal amplitude = 2.0L * airy.alpha / ((1.0L - epsilon * epsilon) * v);
   airy.intensity = amplitude * amplitude;
   return airy;
 }
 
 void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink) {
+  WorkerPool callerOnly(1);
+  WriteFarFieldSection(state, sink, callerOnly);
+}
+
+void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink, WorkerPool& pool) {
   const ExtReal magnitudeScale = 2.5L / std::log(10.0L);
   const ExtReal a = state.outerRadius;
   const ExtReal b = state.innerRadius;
   constexpr ExtReal pi = std::numbers::pi_v<ExtReal>;
 
   sink.BeginFarFieldSection();
+  NumericsWorkspace& ws = state.numerics;
 
   // At v = 0 the kernel J0(0) is exactly 1: the integrals are the pupil
   // integrals, so the centre row holds the Strehl ratio the summary prints. A
@@ -67,15 +77,23 @@ void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink) {
   const ExtReal epsilon = b / a;
   const ExtReal angleScale = 178.2L / (pi * pi) / a;
 
+  // Step k's integrals at index k; index 0 is the centre, which needs none.
+  std::array<FarFieldPair, kFarFieldSteps + 1> integrals;
+  pool.ParallelFor(kFarFieldSteps, [&state, &integrals](int index) {
+    const int k = index + 1;
+    NumericsWorkspace stepWs;
+    integrals[std::size_t(k)] = FarFieldIntegrals(state, stepWs, ExtReal(k) * 0.1L);
+  });
+
   for (std::int16_t k = 1; k <= kFarFieldSteps; ++k) {
     const ExtReal v = ExtReal(k) * 0.1L;
 
-    const FarFieldPair pq = FarFieldIntegrals(state, v);
+    const FarFieldPair pq = integrals[std::size_t(k)];
     const ExtReal patternIntensity = RelativeIntensity(state, pq.p, pq.q);
     // A dark point exactly at a sample has no magnitude; the last one stands.
     if (patternIntensity != 0.0L) patternMagnitude = Magnitude(magnitudeScale, patternIntensity);
 
-    const AiryValues airy = AiryPattern(v, epsilon);
+    const AiryValues airy = AiryPattern(ws, v, epsilon);
     if (airy.alpha != 0.0L && airy.intensity != 0.0L) {
       airyMagnitude = Magnitude(magnitudeScale, airy.intensity);
     }
@@ -95,8 +113,8 @@ void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink) {
     // disc, else its own Simpson sum.
     ExtReal energyAiry;
     if (b == 0.0L) {
-      const ExtReal j0 = BesselJ0(v);
-      const ExtReal j1 = BesselJ1(v);
+      const ExtReal j0 = BesselJ0(ws, v);
+      const ExtReal j1 = BesselJ1(ws, v);
       energyAiry = 1.0L - j0 * j0 - j1 * j1;
     } else {
       energyAiry = 0.1L * energySumAiry / 6.0L;

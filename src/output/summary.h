@@ -3,6 +3,8 @@
 // shown before the deviation plot and once more when the program ends.
 #pragma once
 
+#include <string>
+
 #include "model/reduction_state.h"
 #include "numerics/ext_real.h"
 
@@ -22,11 +24,17 @@ void BuildSummary(ReductionState& state);
 // any precision that exists. The rest of the line keeps its form.
 void BuildSummaryLines(ReductionState& state, ExtReal strehlRatio);
 
+// A surface error E (mm) as the fraction of a 550 nm wave that the wavefront
+// error 2E is: "1/x" with x = 0.000275/E, one decimal; "0" for an error of 0
+// or one too small for x to be represented.
+std::string WaveFraction(ExtReal error);
+
 // Writes summaryLines first..last to the console, each with CR LF.
 void PrintSummaryLines(const ReductionState& state, int first, int last);
 
 // BuildSummary, then summary lines 3 to 15 (lines 1 and 2 were shown while
 // the file was read), an empty line, the prompt
 // "Hit <Enter> for mirror deviation plot> " without a line end, and the wait
-// for one line of standard input (which returns at once at its end).
-void ShowSummary(ReductionState& state);
+// for one line of standard input (which returns at once at its end); with
+// waitForEnter false (a batch run) the same text and no wait.
+void ShowSummary(ReductionState& state, bool waitForEnter = true);

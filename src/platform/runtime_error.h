@@ -14,7 +14,9 @@ inline constexpr int kRuntimeInvalidOperation = 207;  // e.g. the root of a nega
 // Removes the output files still being written (RemovePendingOutputs), so that
 // their earlier versions stay, writes "Runtime error N: what" to standard
 // output (standard error if that fails) and ends the process with exit status
-// `code`. Safe to call from the floating-point trap handler.
+// `code`. Safe to call from the floating-point trap handler. Of several
+// threads that call it at once only the first cleans up, writes and exits; the
+// others wait for the end of the process.
 [[noreturn]] void RuntimeError(int code, std::string_view what);
 
 // RuntimeError for a failed operating-system call: the number is errno (5, an

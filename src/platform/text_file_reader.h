@@ -21,10 +21,11 @@ class TextFileReader {
   static constexpr std::size_t kNoLimit = std::numeric_limits<std::size_t>::max();
 
   // Opens `path` for reading. Returns null when it cannot be opened or is a
-  // directory. At most byteLimit bytes are handed out: asking for a byte past
-  // them throws TextFileTooLong, so a device or FIFO that never ends
-  // (/dev/zero) costs a bounded time. A Ctrl-Z within the limit ends the file
-  // there, whatever follows it.
+  // directory, with errno saying why (EISDIR for a directory). At most
+  // byteLimit bytes are handed out: asking for a byte past them throws
+  // TextFileTooLong, so a device or FIFO that never ends (/dev/zero) costs a
+  // bounded time. A Ctrl-Z within the limit ends the file there, whatever
+  // follows it.
   static std::unique_ptr<TextFileReader> Open(const std::string& path,
                                               std::size_t byteLimit = kNoLimit);
   ~TextFileReader();
