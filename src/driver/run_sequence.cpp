@@ -1,23 +1,24 @@
 // The run sequence: argument check, reading, reduction, evaluation with the plot
-// file written as the rows appear, the summary and the deviation plot.
+// file written as the rows appear, the summary, the wait, the deviation plot
+// and its wait, and the summary again.
 #include "driver/run_sequence.h"
 
 #include <string>
 
 #include "driver/reduction_limits.h"
 #include "input/measurement_reader.h"
-#include "optics/evaluate_surface.h"
+#include "model/output_files.h"
+#include "optics/evaluate_mirror.h"
 #include "optics/far_field.h"
-#include "optics/pupil_integrals.h"
 #include "output/deviation_plot.h"
 #include "output/plot_file.h"
 #include "output/summary.h"
+#include "platform/console.h"
 #include "platform/fatal_message.h"
+#include "platform/raster.h"
+#include "platform/raster_presenter.h"
 #include "platform/text_file_reader.h"
-#include "reduction/conic_fit.h"
-#include "reduction/parabola_fit.h"
-#include "reduction/reading_fit.h"
-#include "reduction/surface_integration.h"
+#include "reduction/reduce_measurement.h"
 
 namespace {
 
@@ -28,33 +29,35 @@ void ReadInput(const std::string& path, ReductionState& state) {
   CheckReductionLimits(state);
 }
 
-void Reduce(ReductionState& state) {
-  PrepareReadingFits(state);
-  FitTestReadings(state);
-  IntegrateSurface(state);
-  FitParabola(state);
-  FitConic(state);
-}
-
 }  // namespace
+
+void ShowDeviationPlot(const ReductionState& state) {
+  Raster picture;
+  DrawDeviationPlot(state, picture);
+  const std::string pictureFile(kPictureFileName);
+  PresentRaster(picture, DeviationPlotCaption(state), pictureFile,
+                "Deviation plot saved as " + pictureFile + ".");
+}
 
 void EvaluateIntoPlotFile(ReductionState& state) {
   PlotFile plot = OpenPlotFile();
   plot.WritePlotHeader(state);
   plot.WriteObsSection(state);
-  plot.BeginSurfaceSection();
-  EvaluateSurface(state, plot);
-  plot.EndSection();
-  FormPupilIntegrals(state);
+  EvaluateMirror(state, plot);
   WriteFarFieldSection(state, plot);
+  plot.ClosePlotFile();
 }
 
 int RunSequence(int argumentCount, char** arguments, ReductionState& state) {
   if (argumentCount != 1) throw FatalMessage("Need name of data file on command line.");
   ReadInput(arguments[0], state);
-  Reduce(state);
+  ReduceMeasurement(state);
   EvaluateIntoPlotFile(state);
-  ShowSummary(state);
+  BuildSummary(state);
+  PrintSummaryLines(state, 3, 15);
+  ConsoleWriteLine("");
+  ConsoleWrite("Hit <Enter> for mirror deviation plot> ");
+  WaitForEnter();
   ShowDeviationPlot(state);
   PrintSummaryLines(state, 1, 15);
   return 0;

@@ -109,5 +109,4 @@ void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink) {
   }
 
   sink.EndSection();
-  sink.ClosePlotFile();
 }

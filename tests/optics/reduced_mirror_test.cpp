@@ -10,14 +10,11 @@
 #include <vector>
 
 #include "numerics/bessel.h"
+#include "optics/evaluate_mirror.h"
 #include "optics/evaluate_surface.h"
 #include "optics/far_field.h"
-#include "optics/pupil_integrals.h"
-#include "optics/strehl_ratio.h"
 #include "optics_test_states.h"
-#include "reduction/parabola_fit.h"
-#include "reduction/reading_fit.h"
-#include "reduction/surface_integration.h"
+#include "reduction/reduce_measurement.h"
 #include "support/exact_mirror.h"
 
 namespace {
@@ -76,10 +73,7 @@ ReductionState ReduceParaboloid(const MirrorShape& mirror, const TestMode& test,
     state.capX[j] = reading.capX;
     state.capY[j] = reading.capY;
   }
-  PrepareReadingFits(state);
-  FitTestReadings(state);
-  IntegrateSurface(state);
-  FitParabola(state);
+  ReduceMeasurement(state);
   return state;
 }
 
@@ -100,8 +94,7 @@ TEST(ReducedMirror, ParabolaReadingsOfAReducedParaboloidAreItsExactReadings) {
       ReductionState state = ReduceParaboloid(mirror, test, zones);
       std::feclearexcept(FE_ALL_EXCEPT);
       RecordingSurfaceSink rows;
-      EvaluateSurface(state, rows);
-      FormPupilIntegrals(state);
+      EvaluateMirror(state, rows);
       RecordingFarFieldSink farField;
       WriteFarFieldSection(state, farField);
       EXPECT_FALSE(std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW));
@@ -129,7 +122,7 @@ TEST(ReducedMirror, ParabolaReadingsOfAReducedParaboloidAreItsExactReadings) {
         EXPECT_EXT_NEAR(row.delX / 1000000.0L, 0.0L, kHeightTolerance);
       }
       EXPECT_EQ(zoneRows, zones.size());
-      EXPECT_EXT_NEAR(StrehlRatio(state), 1.0L, kStrehlTolerance);
+      EXPECT_EXT_NEAR(state.strehlRatio, 1.0L, kStrehlTolerance);
     }
   }
 }
