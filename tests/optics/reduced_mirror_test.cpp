@@ -55,24 +55,7 @@ constexpr TestMode kTests[] = {{"moving Foucault", TestKind::foucault, 0.0L},
 
 ReductionState ReduceParaboloid(const MirrorShape& mirror, const TestMode& test,
                                 const std::vector<ExtReal>& zones) {
-  ReductionState state;
-  state.testKind = test.kind;
-  state.sourceDistance = test.sourceDistance;
-  state.sourceMode = test.sourceDistance == 0.0L ? SourceMode::moving : SourceMode::fixed;
-  state.outerRadius = mirror.outerRadius;
-  state.innerRadius = mirror.innerRadius;
-  const int n = int(zones.size());
-  state.zoneCount = std::int16_t(n);
-  state.zoneRadius.assign(n);
-  state.capX.assign(n);
-  state.capY.assign(n);
-  for (int j = 1; j <= n; ++j) {
-    const ExtReal r = zones[std::size_t(j - 1)];
-    const ZoneReading reading = ExactReadings(mirror, test.kind, test.sourceDistance, r);
-    state.zoneRadius[j] = r;
-    state.capX[j] = reading.capX;
-    state.capY[j] = reading.capY;
-  }
+  ReductionState state = ExactMeasurement(mirror, test.kind, test.sourceDistance, zones);
   ReduceMeasurement(state);
   return state;
 }
