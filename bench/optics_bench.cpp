@@ -168,7 +168,6 @@ BENCHMARK(BM_BareFarFieldLoop)->Unit(benchmark::kMillisecond);
 // paraboloid (R + r^2/(2R)), the surface integration, both fits, the surface
 // pass, the pupil integrals and the far field.
 void BM_WholeComputation(benchmark::State& bench) {
-  NumericsWorkspace ws;
   const ExtReal bigR = 8000.0L;
   for (auto _ : bench) {
     benchmark::DoNotOptimize(BuildBesselTables());

@@ -9,7 +9,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -131,7 +130,10 @@ TEST(RuntimeErrorTest, AnAllocationThatFailsIsABadAllocAfterStartUp) {
   InstallRuntimeErrorHandlers();
   fedisableexcept(FE_ALL_EXCEPT);
   volatile std::size_t huge = std::size_t(1) << 62;
-  EXPECT_THROW(static_cast<void>(std::make_unique<char[]>(huge)), std::bad_alloc);
+  // Kept in a volatile pointer, so that the compiler cannot leave it out.
+  char* volatile block = nullptr;
+  EXPECT_THROW(block = new char[huge], std::bad_alloc);
+  EXPECT_EQ(block, nullptr);
 #endif
 }
 
