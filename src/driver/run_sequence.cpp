@@ -6,6 +6,7 @@
 #include <string>
 
 #include "driver/reduction_limits.h"
+#include "driver/target_report.h"
 #include "input/measurement_reader.h"
 #include "model/output_files.h"
 #include "optics/evaluate_mirror.h"
@@ -39,12 +40,12 @@ void ShowDeviationPlot(const ReductionState& state) {
                 "Deviation plot saved as " + pictureFile + ".");
 }
 
-void EvaluateIntoPlotFile(ReductionState& state) {
+void EvaluateIntoPlotFile(ReductionState& state, WorkerPool& pool) {
   PlotFile plot = OpenPlotFile();
   plot.WritePlotHeader(state);
   plot.WriteObsSection(state);
   EvaluateMirror(state, plot);
-  WriteFarFieldSection(state, plot);
+  WriteFarFieldSection(state, plot, pool);
   plot.ClosePlotFile();
 }
 
@@ -52,7 +53,11 @@ int RunSequence(int argumentCount, char** arguments, ReductionState& state) {
   if (argumentCount != 1) throw FatalMessage("Need name of data file on command line.");
   ReadInput(arguments[0], state);
   ReduceMeasurement(state);
-  EvaluateIntoPlotFile(state);
+  // As many threads as this process may use CPUs; none of them is started
+  // before the far field needs it, so a run that fails earlier starts none.
+  WorkerPool pool(WorkerPool::kUsableCpus);
+  EvaluateIntoPlotFile(state, pool);
+  const std::optional<TargetReport> target = JudgeAgainstTarget(state, kParaboloidConic);
   BuildSummary(state);
   PrintSummaryLines(state, 3, 15);
   ConsoleWriteLine("");
@@ -60,5 +65,6 @@ int RunSequence(int argumentCount, char** arguments, ReductionState& state) {
   WaitForEnter();
   ShowDeviationPlot(state);
   PrintSummaryLines(state, 1, 15);
+  if (target) PrintTargetReport(*target);
   return 0;
 }

@@ -3,12 +3,14 @@
 #pragma once
 
 #include "model/reduction_state.h"
+#include "platform/worker_pool.h"
 
 // Creates MIRROR.GGP in the current directory and writes it in one pass while
 // the evaluation (EvaluateMirror, which also forms the pupil integrals, the
 // peak-to-valley error and the Strehl ratio) and the far field produce its
-// rows; closes it. Needs the reduction done.
-void EvaluateIntoPlotFile(ReductionState& state);
+// rows; closes it. The far field's steps are computed by the threads of
+// `pool`. Needs the reduction done.
+void EvaluateIntoPlotFile(ReductionState& state, WorkerPool& pool);
 
 // Draws the deviation plot (DrawDeviationPlot) and presents it: saves it as
 // MIRROR.PNG (kPictureFileName) in the current directory, then shows it in a
