@@ -132,7 +132,7 @@ TEST(ReductionsInOneProcess, ASecondReductionOfAMeasurementGivesTheBitsOfTheFirs
 
 // Each thread reduces every mirror several times, starting at a mirror of its
 // own, so that at any moment the threads are in different reductions.
-TEST(ParallelReductions, GiveTheBitsOfTheSameReductionsOneAfterAnother) {
+TEST(ReductionsInThreads, GiveTheBitsOfTheSameReductionsOneAfterAnother) {
   const std::vector<MirrorCase>& mirrors = Mirrors();
   std::vector<ReductionState> measurements;
   std::vector<std::vector<ReductionFigure>> expected;
