@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "driver/confidence_statement.h"
 #include "driver/reduction_limits.h"
 #include "driver/target_report.h"
 #include "input/measurement_reader.h"
@@ -66,5 +67,10 @@ int RunSequence(int argumentCount, char** arguments, ReductionState& state) {
   ShowDeviationPlot(state);
   PrintSummaryLines(state, 1, 15);
   if (target) PrintTargetReport(*target);
+  // A classic file holds one set of readings: without a stated repeatability
+  // there is no scatter to judge, and the run prints nothing more.
+  const ReadingTable axial = SingleSet(state.capX);
+  const ReadingTable lateral = SingleSet(state.capY);
+  ShowConfidenceStatement(state, axial, &lateral, ConfidenceRequest{}, pool);
   return 0;
 }
