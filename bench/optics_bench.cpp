@@ -92,7 +92,7 @@ class DiscardingSurfaceSink : public SurfaceRowSink {
  public:
   void BeginSurfaceSection() override {}
   void WriteSurfaceRow(const SurfaceRow& row) override { benchmark::DoNotOptimize(row); }
-  void EndSection() override {}
+  void EndSurfaceSection() override {}
 };
 
 class DiscardingFarFieldSink : public FarFieldSink {

@@ -3,10 +3,12 @@
 // and its wait, and the summary again.
 #include "driver/run_sequence.h"
 
+#include <optional>
 #include <string>
 
 #include "driver/confidence_statement.h"
 #include "driver/reduction_limits.h"
+#include "driver/run_exports.h"
 #include "driver/target_report.h"
 #include "input/measurement_reader.h"
 #include "model/output_files.h"
@@ -14,6 +16,7 @@
 #include "optics/far_field.h"
 #include "output/deviation_plot.h"
 #include "output/plot_file.h"
+#include "output/result_recorder.h"
 #include "output/summary.h"
 #include "platform/console.h"
 #include "platform/fatal_message.h"
@@ -41,23 +44,36 @@ void ShowDeviationPlot(const ReductionState& state) {
                 "Deviation plot saved as " + pictureFile + ".");
 }
 
-void EvaluateIntoPlotFile(ReductionState& state, WorkerPool& pool) {
+EvaluatedRows EvaluateIntoPlotFile(ReductionState& state, WorkerPool& pool) {
   PlotFile plot = OpenPlotFile();
+  // The rows pass through to the plot file unchanged and are kept for the exports.
+  ResultRecorder recorder(plot, plot);
   plot.WritePlotHeader(state);
   plot.WriteObsSection(state);
-  EvaluateMirror(state, plot);
-  WriteFarFieldSection(state, plot, pool);
+  EvaluateMirror(state, recorder);
+  WriteFarFieldSection(state, recorder, pool);
   plot.ClosePlotFile();
+  return {recorder.surfaceRows(), recorder.farFieldRows()};
 }
 
 int RunSequence(int argumentCount, char** arguments, ReductionState& state) {
   if (argumentCount != 1) throw FatalMessage("Need name of data file on command line.");
-  ReadInput(arguments[0], state);
+  return RunMeasurement(arguments[0], ExportPaths{}, state);
+}
+
+int RunMeasurement(const std::string& path, const ExportPaths& exports, ReductionState& state) {
+  if (exports.JsonToStandardOutput()) KeepStandardOutputForJson();
+  ReadInput(path, state);
   ReduceMeasurement(state);
   // As many threads as this process may use CPUs; none of them is started
   // before the far field needs it, so a run that fails earlier starts none.
   WorkerPool pool(WorkerPool::kUsableCpus);
-  EvaluateIntoPlotFile(state, pool);
+  const EvaluatedRows rows = EvaluateIntoPlotFile(state, pool);
+  // Gathered before the plot and the summaries touch the record.
+  std::optional<RunResults> results;
+  if (exports.Any()) {
+    results = CollectRunResults(state, rows.surface, rows.farField, MakeRunInfo(path));
+  }
   const std::optional<TargetReport> target = JudgeAgainstTarget(state, kParaboloidConic);
   BuildSummary(state);
   PrintSummaryLines(state, 3, 15);
@@ -71,6 +87,11 @@ int RunSequence(int argumentCount, char** arguments, ReductionState& state) {
   // there is no scatter to judge, and the run prints nothing more.
   const ReadingTable axial = SingleSet(state.capX);
   const ReadingTable lateral = SingleSet(state.capY);
-  ShowConfidenceStatement(state, axial, &lateral, ConfidenceRequest{}, pool);
+  const std::optional<ConfidenceSummary> confidence =
+      ShowConfidenceStatement(state, axial, &lateral, ConfidenceRequest{}, pool);
+  if (results) {
+    if (confidence) AttachConfidence(*results, *confidence);
+    WriteExports(exports, *results);
+  }
   return 0;
 }

@@ -2,15 +2,27 @@
 // with the files the run writes and its waits for Enter.
 #pragma once
 
+#include <string>
+#include <vector>
+
+#include "driver/run_exports.h"
 #include "model/reduction_state.h"
+#include "optics/surface_row.h"
+#include "output/run_results.h"
 #include "platform/worker_pool.h"
+
+// The rows of the surface table and the far field of a run, as written.
+struct EvaluatedRows {
+  std::vector<SurfaceRow> surface;
+  std::vector<FarFieldRow> farField;
+};
 
 // Creates MIRROR.GGP in the current directory and writes it in one pass while
 // the evaluation (EvaluateMirror, which also forms the pupil integrals, the
 // peak-to-valley error and the Strehl ratio) and the far field produce its
 // rows; closes it. The far field's steps are computed by the threads of
-// `pool`. Needs the reduction done.
-void EvaluateIntoPlotFile(ReductionState& state, WorkerPool& pool);
+// `pool`. Returns the rows, for the exports. Needs the reduction done.
+EvaluatedRows EvaluateIntoPlotFile(ReductionState& state, WorkerPool& pool);
 
 // Draws the deviation plot (DrawDeviationPlot) and presents it: saves it as
 // MIRROR.PNG (kPictureFileName) in the current directory, then shows it in a
@@ -26,3 +38,11 @@ void ShowDeviationPlot(const ReductionState& state);
 // RuntimeFailure (or std::bad_alloc for heap exhaustion). `state` must be
 // fresh; it is read into and reduced.
 int RunSequence(int argumentCount, char** arguments, ReductionState& state);
+
+// The run of one measurement file after the command line: reading, reduction,
+// the plot file, the summary and the plot, the blocks after the summary, and
+// then the exports asked for, written from the results gathered right after
+// the plot file (with the confidence statement when the run makes one). A
+// JSON document for standard output moves the console to standard error
+// before anything is printed.
+int RunMeasurement(const std::string& path, const ExportPaths& exports, ReductionState& state);

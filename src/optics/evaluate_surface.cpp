@@ -60,5 +60,5 @@ void EvaluateSurface(ReductionState& state, SurfaceRowSink& sink) {
     row.delX = e * 1000000.0L;
     sink.WriteSurfaceRow(row);
   }
-  sink.EndSection();
+  sink.EndSurfaceSection();
 }

@@ -24,7 +24,7 @@ inline constexpr ExtReal kPhasePerMm = 22847.946571562134L;
 // handed to the sink at once: y, profileZ[i], the capX fit minus R
 // (curvatureRadius), the capY fit (0 for the tests without one), the
 // parabola's readings (ParabolaReadings) and e in nm; after the last sample
-// the sink's EndSection.
+// the sink's EndSurfaceSection.
 //
 // Sizes surfaceError, pupilCos and pupilSin to M + 1 and writes them, errorMax
 // and errorMin. Reads the grid, the profile, the parabola, curvatureRadius, the

@@ -12,8 +12,8 @@ class SurfaceRowSink {
   // The section name line and its column header, before the first row.
   virtual void BeginSurfaceSection() = 0;
   virtual void WriteSurfaceRow(const SurfaceRow& row) = 0;
-  // The line that ends a section, after the last row.
-  virtual void EndSection() = 0;
+  // The line that ends the section, after the last row.
+  virtual void EndSurfaceSection() = 0;
 };
 
 class FarFieldSink {
@@ -34,5 +34,5 @@ class NullSurfaceRowSink final : public SurfaceRowSink {
  public:
   void BeginSurfaceSection() override {}
   void WriteSurfaceRow(const SurfaceRow&) override {}
-  void EndSection() override {}
+  void EndSurfaceSection() override {}
 };

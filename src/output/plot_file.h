@@ -47,6 +47,7 @@ class PlotFile final : public SurfaceRowSink, public FarFieldSink {
 
   // "*EOF", the end of the SURFACE and of the FF_DIFF section.
   void EndSection() override;
+  void EndSurfaceSection() override { EndSection(); }
 
   // "FF_DIFF" and its column names.
   void BeginFarFieldSection() override;

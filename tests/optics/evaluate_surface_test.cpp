@@ -73,7 +73,10 @@ TEST(EvaluateSurface, PerfectSurfaceHasNoErrorAndStrehlRatioOne) {
 
     ASSERT_EQ(int(sink.rows.size()), c.rows);
     // The section is opened before the first row and ended after the last.
-    EXPECT_EQ(sink.events, "b" + std::string(std::size_t(c.rows), 'r') + "e");
+    std::string events(std::size_t(c.rows) + 2, 'r');
+    events.front() = 'b';
+    events.back() = 'e';
+    EXPECT_EQ(sink.events, events);
     EXPECT_EQ(sink.rows.front().y, c.firstY);
     EXPECT_EQ(sink.rows.back().y, c.a);
     for (const SurfaceRow& row : sink.rows) EXPECT_EQ(row.delX, 0.0L) << "y = " << double(row.y);

@@ -105,7 +105,7 @@ class RecordingSurfaceSink : public SurfaceRowSink {
     events += 'r';
     rows.push_back(row);
   }
-  void EndSection() override { events += 'e'; }
+  void EndSurfaceSection() override { events += 'e'; }
   std::string events;  // 'b' begin, 'r' a row, 'e' end, in the order they came
   std::vector<SurfaceRow> rows;
 };

@@ -1,0 +1,39 @@
+// The phases of a run up to the far field, with sinks that write nothing.
+#include "support/example_results.h"
+
+#include <memory>
+
+#include "input/measurement_reader.h"
+#include "optics/evaluate_mirror.h"
+#include "optics/far_field.h"
+#include "optics/row_sinks.h"
+#include "output/result_recorder.h"
+#include "platform/fatal_message.h"
+#include "platform/text_file_reader.h"
+#include "reduction/reduce_measurement.h"
+
+namespace {
+
+class NullFarFieldSink final : public FarFieldSink {
+ public:
+  void BeginFarFieldSection() override {}
+  void WriteFarFieldRow(ExtReal, ExtReal, ExtReal, ExtReal, bool) override {}
+  void EndSection() override {}
+};
+
+}  // namespace
+
+RunResults ResultsOfMeasurementFile(const std::string& path) {
+  auto state = std::make_unique<ReductionState>();
+  std::unique_ptr<TextFileReader> file = TextFileReader::Open(path);
+  if (!file) throw FatalMessage(path + " not found.");
+  ReadMeasurementFile(*file, *state);
+  ReduceMeasurement(*state);
+  NullSurfaceRowSink nullSurface;
+  NullFarFieldSink nullFarField;
+  ResultRecorder recorder(nullSurface, nullFarField);
+  EvaluateMirror(*state, recorder);
+  WriteFarFieldSection(*state, recorder);
+  return CollectRunResults(*state, recorder.surfaceRows(), recorder.farFieldRows(),
+                           {"test run", "2000-01-01 00:00:00 UTC", "test"});
+}
