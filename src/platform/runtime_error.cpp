@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -105,6 +106,17 @@ int ReportRuntimeError(int code, std::string_view what) noexcept {
 }
 
 void EndWithRuntimeError(int code, std::string_view what) noexcept {
+  // Threads that fault together (the workers of one batch) end the run once:
+  // the first writes its line and exits, the others wait for the end. A fault
+  // while that thread itself is at it ends the process at once.
+  static std::atomic<pid_t> endingThread{0};
+  static_assert(std::atomic<pid_t>::is_always_lock_free, "used from a signal handler");
+  const pid_t self = ::gettid();
+  pid_t first = 0;
+  if (!endingThread.compare_exchange_strong(first, self)) {
+    if (first == self) ::_exit(code);
+    for (;;) ::pause();
+  }
   for (LineWriter* writer : openWriters) {
     if (writer != nullptr) writer->FlushQuietly();
   }

@@ -46,7 +46,9 @@ int ReportRuntimeError(int code, std::string_view what) noexcept;
 
 // The end of a run that cannot unwind (the floating-point trap handler): flushes
 // every open output file, reports as ReportRuntimeError does and ends the
-// process at once with exit status `code`. Safe inside a signal handler.
+// process at once with exit status `code`. Safe inside a signal handler. Of
+// several threads that call it at once only the first writes and exits; the
+// others wait for the end of the process.
 [[noreturn]] void EndWithRuntimeError(int code, std::string_view what) noexcept;
 
 // Installs the handler that turns floating-point traps into runtime errors
