@@ -18,6 +18,7 @@
 #include "output/plot_file.h"
 #include "output/result_recorder.h"
 #include "output/summary.h"
+#include "output/target_results.h"
 #include "platform/console.h"
 #include "platform/fatal_message.h"
 #include "platform/raster.h"
@@ -74,7 +75,10 @@ int RunMeasurement(const std::string& path, const ExportPaths& exports, Reductio
   if (exports.Any()) {
     results = CollectRunResults(state, rows.surface, rows.farField, MakeRunInfo(path));
   }
-  const std::optional<TargetReport> target = JudgeAgainstTarget(state, kParaboloidConic);
+  const std::optional<TargetReport> target = JudgeAgainstTarget(state, kParaboloidConic, pool);
+  if (results && target && TargetFitted(*target)) {
+    AttachTarget(*results, target->target, target->correction);
+  }
   BuildSummary(state);
   PrintSummaryLines(state, 3, 15);
   ConsoleWriteLine("");
@@ -82,7 +86,7 @@ int RunMeasurement(const std::string& path, const ExportPaths& exports, Reductio
   WaitForEnter();
   ShowDeviationPlot(state);
   PrintSummaryLines(state, 1, 15);
-  if (target) PrintTargetReport(*target);
+  const bool targetShown = !target || PrintTargetReport(*target);
   // A classic file holds one set of readings: without a stated repeatability
   // there is no scatter to judge, and the run prints nothing more.
   const ReadingTable axial = SingleSet(state.capX);
@@ -93,5 +97,5 @@ int RunMeasurement(const std::string& path, const ExportPaths& exports, Reductio
     if (confidence) AttachConfidence(*results, *confidence);
     WriteExports(exports, *results);
   }
-  return 0;
+  return targetShown ? 0 : 1;
 }
