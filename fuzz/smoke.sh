@@ -3,7 +3,7 @@
 # SECONDS (default 60) from fuzz/corpus, in a temporary directory. Fails when
 # afl-fuzz cannot run or when it saves a crash (a sanitizer report or a fatal
 # signal) or a hang; each fault is then replayed so the log shows its report.
-# Needs afl++ and clang (scripts/install-deps); installs nothing.
+# Needs afl++ and clang (scripts/install-deps --test); installs nothing.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 seconds="${1:-60}"

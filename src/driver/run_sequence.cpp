@@ -1,12 +1,16 @@
 // The run sequence: argument check, reading, reduction, evaluation with the plot
-// file written as the rows appear, the summary, the wait, the deviation plot
+// file written as the rows appear, the summary and its wait, the deviation plot
 // and its wait, and the summary again.
 #include "driver/run_sequence.h"
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "driver/confidence_statement.h"
+#include "driver/plausibility.h"
 #include "driver/reduction_limits.h"
 #include "driver/run_exports.h"
 #include "driver/target_report.h"
@@ -20,33 +24,74 @@
 #include "output/summary.h"
 #include "output/target_results.h"
 #include "platform/console.h"
+#include "platform/diagnostics.h"
 #include "platform/fatal_message.h"
 #include "platform/raster.h"
 #include "platform/raster_presenter.h"
 #include "platform/text_file_reader.h"
+#include "reduction/reading_fit.h"
 #include "reduction/reduce_measurement.h"
 
 namespace {
 
-void ReadInput(const std::string& path, ReductionState& state) {
+// The remark beside the usage line of a run that names no file, or several.
+std::string FileCountRemark(const std::vector<std::string>& files) {
+  std::string line = "zonal: error: ";
+  if (files.empty()) {
+    line += "no measurement file named";
+  } else {
+    line += std::to_string(files.size()) + " files named (";
+    for (std::size_t i = 0; i < files.size(); ++i) line += (i == 0 ? "" : ", ") + files[i];
+    line += "); a run reduces one";
+  }
+  return line + "; usage: zonal [OPTIONS] FILE (see zonal --help)";
+}
+
+MeasurementLines ReadInput(const std::string& path, ReductionState& state,
+                           Diagnostics& diagnostics) {
   std::unique_ptr<TextFileReader> file = TextFileReader::Open(path);
-  if (!file) throw FatalMessage(path + " not found.");
-  ReadMeasurementFile(*file, state);
-  CheckReductionLimits(state);
+  if (!file) {
+    int why = errno;
+    diagnostics.Error(0, why == EISDIR ? "is a directory, not a measurement file"
+                                       : "cannot be opened: " + std::string(std::strerror(why)));
+    throw FatalMessage(path + " not found.");
+  }
+  MeasurementLines lines = ReadMeasurementFile(*file, state, diagnostics);
+  CheckReductionLimits(state, lines, diagnostics);
+  return lines;
+}
+
+void Reduce(ReductionState& state, Diagnostics& diagnostics) {
+  try {
+    ReduceMeasurement(state);
+  } catch (const FatalMessage& message) {
+    if (message.line() == kFitFailureLine) {
+      diagnostics.Error(0,
+                        "the normal equations of the reading fit are not positive definite: zones "
+                        "so close to the axis that their weights vanish, or a fault of this "
+                        "program (please report it with this file)");
+    }
+    throw;
+  }
+}
+
+void Report(const std::vector<PlausibilityWarning>& warnings, Diagnostics& diagnostics) {
+  for (const PlausibilityWarning& w : warnings) diagnostics.Warning(w.line, w.text);
 }
 
 }  // namespace
 
-void ShowDeviationPlot(const ReductionState& state) {
+void ShowDeviationPlot(const ReductionState& state, const std::string& pngPath, bool interactive) {
   Raster picture;
   DrawDeviationPlot(state, picture);
-  const std::string pictureFile(kPictureFileName);
-  PresentRaster(picture, DeviationPlotCaption(state), pictureFile,
-                "Deviation plot saved as " + pictureFile + ".");
+  PresentRaster(picture, DeviationPlotCaption(state), pngPath,
+                "Deviation plot saved as " + std::string(kPictureFileName) + ".",
+                "Hit <Enter> to quit> ", interactive);
 }
 
-EvaluatedRows EvaluateIntoPlotFile(ReductionState& state, WorkerPool& pool) {
-  PlotFile plot = OpenPlotFile();
+EvaluatedRows EvaluateIntoPlotFile(ReductionState& state, WorkerPool& pool,
+                                   const std::string& path) {
+  PlotFile plot(path);
   // The rows pass through to the plot file unchanged and are kept for the exports.
   ResultRecorder recorder(plot, plot);
   plot.WritePlotHeader(state);
@@ -57,19 +102,27 @@ EvaluatedRows EvaluateIntoPlotFile(ReductionState& state, WorkerPool& pool) {
   return {recorder.surfaceRows(), recorder.farFieldRows()};
 }
 
-int RunSequence(int argumentCount, char** arguments, ReductionState& state) {
-  if (argumentCount != 1) throw FatalMessage("Need name of data file on command line.");
-  return RunMeasurement(arguments[0], ExportPaths{}, state);
+int RunSequence(const RunOptions& options, ReductionState& state) {
+  if (options.files.size() != 1) {
+    ErrorWriteLine(FileCountRemark(options.files));
+    throw FatalMessage("Need name of data file on command line.");
+  }
+  return RunMeasurement(options.files[0], options, state);
 }
 
-int RunMeasurement(const std::string& path, const ExportPaths& exports, ReductionState& state) {
+int RunMeasurement(const std::string& path, const RunOptions& options, ReductionState& state) {
+  const ExportPaths& exports = options.exports;
   if (exports.JsonToStandardOutput()) KeepStandardOutputForJson();
-  ReadInput(path, state);
-  ReduceMeasurement(state);
+  Diagnostics diagnostics(path);
+  MeasurementLines lines = ReadInput(path, state, diagnostics);
+  // Readings that cannot be distances may still reduce, or may end the run
+  // with a floating-point fault: this is said before the reduction either way.
+  Report(CheckReadings(state, lines), diagnostics);
+  Reduce(state, diagnostics);
   // As many threads as this process may use CPUs; none of them is started
   // before the far field needs it, so a run that fails earlier starts none.
   WorkerPool pool(WorkerPool::kUsableCpus);
-  const EvaluatedRows rows = EvaluateIntoPlotFile(state, pool);
+  const EvaluatedRows rows = EvaluateIntoPlotFile(state, pool, OutputPath(options, kPlotFileName));
   // Gathered before the plot and the summaries touch the record.
   std::optional<RunResults> results;
   if (exports.Any()) {
@@ -79,12 +132,16 @@ int RunMeasurement(const std::string& path, const ExportPaths& exports, Reductio
   if (results && target && TargetFitted(*target)) {
     AttachTarget(*results, target->target, target->correction);
   }
+  // The results are judged now and reported after everything else.
+  const std::vector<PlausibilityWarning> findings = CheckResults(state);
+  // A batch run shows the same text and waits for nothing.
+  const bool interactive = !options.batch;
   BuildSummary(state);
   PrintSummaryLines(state, 3, 15);
   ConsoleWriteLine("");
   ConsoleWrite("Hit <Enter> for mirror deviation plot> ");
-  WaitForEnter();
-  ShowDeviationPlot(state);
+  if (interactive) WaitForEnter();
+  ShowDeviationPlot(state, OutputPath(options, kPictureFileName), interactive);
   PrintSummaryLines(state, 1, 15);
   const bool targetShown = !target || PrintTargetReport(*target);
   // A classic file holds one set of readings: without a stated repeatability
@@ -97,5 +154,6 @@ int RunMeasurement(const std::string& path, const ExportPaths& exports, Reductio
     if (confidence) AttachConfidence(*results, *confidence);
     WriteExports(exports, *results);
   }
+  Report(findings, diagnostics);
   return targetShown ? 0 : 1;
 }

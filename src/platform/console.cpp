@@ -16,11 +16,20 @@ LineWriter& StandardOutput() {
   return writer;
 }
 
+LineWriter& StandardError() {
+  static LineWriter writer(STDERR_FILENO, LineWriter::Flush::bestEffort, "standard error");
+  return writer;
+}
+
 }  // namespace
 
 void ConsoleWriteLine(std::string_view text) { StandardOutput().WriteLine(text); }
 
 void ConsoleWrite(std::string_view text) { StandardOutput().Write(text); }
+
+void ErrorWriteLine(std::string_view text) { StandardError().WriteLine(text); }
+
+void ErrorWrite(std::string_view text) { StandardError().Write(text); }
 
 void WaitForEnter() {
   for (;;) {
@@ -33,4 +42,9 @@ void WaitForEnter() {
     }
     if (c == '\n') return;
   }
+}
+
+void WaitForEnter(std::string_view prompt) {
+  if (::isatty(STDIN_FILENO) == 1) ErrorWrite(prompt);
+  WaitForEnter();
 }
