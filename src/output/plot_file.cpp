@@ -99,4 +99,4 @@ void PlotFile::WriteFarFieldRow(ExtReal ang, ExtReal airy, ExtReal psf, ExtReal 
 
 void PlotFile::ClosePlotFile() { writer_.Close(); }
 
-PlotFile OpenPlotFile(const std::string& path) { return PlotFile(path); }
+PlotFile OpenPlotFile() { return PlotFile(std::string(kPlotFileName)); }

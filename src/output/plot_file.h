@@ -4,14 +4,12 @@
 
 #include <string>
 
+#include "model/output_files.h"
 #include "model/reduction_state.h"
 #include "numerics/ext_real.h"
 #include "optics/row_sinks.h"
 #include "optics/surface_row.h"
 #include "platform/line_writer.h"
-
-// The name of the plot file; a run writes it in the current directory.
-inline constexpr const char* kPlotFileName = "MIRROR.GGP";
 
 // The writer of the plot file. Every operation writes whole lines, each ended
 // by CR LF, fields separated by single TABs, numbers in the form of
@@ -23,9 +21,11 @@ inline constexpr const char* kPlotFileName = "MIRROR.GGP";
 //   OpenPlotFile, WritePlotHeader, WriteObsSection,
 //   BeginSurfaceSection, WriteSurfaceRow for each row, EndSection,
 //   BeginFarFieldSection, WriteFarFieldRow for each row, EndSection, ClosePlotFile.
-// The surface pass and the far field reach it through the two sinks. A plot
-// file that goes without ClosePlotFile leaves the earlier one in place and no
-// temporary file.
+// The surface pass and the far field reach it through the two sinks, which
+// open and end their sections; the one who opened the file closes it with
+// ClosePlotFile, which reports a failing close. An object that goes without it
+// (as when a runtime error unwinds past it) leaves the earlier plot file in
+// place and no temporary file.
 class PlotFile final : public SurfaceRowSink, public FarFieldSink {
  public:
   // Starts the plot file that replaces `path` when it is closed.
@@ -42,7 +42,7 @@ class PlotFile final : public SurfaceRowSink, public FarFieldSink {
   void WriteObsSection(const ReductionState& state);
 
   // "SURFACE" and its column names.
-  void BeginSurfaceSection();
+  void BeginSurfaceSection() override;
 
   // One SURFACE row: Y with 2 decimals, X with 6, the readings with 5, DEL_X
   // with 3, none padded.
@@ -50,6 +50,7 @@ class PlotFile final : public SurfaceRowSink, public FarFieldSink {
 
   // "*EOF", the end of the SURFACE and of the FF_DIFF section.
   void EndSection() override;
+  void EndSurfaceSection() override { EndSection(); }
 
   // "FF_DIFF" and its column names.
   void BeginFarFieldSection() override;
@@ -61,13 +62,13 @@ class PlotFile final : public SurfaceRowSink, public FarFieldSink {
 
   // Writes out what is buffered, closes the file and renames it over the
   // plot file's name.
-  void ClosePlotFile() override;
+  void ClosePlotFile();
 
  private:
   LineWriter writer_;
   std::string line_;  // the row being built, reused so that a row costs no allocation
 };
 
-// Starts the plot file at `path` (by default MIRROR.GGP in the current
-// directory); it replaces an existing file when it is closed.
-PlotFile OpenPlotFile(const std::string& path = kPlotFileName);
+// Starts the plot file kPlotFileName (MIRROR.GGP) in the current directory;
+// it replaces an existing file when it is closed.
+PlotFile OpenPlotFile();

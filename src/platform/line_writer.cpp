@@ -32,7 +32,9 @@ int WriteAll(int fd, const char* data, std::size_t size) noexcept {
 }  // namespace
 
 LineWriter::LineWriter(int fd, Flush flush, std::string name)
-    : fd_(fd), flush_(flush), name_(std::move(name)), buffer_(new char[kBufferSize]) {}
+    : fd_(fd), flush_(flush), name_(std::move(name)), buffer_(new char[kBufferSize]) {
+  RegisterOpenWriter(this);
+}
 
 LineWriter::LineWriter(SafeOutputFile file)
     : fd_(-1),
@@ -41,7 +43,14 @@ LineWriter::LineWriter(SafeOutputFile file)
       name_(file_->finalPath()),
       buffer_(new char[kBufferSize]) {}
 
-LineWriter::~LineWriter() { delete[] buffer_; }
+LineWriter::~LineWriter() {
+  // A writer left open goes as a runtime error unwinds past it: the lines
+  // written before the error stay on the console. (An output file's writer
+  // has no descriptor here: its file goes with file_.)
+  FlushQuietly();
+  if (!file_) UnregisterOpenWriter(this);
+  delete[] buffer_;
+}
 
 void LineWriter::Append(std::string_view text) {
   while (!text.empty()) {
@@ -87,6 +96,12 @@ void LineWriter::Close() {
   int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) RuntimeErrorFromErrno(errno, "closing " + name_);
+}
+
+void LineWriter::FlushQuietly() noexcept {
+  if (fd_ < 0 || used_ == 0) return;
+  WriteAll(fd_, buffer_, used_);
+  used_ = 0;
 }
 
 LineWriter CreateTextFile(const std::string& path) { return LineWriter(SafeOutputFile(path)); }

@@ -18,15 +18,20 @@ class LineWriter {
 
   // Takes over the open descriptor fd; `name` names it in runtime error lines.
   LineWriter(int fd, Flush flush, std::string name);
-  // Writes into `file` (whenFull); Close renames it over its final name, and
-  // a writer that goes without Close leaves the final name as it was.
+  // Writes into `file` (whenFull), named by its final path; Close renames it
+  // over that path.
   explicit LineWriter(SafeOutputFile file);
+  // A descriptor's writer writes out what is still buffered (FlushQuietly), so
+  // one that goes without Close, as one does when a runtime error unwinds past
+  // it, keeps every line written to it; the descriptor is not closed. An
+  // output file's writer that goes without Close leaves the final name as it
+  // was and removes the temporary file.
   ~LineWriter();
   LineWriter(const LineWriter&) = delete;
   LineWriter& operator=(const LineWriter&) = delete;
 
-  // Appends text and CR LF. A failing write ends the run with a runtime error
-  // (bestEffort: is dropped).
+  // Appends text and CR LF. A failing write is a runtime error (RuntimeError);
+  // with bestEffort it is dropped.
   void WriteLine(std::string_view text);
   // Appends text without a line end; on the console it is shown at once.
   void Write(std::string_view text);
@@ -35,6 +40,9 @@ class LineWriter {
   // Flushes and closes the descriptor, or commits the output file; a failing
   // close or rename ends the run.
   void Close();
+  // Best-effort flush for the runtime error path: no error is reported, and no
+  // memory is allocated, so it is safe inside a signal handler.
+  void FlushQuietly() noexcept;
 
  private:
   void Append(std::string_view text);

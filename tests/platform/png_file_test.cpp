@@ -6,15 +6,19 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cfenv>
 #include <cstdint>
 #include <filesystem>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/fp_traps.h"
+#include "platform/runtime_error.h"
 #include "support/run_program.h"
+#include "support/runtime_failure.h"
 
 namespace {
 
@@ -140,33 +144,28 @@ TEST(PngFileTest, EncodingLeavesTheTrapsAsTheyWere) {
   fedisableexcept(FE_ALL_EXCEPT);
 }
 
-using PngFileDeathTest = ::testing::Test;
-
-TEST_F(PngFileDeathTest, FileThatCannotBeCreatedIsARuntimeErrorWithItsErrno) {
-  EXPECT_EXIT(
-      {
-        ::dup2(STDERR_FILENO, STDOUT_FILENO);
-        SaveRasterAsPng(Raster(), "/nonexistent-directory/MIRROR.PNG");
-      },
-      ::testing::ExitedWithCode(2), "Runtime error 2: creating /nonexistent-directory/MIRROR.PNG");
+TEST(PngFileTest, FileThatCannotBeCreatedIsARuntimeErrorWithItsErrno) {
+  std::optional<RuntimeFailure> failure =
+      CaughtRuntimeFailure([] { SaveRasterAsPng(Raster(), "/nonexistent-directory/MIRROR.PNG"); });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->code(), ENOENT);
+  EXPECT_EQ(failure->text(),
+            "creating /nonexistent-directory/MIRROR.PNG: No such file or directory");
 }
 
 // The picture (some 800 bytes for a blank raster) stops at the file-size
-// limit: the write fails with EFBIG and the earlier picture stays. The limit
-// leaves room for the runtime error line, which the death test collects in a
-// file.
-TEST_F(PngFileDeathTest, FileThatCannotBeWrittenIsARuntimeErrorAndKeepsTheEarlierOne) {
+// limit: the write fails with EFBIG and the earlier picture stays.
+TEST(PngFileDeathTest, FileThatCannotBeWrittenIsARuntimeErrorAndKeepsTheEarlierOne) {
   ScratchDirectory dir;
   const std::string earlier = "an earlier picture";
   dir.Write("MIRROR.PNG", earlier);
   const std::string path = (dir.path() / "MIRROR.PNG").string();
-  EXPECT_EXIT(
-      {
-        ::dup2(STDERR_FILENO, STDOUT_FILENO);
-        LimitOwnFileSize(400);
-        SaveRasterAsPng(Raster(), path);
-      },
-      ::testing::ExitedWithCode(27), "Runtime error 27: writing " + path + ": File too large");
+  EXPECT_EXIT(ExitAsTheProgramWould([&] {
+                LimitOwnFileSize(400);
+                SaveRasterAsPng(Raster(), path);
+              }),
+              ::testing::ExitedWithCode(27),
+              "Runtime error 27: writing " + path + ": File too large");
   EXPECT_EQ(dir.Read("MIRROR.PNG"), earlier);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                           std::filesystem::directory_iterator()),

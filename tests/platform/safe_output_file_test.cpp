@@ -9,11 +9,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "support/run_program.h"
+#include "support/runtime_failure.h"
 
 namespace {
 
@@ -199,30 +203,40 @@ TEST(SafeOutputFileTest, RemovePendingOutputsTakesAwayEveryTemporaryFile) {
   EXPECT_EQ(dir.Read("MIRROR.GGP"), kEarlier);
 }
 
-using SafeOutputFileDeathTest = ::testing::Test;
-
-TEST_F(SafeOutputFileDeathTest, ADirectoryAtTheNameIsARuntimeErrorAtOnce) {
+TEST(SafeOutputFileTest, ADirectoryAtTheNameIsARuntimeErrorAtOnce) {
   ScratchDirectory dir;
   fs::create_directory(dir.path() / "MIRROR.GGP");
   const std::string path = (dir.path() / "MIRROR.GGP").string();
-  EXPECT_EXIT(
-      {
-        ::dup2(STDERR_FILENO, STDOUT_FILENO);
-        SafeOutputFile file(path);
-      },
-      ::testing::ExitedWithCode(EISDIR), "Runtime error 21: creating .*MIRROR.GGP: Is a directory");
+  std::optional<RuntimeFailure> failure = CaughtRuntimeFailure([&] { SafeOutputFile file(path); });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->code(), EISDIR);
+  EXPECT_EQ(failure->text(), "creating " + path + ": Is a directory");
   EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>{"MIRROR.GGP"});
 }
 
-TEST_F(SafeOutputFileDeathTest, ADirectoryThatCannotBeWrittenIsARuntimeError) {
+TEST(SafeOutputFileTest, ADirectoryThatCannotBeWrittenIsARuntimeError) {
   const std::string path = "/nonexistent-directory/MIRROR.GGP";
-  EXPECT_EXIT(
-      {
-        ::dup2(STDERR_FILENO, STDOUT_FILENO);
-        SafeOutputFile file(path);
-      },
-      ::testing::ExitedWithCode(ENOENT), "Runtime error 2: creating " + path);
+  std::optional<RuntimeFailure> failure = CaughtRuntimeFailure([&] { SafeOutputFile file(path); });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->code(), ENOENT);
+  EXPECT_EQ(failure->text(), "creating " + path + ": No such file or directory");
 }
+
+TEST(SafeOutputFileTest, MoreFilesPendingThanTheTableHoldsIsARuntimeError) {
+  ScratchDirectory dir;
+  std::optional<RuntimeFailure> failure = CaughtRuntimeFailure([&] {
+    std::vector<SafeOutputFile> files;
+    for (int i = 0; i <= kMaxPendingOutputs; ++i) {
+      files.emplace_back((dir.path() / "f").string() + std::to_string(i));
+    }
+  });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->code(), EMFILE);
+  EXPECT_EQ(failure->text().substr(0, 9), "creating ");
+  EXPECT_TRUE(FilesIn(dir.path()).empty()) << "the pending files went with their objects";
+}
+
+using SafeOutputFileDeathTest = ::testing::Test;
 
 // A file past the file-size limit: the write fails with EFBIG (the signal
 // that would otherwise end the process is ignored, as the program does), and
@@ -234,30 +248,15 @@ TEST_F(SafeOutputFileDeathTest, AWriteErrorKeepsTheEarlierFileAndRemovesTheTempo
   ScratchDirectory dir;
   dir.Write("MIRROR.GGP", kEarlier);
   const std::string path = (dir.path() / "MIRROR.GGP").string();
-  EXPECT_EXIT(
-      {
-        ::dup2(STDERR_FILENO, STDOUT_FILENO);
-        LimitOwnFileSize(kLimit);
-        SafeOutputFile file(path);
-        file.Write(longer.data(), longer.size());
-      },
-      ::testing::ExitedWithCode(EFBIG), "Runtime error 27: writing .*MIRROR.GGP: File too large");
+  EXPECT_EXIT(ExitAsTheProgramWould([&] {
+                LimitOwnFileSize(kLimit);
+                SafeOutputFile file(path);
+                file.Write(longer.data(), longer.size());
+              }),
+              ::testing::ExitedWithCode(EFBIG),
+              "Runtime error 27: writing .*MIRROR.GGP: File too large");
   EXPECT_EQ(dir.Read("MIRROR.GGP"), kEarlier);
   EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>{"MIRROR.GGP"});
-}
-
-TEST_F(SafeOutputFileDeathTest, MoreFilesPendingThanTheTableHoldsIsARuntimeError) {
-  ScratchDirectory dir;
-  EXPECT_EXIT(
-      {
-        ::dup2(STDERR_FILENO, STDOUT_FILENO);
-        std::vector<SafeOutputFile> files;
-        for (int i = 0; i <= kMaxPendingOutputs; ++i) {
-          files.emplace_back((dir.path() / "f").string() + std::to_string(i));
-        }
-      },
-      ::testing::ExitedWithCode(EMFILE), "Runtime error 24: creating .*f8: ");
-  EXPECT_TRUE(FilesIn(dir.path()).empty());
 }
 
 // Each signal that ends a run removes the temporary files and ends the
