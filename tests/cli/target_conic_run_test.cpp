@@ -124,6 +124,25 @@ TEST(TargetConicRun, ATargetThatCannotBeFittedEndsWithItsMessageAfterTheClassicR
   EXPECT_EQ(target.plotFile, plain.plotFile);
 }
 
+// A constant so large that the conic's arithmetic overflows: the run's own
+// outputs come first and stay whole, the target gets its line.
+TEST(TargetConicRun, ATargetWhoseArithmeticOverflowsEndsWithItsLineAfterTheClassicRun) {
+  ScratchDirectory files;
+  const std::filesystem::path file = files.Write("mirror.txt", MirrorFile(-1.0L));
+  const Outputs plain = RunZonal({}, file);
+  for (const char* k0 : {"-1e4930", "1e4930"}) {
+    SCOPED_TRACE(k0);
+    const Outputs target = RunZonal({"--target-conic", k0}, file);
+    EXPECT_EQ(target.run.exitStatus, 1);
+    ASSERT_EQ(target.run.out.substr(0, plain.run.out.size()), plain.run.out);
+    const std::string line = target.run.out.substr(plain.run.out.size());
+    EXPECT_EQ(line.substr(0, 19), "\r\nTarget conic K = ");
+    EXPECT_NE(line.find(": no figures (floating-point overflow).\r\n"), std::string::npos) << line;
+    EXPECT_EQ(target.plotFile, plain.plotFile);
+    EXPECT_EQ(target.picture, plain.picture);
+  }
+}
+
 struct BadValue {
   const char* name;
   std::string value;
