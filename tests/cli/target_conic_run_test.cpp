@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,35 @@ TEST(TargetConicRun, ATargetWhoseArithmeticOverflowsEndsWithItsLineAfterTheClass
     EXPECT_EQ(target.plotFile, plain.plotFile);
     EXPECT_EQ(target.picture, plain.picture);
   }
+}
+
+// The exports of a run with a target carry it: the JSON target object, the
+// report's target table; without one, neither.
+TEST(TargetConicRun, TheExportsCarryTheTargetOnlyWhenOneIsAskedFor) {
+  const std::filesystem::path example =
+      std::filesystem::path(ZONAL_SOURCE_DIR) / "examples" / "foucault-hyperboloid.txt";
+  ScratchDirectory dir;
+  const ProgramRun target = RunProgram(
+      ZonalBinary(),
+      {"--batch", "--target-conic", "-1.2", "--json", "-", "--report", "r.html", example.string()},
+      dir.path());
+  ASSERT_EQ(target.exitStatus, 0) << target.err;
+  const nlohmann::json doc = nlohmann::json::parse(target.out);
+  ASSERT_TRUE(doc.contains("target"));
+  EXPECT_EQ(doc.at("target").at("conic_constant").get<double>(), -1.2);
+  EXPECT_EQ(doc.at("target").at("zones").size(), doc.at("zone_table").size());
+  EXPECT_LT(doc.at("target").at("pv_nm").get<double>(),
+            doc.at("results").at("pv_nm").get<double>());
+  EXPECT_NE(dir.Read("r.html").find("<table id=\"target\">"), std::string::npos);
+  // The console block went to standard error with the rest of the transcript.
+  EXPECT_NE(target.err.find("\r\nTarget conic K = -1.2000:"), std::string::npos);
+
+  const ProgramRun plain =
+      RunProgram(ZonalBinary(), {"--batch", "--json", "-", "--report", "r.html", example.string()},
+                 dir.path());
+  ASSERT_EQ(plain.exitStatus, 0) << plain.err;
+  EXPECT_FALSE(nlohmann::json::parse(plain.out).contains("target"));
+  EXPECT_EQ(dir.Read("r.html").find("id=\"target\""), std::string::npos);
 }
 
 struct BadValue {
