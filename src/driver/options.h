@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/confidence_statement.h"
 #include "driver/run_exports.h"
 
 // What a run is asked to do. A new option is one field here and one line in
@@ -16,6 +17,10 @@ struct RunOptions {
   bool batch = false;              // -b, --batch: no waits for Enter, no window
   std::string outputDir;           // -o, --output-dir: where output files go; "" the current one
   ExportPaths exports;             // the report, JSON, CSV and wavefront files asked for
+  // --trials N, --seed S, --repeatability MM: the confidence statement;
+  // `asked` is set when any of them is given.
+  ConfidenceRequest confidence;
+  int threads = 0;  // --threads N: the threads a run computes with; 0 every CPU it may use
 };
 
 // The outcome of reading the command line.
@@ -32,7 +37,10 @@ struct CommandLine {
 // Reads argv[1..argc-1]. The number of files is not checked here (a run with
 // none or several prints the usage line of the run itself). Usage errors: an
 // unknown option, an option without its value, a value the option does not
-// take, and an --output-dir that is not an existing directory.
+// take (--trials outside 0 .. kMaxTrials, --threads outside 1 .. 256, a
+// --seed that is not a whole number from 0 to 2^64 - 1, a --repeatability
+// that is not a finite length above 0), and an --output-dir that is not an
+// existing directory.
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
 // The path of the output file `name` in the directory the options name.
