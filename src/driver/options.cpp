@@ -2,7 +2,9 @@
 #include "driver/options.h"
 
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <cerrno>
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -52,6 +54,24 @@ std::string DirectoryFault(const std::string& dir) {
   return "no such directory; create it first";
 }
 
+// Reads the whole text as a finite number; false for anything else (empty,
+// trailing characters, out of range, infinity, not a number).
+bool ReadConicConstant(const std::string& text, ExtReal& value) {
+  if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) return false;
+  // A number beyond the range raises the overflow flag inside strtold, which
+  // the program's traps would turn into a runtime error: the conversion runs
+  // with the traps held, and the flags it raised are dropped with them.
+  std::fenv_t held;
+  std::feholdexcept(&held);
+  errno = 0;
+  char* end = nullptr;
+  const ExtReal parsed = std::strtold(text.c_str(), &end);
+  std::fesetenv(&held);
+  if (errno == ERANGE || end != text.c_str() + text.size() || !std::isfinite(parsed)) return false;
+  value = parsed;
+  return true;
+}
+
 // The value of a text of decimal digits alone that fits 64 bits.
 std::optional<std::uint64_t> WholeNumber(const std::string& text) {
   if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
@@ -66,12 +86,8 @@ std::optional<std::uint64_t> WholeNumber(const std::string& text) {
 
 // The value of a text that is a finite number above 0 and nothing else.
 std::optional<ExtReal> PositiveLength(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  errno = 0;
-  const ExtReal value = std::strtold(text.c_str(), &end);
-  if (end != text.c_str() + text.size() || errno != 0) return std::nullopt;
-  if (!std::isfinite(value) || !(value > 0.0L)) return std::nullopt;
+  ExtReal value = 0.0L;
+  if (!ReadConicConstant(text, value) || !(value > 0.0L)) return std::nullopt;
   return value;
 }
 
@@ -113,6 +129,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   app.add_flag("-b,--batch", o.batch, "no waits for Enter and no window");
   app.add_option("-o,--output-dir", o.outputDir, "write the output files into DIR (it must exist)")
       ->type_name("DIR")
+      ->take_last();
+  std::string targetConic;
+  app.add_option("--target-conic", targetConic,
+                 "judge the mirror also against the conic of constant K0\n"
+                 "(0 sphere, -1 paraboloid: the default, < -1 hyperboloid)")
+      ->type_name("K0")
       ->take_last();
   app.add_option("--trials", o.confidence.trials,
                  "trials of the confidence statement (default 2000; 0: none)")
@@ -173,6 +195,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   if (app.count("--output-dir") > 0) {
     std::string fault = DirectoryFault(o.outputDir);
     if (!fault.empty()) return UsageError("--output-dir '" + o.outputDir + "': " + fault);
+  }
+  if (app.count("--target-conic") > 0 && !ReadConicConstant(targetConic, o.targetConic)) {
+    return UsageError("--target-conic '" + targetConic + "': not a finite number");
   }
   return result;
 }

@@ -9,6 +9,7 @@
 
 #include "driver/confidence_statement.h"
 #include "driver/run_exports.h"
+#include "numerics/ext_real.h"
 
 // What a run is asked to do. A new option is one field here and one line in
 // ParseCommandLine.
@@ -17,6 +18,9 @@ struct RunOptions {
   bool batch = false;              // -b, --batch: no waits for Enter, no window
   std::string outputDir;           // -o, --output-dir: where output files go; "" the current one
   ExportPaths exports;             // the report, JSON, CSV and wavefront files asked for
+  // --target-conic K0: the conic constant of the surface the mirror is judged
+  // against besides the paraboloid; the paraboloid's -1 asks for nothing more.
+  ExtReal targetConic = -1.0L;
   // --trials N, --seed S, --repeatability MM: the confidence statement;
   // `asked` is set when any of them is given.
   ConfidenceRequest confidence;
@@ -39,8 +43,10 @@ struct CommandLine {
 // unknown option, an option without its value, a value the option does not
 // take (--trials outside 0 .. kMaxTrials, --threads outside 1 .. 256, a
 // --seed that is not a whole number from 0 to 2^64 - 1, a --repeatability
-// that is not a finite length above 0), and an --output-dir that is not an
-// existing directory.
+// that is not a finite length above 0), an --output-dir that is not an
+// existing directory, and a --target-conic that is not a finite number (read
+// in full by strtold, so "-1.2" is the extended-precision number nearest to
+// -1.2).
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
 // The path of the output file `name` in the directory the options name.

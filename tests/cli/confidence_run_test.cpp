@@ -122,6 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"RepeatabilityWithAUnit",
                   {"--repeatability", "0.02mm"},
                   "--repeatability '0.02mm': not a length above 0 mm"},
+        // Beyond the range of a long double: refused, never trapped.
+        UsageCase{"RepeatabilityPastTheLargestNumber",
+                  {"--repeatability", "1e99999"},
+                  "--repeatability '1e99999': not a length above 0 mm"},
         UsageCase{"InfiniteRepeatability",
                   {"--repeatability=inf"},
                   "--repeatability 'inf': not a length above 0 mm"}),
