@@ -29,13 +29,23 @@ std::string TestLine(TestKind kind) {
 std::string RoundTripText(ExtReal x) {
   // The C library prints and reads long double exactly rounded, so the first
   // precision that reads back is the shortest text; its arithmetic may raise
-  // the inexact flag, which is none of the program's business.
+  // the inexact flag, which is none of the program's business. Lengths and
+  // readings of a mirror print best in fixed point, with the fewest decimals
+  // that read back; numbers too small or too large for that take an exponent.
   MaskedFloatingPointTraps masked;
   constexpr int kMaxDigits = 21;
-  char buffer[64];
+  constexpr int kMaxDecimals = 24;
+  char buffer[96];
+  ExtReal back = 0.0L;
+  const ExtReal magnitude = std::fabs(x);
+  if (x == 0.0L || (magnitude >= 1e-3L && magnitude < 1e18L)) {
+    for (int decimals = 0; decimals <= kMaxDecimals; ++decimals) {
+      std::snprintf(buffer, sizeof buffer, "%.*Lf", decimals, x);
+      if (ConvertReal(buffer, back) && SameBits(back, x)) return buffer;
+    }
+  }
   for (int digits = 1; digits <= kMaxDigits; ++digits) {
     std::snprintf(buffer, sizeof buffer, "%.*Lg", digits, x);
-    ExtReal back = 0.0L;
     if (ConvertReal(buffer, back) && SameBits(back, x)) break;
   }
   return buffer;
