@@ -1,6 +1,7 @@
 // Entry point: start-up tables, then the run sequence.
-#include "model/reduction_state.h"
 #include "driver/run_sequence.h"
+#include "input/sheet_error.h"
+#include "model/reduction_state.h"
 #include "numerics/bessel.h"
 #include "platform/console.h"
 #include "platform/fatal_message.h"
@@ -16,6 +17,9 @@ int main(int argc, char** argv) {
     return RunSequence(argc - 1, argv + 1, state);
   } catch (const FatalMessage& message) {
     ConsoleWriteLine(message.line());
+    return 1;
+  } catch (const SheetError& error) {
+    DiagnosticWriteLine(error.line());
     return 1;
   }
 }

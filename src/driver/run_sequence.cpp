@@ -5,7 +5,9 @@
 #include <string>
 
 #include "driver/reduction_limits.h"
+#include "driver/sheet_input.h"
 #include "input/measurement_reader.h"
+#include "input/sheet_reader.h"
 #include "optics/evaluate_surface.h"
 #include "optics/far_field.h"
 #include "optics/pupil_integrals.h"
@@ -21,11 +23,19 @@
 
 namespace {
 
-void ReadInput(const std::string& path, ReductionState& state) {
-  std::unique_ptr<TextFileReader> file = TextFileReader::Open(path);
-  if (!file) throw FatalMessage(path + " not found.");
-  ReadMeasurementFile(*file, state);
+// A name ending in ".toml" is a sheet; every other file is read as the classic
+// measurement file.
+ReadingSets ReadInput(const std::string& path, ReductionState& state) {
+  ReadingSets sets;
+  if (IsSheetFileName(path)) {
+    sets = ReadSheetInput(path, state);
+  } else {
+    std::unique_ptr<TextFileReader> file = TextFileReader::Open(path);
+    if (!file) throw FatalMessage(path + " not found.");
+    ReadMeasurementFile(*file, state);
+  }
   CheckReductionLimits(state);
+  return sets;
 }
 
 void Reduce(ReductionState& state) {
@@ -51,7 +61,7 @@ void EvaluateIntoPlotFile(ReductionState& state) {
 
 int RunSequence(int argumentCount, char** arguments, ReductionState& state) {
   if (argumentCount != 1) throw FatalMessage("Need name of data file on command line.");
-  ReadInput(arguments[0], state);
+  const ReadingSets sets = ReadInput(arguments[0], state);
   Reduce(state);
   EvaluateIntoPlotFile(state);
   ShowSummary(state);

@@ -341,10 +341,7 @@ void ZonesFromRadii(const SheetParts& parts, const Value& v, MeasurementSheet& s
   CheckIncreasing(parts, radii, "radii");
   for (const Numbered& r : radii) {
     const ExtReal mm = r.value * parts.unit;
-    if (!(mm > sheet.innerRadius)) {
-      const char* where = sheet.innerRadius > 0.0L ? "lies in the hole" : "is not above 0";
-      parts.faults.At(r.line, "radii", "zone radius " + r.text + " " + where);
-    }
+    if (!(mm > 0.0L)) parts.faults.At(r.line, "radii", "zone radius " + r.text + " is not above 0");
     if (mm > sheet.outerRadius) {
       parts.faults.At(r.line, "radii", "zone radius " + r.text + " lies beyond the mirror's edge");
     }
@@ -366,16 +363,11 @@ void ZonesFromEdges(const SheetParts& parts, const Value& v, MeasurementSheet& s
     parts.faults.At(edges.back().line, "edges",
                     "edge " + edges.back().text + " lies beyond the mirror's edge");
   }
+  // The zones are the mask's apertures as cut: where the "hole" is only the
+  // shadow of a diagonal, the glass inside it is read like any other zone.
   for (std::size_t i = 1; i < edges.size(); ++i) {
-    const ExtReal r2 = edges[i].value * parts.unit;
-    if (!(r2 > sheet.innerRadius)) {
-      parts.faults.At(edges[i].line, "edges",
-                      "zone " + std::to_string(i) + " (" + edges[i - 1].text + " to " +
-                          edges[i].text + ") lies in the hole");
-    }
-    // Only the glass reflects: a first edge inside the hole starts at its rim.
-    const ExtReal r1 = std::max(edges[i - 1].value * parts.unit, sheet.innerRadius);
-    sheet.zoneRadius.push_back(ZoneRadius(r1, r2, rule));
+    sheet.zoneRadius.push_back(
+        ZoneRadius(edges[i - 1].value * parts.unit, edges[i].value * parts.unit, rule));
   }
 }
 

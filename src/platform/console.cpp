@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "platform/line_writer.h"
 #include "platform/runtime_error.h"
@@ -21,6 +22,20 @@ LineWriter& StandardOutput() {
 void ConsoleWriteLine(std::string_view text) { StandardOutput().WriteLine(text); }
 
 void ConsoleWrite(std::string_view text) { StandardOutput().Write(text); }
+
+void DiagnosticWriteLine(std::string_view text) {
+  std::string line(text);
+  line += '\n';
+  const char* p = line.data();
+  std::size_t left = line.size();
+  while (left > 0) {
+    ssize_t put = ::write(STDERR_FILENO, p, left);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return;
+    p += put;
+    left -= std::size_t(put);
+  }
+}
 
 void WaitForEnter() {
   for (;;) {

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "input/sheet_error.h"
+#include "numerics/numerics_test_support.h"
 #include "input/zone_radius.h"
 #include "platform/fatal_message.h"
 #include "support/run_program.h"
@@ -35,6 +37,8 @@ const std::string kAbsolute = Lines({
     "axial = [2000.5, 2001.3, 2002.3]",
 });
 
+constexpr ExtReal kEps = std::numeric_limits<ExtReal>::epsilon();
+
 MeasurementSheet Parse(const std::string& text) { return ParseSheet(text, "m.toml"); }
 
 TEST(SheetReaderTest, ReadsAnAbsoluteSheetInMillimetres) {
@@ -60,8 +64,8 @@ TEST(SheetReaderTest, ReadsAnAbsoluteSheetInMillimetres) {
 }
 
 // Every length of an inch sheet is 25.4 times its number, in extended
-// precision; edges give zone radii by the rule, the first edge of a zone that
-// opens inside the hole taken at the hole's rim.
+// precision; edges give zone radii by the rule, as cut (a zone may open inside
+// the hole, which is often only a diagonal's shadow).
 TEST(SheetReaderTest, ConvertsInchesAndTakesZoneRadiiFromMaskEdges) {
   const MeasurementSheet sheet = Parse(Lines(
       {"title = \"8 inch\"", "units = \"in\"", "diameter = 8.0", "hole = 2", "test = \"caustic\"",
@@ -70,6 +74,7 @@ TEST(SheetReaderTest, ConvertsInchesAndTakesZoneRadiiFromMaskEdges) {
        "axial = [0.5, 0.25, 1_000.125]", "lateral = [-0.001, -0.002, -0.003]"}));
   const ExtReal in = 25.4L;
   EXPECT_EQ(sheet.outerRadius, 8.0L * in * 0.5L);
+  EXPECT_EXT_NEAR(sheet.outerRadius, 101.6L, 101.6L * kEps);  // 4 in by hand
   EXPECT_EQ(sheet.innerRadius, 2.0L * in * 0.5L);
   EXPECT_EQ(sheet.testKind, TestKind::caustic);
   EXPECT_EQ(sheet.sourceMode, SourceMode::fixed);
@@ -79,7 +84,7 @@ TEST(SheetReaderTest, ConvertsInchesAndTakesZoneRadiiFromMaskEdges) {
   EXPECT_TRUE(sheet.decreasing);
   EXPECT_EQ(sheet.repeatability, 0.001L * in);
   ASSERT_EQ(sheet.zoneCount(), 3);
-  EXPECT_EQ(sheet.zoneRadius[1], RmsZoneRadius(1.0L * in, 2.0L * in));
+  EXPECT_EQ(sheet.zoneRadius[1], RmsZoneRadius(0.0L, 2.0L * in));
   EXPECT_EQ(sheet.zoneRadius[2], RmsZoneRadius(2.0L * in, 3.5L * in));
   EXPECT_EQ(sheet.zoneRadius[3], RmsZoneRadius(3.5L * in, 4.0L * in));
   EXPECT_EQ(sheet.sets[1].axial[1], 0.5L * in);
@@ -237,9 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "m.toml:3: error: hole: must not be below 0"},
         BadSheet{"RadiiNotIncreasing", Replaced(6, "radii = [40,\n 70,\n 70]"),
                  "m.toml:8: error: radii: not increasing (70 after 70)"},
-        BadSheet{"RadiusInTheHole", Replaced(6, "radii = [25, 70, 95]"),
-                 "m.toml:6: error: radii: zone radius 25 lies in the hole"},
-        BadSheet{"RadiusAtZero", Changed({{3, "hole = 0"}, {6, "radii = [0, 70, 95]"}}),
+        BadSheet{"RadiusAtZero", Replaced(6, "radii = [0, 70, 95]"),
                  "m.toml:6: error: radii: zone radius 0 is not above 0"},
         BadSheet{"RadiusBeyondTheEdge", Replaced(6, "radii = [40, 70, 100.5]"),
                  "m.toml:6: error: radii: zone radius 100.5 lies beyond the mirror's edge"},
@@ -263,10 +266,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "m.toml:6: error: edges: not increasing (50 after 80)"},
         BadSheet{"EdgeBeyondTheEdge", Replaced(6, "edges = [25, 50, 80, 101]"),
                  "m.toml:6: error: edges: edge 101 lies beyond the mirror's edge"},
-        BadSheet{"NegativeEdge", Changed({{3, "hole = 0"}, {6, "edges = [-1, 50, 80, 100]"}}),
+        BadSheet{"NegativeEdge", Replaced(6, "edges = [-1, 50, 80, 100]"),
                  "m.toml:6: error: edges: must not be below 0"},
-        BadSheet{"ZoneInTheHole", Replaced(6, "edges = [0, 20, 80, 100]"),
-                 "m.toml:6: error: edges: zone 1 (0 to 20) lies in the hole"},
         BadSheet{"TwoEdges", Replaced(6, "edges = [25, 100]"),
                  "m.toml:6: error: edges: 1 zone; at least 2 are needed"},
         BadSheet{"TooFewReadings", Replaced(11, "axial = [2000.5, 2001.3]"),

@@ -1,0 +1,22 @@
+// A measurement sheet as the input of a run: read, placed on the scale by the
+// paraboloid's readings, combined, and echoed as the classic reader echoes.
+#pragma once
+
+#include <string>
+
+#include "input/measurement_sheet.h"
+#include "model/reading_sets.h"
+#include "model/reduction_state.h"
+#include "numerics/indexed_array.h"
+
+// The axial readings (mm) that a paraboloid of vertex radius sheet.roc, through
+// z = 0 at the inner radius, gives at each zone radius of the sheet in its test
+// and source set-up: the readings the plot file lists for the best-fit
+// parabola, here for the tape-measured radius. Needs sheet.roc > 0.
+RealArray1 ParaboloidAxialReadings(const MeasurementSheet& sheet);
+
+// Reads the sheet at path (ReadSheet), fills the input group of state and
+// summary lines 1 and 2 (CombineSheet), then writes an empty line, the title and
+// summary line 2 to the console. Returns the reading sets. Errors arrive as
+// ReadSheet throws them, before anything is written.
+ReadingSets ReadSheetInput(const std::string& path, ReductionState& state);
