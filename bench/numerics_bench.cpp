@@ -22,10 +22,11 @@ BENCHMARK(BM_BuildBesselTables)->Unit(benchmark::kMicrosecond);
 // The far field's arguments run over [0, 19.6]; one iteration is one
 // evaluation, the abscissa advancing by 0.001 and starting again at 0.
 void BM_BesselJ0(benchmark::State& state) {
+  NumericsWorkspace ws;
   BuildBesselTables();
   ExtReal x = 0.0L;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(BesselJ0(x));
+    benchmark::DoNotOptimize(BesselJ0(ws, x));
     x = x + 0.001L;
     if (x > 19.6L) x = 0.0L;
   }
@@ -37,6 +38,7 @@ BENCHMARK(BM_BesselJ0);
 // twice the edge plus 1 mm; evaluated at increasing radii as the surface
 // integration and the surface pass do. One iteration is one evaluation.
 void BM_EvaluateSplineOrder2(benchmark::State& state) {
+  NumericsWorkspace ws;
   constexpr int kZones = 48;
   constexpr int kKnots = kZones + 2;
   const ExtReal a = 101.6L;
@@ -50,7 +52,7 @@ void BM_EvaluateSplineOrder2(benchmark::State& state) {
   for (int i = 1; i <= kZones; ++i) c[i] = 2438.0L + 0.001L * static_cast<ExtReal>(i * i);
   ExtReal r = 0.0L;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(EvaluateSpline(t, kKnots, 2, c, r));
+    benchmark::DoNotOptimize(EvaluateSpline(ws, t, kKnots, 2, c, r));
     r = r + 0.25L;
     if (r > a) r = 0.0L;
   }
@@ -62,6 +64,7 @@ BENCHMARK(BM_EvaluateSplineOrder2);
 // triangle); every iteration factorises a fresh copy, and the copy of n^2
 // values is part of the figure.
 void BM_CholeskyFactor(benchmark::State& state) {
+  NumericsWorkspace ws;
   const int n = static_cast<int>(state.range(0));
   RealArray1 spd(n * n);
   for (int row = 1; row <= n; ++row) {
@@ -72,9 +75,9 @@ void BM_CholeskyFactor(benchmark::State& state) {
   RealArray1 a(n * n);
   for (auto _ : state) {
     a = spd;
-    SolverOrder = static_cast<std::int16_t>(n);
+    ws.SolverOrder = static_cast<std::int16_t>(n);
     std::int16_t failRow = 0;
-    CholeskyFactor(a, failRow);
+    CholeskyFactor(ws, a, failRow);
     benchmark::DoNotOptimize(failRow);
     benchmark::ClobberMemory();
   }

@@ -135,6 +135,7 @@ BENCHMARK(BM_WriteFarFieldSection)->Unit(benchmark::kMillisecond);
 // The arithmetic the far field cannot avoid: 196 steps, each one J0 value and
 // two multiply-adds per grid point, with nothing else in the loop.
 void BM_BareFarFieldLoop(benchmark::State& bench) {
+  NumericsWorkspace ws;
   EnsureBesselTables();
   const ReductionState state = EvaluatedMirror();
   const int last = state.profileLast;
@@ -152,7 +153,7 @@ void BM_BareFarFieldLoop(benchmark::State& bench) {
       ExtReal p = 0.0L;
       ExtReal q = 0.0L;
       for (std::size_t i = 0; i < y.size(); ++i) {
-        const ExtReal kernel = BesselJ0(y[i] * scale);
+        const ExtReal kernel = BesselJ0(ws, y[i] * scale);
         p = p + cosine[i] * kernel;
         q = q + sine[i] * kernel;
       }

@@ -6,6 +6,7 @@
 
 #include "driver/reduction_limits.h"
 #include "driver/sheet_input.h"
+#include "driver/target_report.h"
 #include "input/measurement_reader.h"
 #include "input/sheet_reader.h"
 #include "optics/evaluate_surface.h"
@@ -64,8 +65,10 @@ int RunSequence(int argumentCount, char** arguments, ReductionState& state) {
   const ReadingSets sets = ReadInput(arguments[0], state);
   Reduce(state);
   EvaluateIntoPlotFile(state);
+  const std::optional<TargetReport> target = JudgeAgainstTarget(state, kParaboloidConic);
   ShowSummary(state);
   ShowDeviationPlot(state);
   PrintSummaryLines(state, 1, 15);
+  if (target) PrintTargetReport(*target);
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "model/test_kind.h"
 #include "numerics/ext_real.h"
 #include "numerics/indexed_array.h"
+#include "numerics/workspace.h"
 
 struct ReductionState {
   // Input: written by ReadMeasurementFile, read by every later phase.
@@ -66,4 +67,11 @@ struct ReductionState {
 
   // Output: lines 1 and 2 set while reading, 3 to 15 by BuildSummary.
   FixedArray<std::string, 15> summaryLines;
+
+  // What the numerical routines carry between the calls of this reduction:
+  // the fits and the integration set the solver order and the step end; every
+  // spline evaluation moves the knot-search hint. The hint changes no result,
+  // so the evaluations that only read the record may move it (mutable); the
+  // record is therefore used by one thread at a time.
+  mutable NumericsWorkspace numerics;
 };

@@ -55,13 +55,14 @@ bool BuildBesselTables() {
   // continues from the end of the one before.
   bool restart = true;
   const OdeRhs rhs = BesselRhs;
+  NumericsWorkspace ws;
 
   for (int s = 1; s <= kSamples; ++s) {
-    OdeStep(rhs, restart, x, xEnd, y, yOut, 2);
+    OdeStep(ws, rhs, restart, x, xEnd, y, yOut, 2);
 
     std::int16_t left = 1;
     std::int16_t flag = 0;
-    FindKnotInterval(tab.t, kKnots, xEnd, left, flag);
+    FindKnotInterval(ws, tab.t, kKnots, xEnd, left, flag);
     BSplineValues(tab.t, kOrder, xEnd, left, basis);
 
     // The fit minimises the sum over the samples of xEnd * (spline - J)^2:
@@ -80,21 +81,21 @@ bool BuildBesselTables() {
     xEnd = xEnd + 0.1L;
   }
 
-  SolverOrder = kCoef;
+  ws.SolverOrder = kCoef;
   std::int16_t failRow = 0;
-  CholeskyFactor(normal, failRow);
+  CholeskyFactor(ws, normal, failRow);
   if (failRow != 0) return false;
-  CholeskySolve(normal, tab.c0);
-  CholeskySolve(normal, tab.c1);
+  CholeskySolve(ws, normal, tab.c0);
+  CholeskySolve(ws, normal, tab.c1);
   return true;
 }
 
-ExtReal BesselJ0(ExtReal x) {
+ExtReal BesselJ0(NumericsWorkspace& ws, ExtReal x) {
   const BesselTables& tab = besselTables;
-  return EvaluateSpline(tab.t, tab.nKnots, tab.order, tab.c0, x);
+  return EvaluateSpline(ws, tab.t, tab.nKnots, tab.order, tab.c0, x);
 }
 
-ExtReal BesselJ1(ExtReal x) {
+ExtReal BesselJ1(NumericsWorkspace& ws, ExtReal x) {
   const BesselTables& tab = besselTables;
-  return EvaluateSpline(tab.t, tab.nKnots, tab.order, tab.c1, x);
+  return EvaluateSpline(ws, tab.t, tab.nKnots, tab.order, tab.c1, x);
 }

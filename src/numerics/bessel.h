@@ -6,6 +6,7 @@
 
 #include "numerics/ext_real.h"
 #include "numerics/indexed_array.h"
+#include "numerics/workspace.h"
 
 // The splines of J0 and J1: knots t[1..7] = 0, t[i] = i - 7 for i = 8..26,
 // t[27..33] = 20, and their 26 coefficients each.
@@ -32,18 +33,18 @@ void BesselRhs(ExtReal x, ConstRealView1 y, RealView1 dydx);
 // the running sum of 0.1), weights the sample at each end abscissa by the
 // abscissa itself, and fits J0 and J1 by least squares with the order-7 spline
 // of besselTables (one order-26 normal matrix, factorised once, solved twice).
-// Writes besselTables, lastInterval, SolverOrder and lastStepEnd; prints
-// nothing. Returns false when the normal matrix did not factorise; the
-// coefficients then hold the right-hand sides, no usable values (the caller
-// reports it). Every build starts its march afresh, so building again gives
-// the same tables.
+// Writes besselTables and nothing else (the march, the fit and the solve use a
+// workspace of their own); prints nothing. Returns false when the normal matrix did not factorise;
+// the coefficients then hold the right-hand sides, no usable values (the caller reports it). Every
+// build starts its march afresh, so building again gives the same tables.
 bool BuildBesselTables();
 
 // The J0 and J1 splines at x (EvaluateSpline on besselTables); they follow the
 // true functions within 1e-5 on [0.1, 19.6] and within 2e-5 at 0, where the
-// fit gives no weight. Write only lastInterval; allocate nothing.
+// fit gives no weight. Write only the knot-search hint of ws; allocate
+// nothing. Any number of threads may evaluate at once, each with its own ws.
 // Open cases (valid arguments are 0 <= x < 20):
 //   - x < 0: the value at 0 (c0[1] and c1[1]), the first knot being 7-fold.
 //   - x >= 20: the limit from the left at 20 of the last polynomial piece.
-ExtReal BesselJ0(ExtReal x);
-ExtReal BesselJ1(ExtReal x);
+ExtReal BesselJ0(NumericsWorkspace& ws, ExtReal x);
+ExtReal BesselJ1(NumericsWorkspace& ws, ExtReal x);

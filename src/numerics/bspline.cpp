@@ -1,16 +1,14 @@
 // Knot interval search, Cox-de Boor basis values and spline evaluation.
 #include "numerics/bspline.h"
 
-std::int16_t lastInterval = 1;
-
-void FindKnotInterval(ConstRealView1 t, std::int16_t nKnots, ExtReal x, std::int16_t& left,
-                      std::int16_t& flag) {
+void FindKnotInterval(NumericsWorkspace& ws, ConstRealView1 t, std::int16_t nKnots, ExtReal x,
+                      std::int16_t& left, std::int16_t& flag) {
   // lo is the search hint itself: whatever lo holds when the search ends is
   // where the next one begins. Indices are int so that lo + step cannot
   // overflow the 16-bit range before it is compared with nKnots.
-  int lo = lastInterval;
+  int lo = ws.lastInterval;
   auto finish = [&](int foundLeft, int foundFlag) {
-    lastInterval = static_cast<std::int16_t>(lo);
+    ws.lastInterval = static_cast<std::int16_t>(lo);
     left = static_cast<std::int16_t>(foundLeft);
     flag = static_cast<std::int16_t>(foundFlag);
   };
@@ -150,8 +148,8 @@ void BSplineValues(ConstRealView1 t, std::int16_t k, ExtReal x, std::int16_t lef
   }
 }
 
-ExtReal EvaluateSpline(ConstRealView1 t, std::int16_t nKnots, std::int16_t k, ConstRealView1 c,
-                       ExtReal x) {
+ExtReal EvaluateSpline(NumericsWorkspace& ws, ConstRealView1 t, std::int16_t nKnots, std::int16_t k,
+                       ConstRealView1 c, ExtReal x) {
   const int nCoef = nKnots - k;
   // Without a basis that fits the work storage, or without a coefficient,
   // there is no spline: its value is taken as 0.
@@ -163,13 +161,13 @@ ExtReal EvaluateSpline(ConstRealView1 t, std::int16_t nKnots, std::int16_t k, Co
 
   std::int16_t left = 1;
   std::int16_t flag = 0;
-  FindKnotInterval(knots, nKnots, x, left, flag);
+  FindKnotInterval(ws, knots, nKnots, x, left, flag);
 
   // Below a repeated first knot the lowest piece has a zero-length support, so
   // there is nothing to continue: the spline is held at its value at t[1].
   if (flag < 0 && !(knots[1] < knots[2])) {
     x = knots[1];
-    FindKnotInterval(knots, nKnots, x, left, flag);
+    FindKnotInterval(ws, knots, nKnots, x, left, flag);
   }
   // At or beyond the last knot the spline is held at its limit from the left
   // at t[nKnots], taken on the last interval of nonzero length.

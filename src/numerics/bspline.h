@@ -7,17 +7,11 @@
 
 #include "numerics/ext_real.h"
 #include "numerics/indexed_array.h"
+#include "numerics/workspace.h"
 
 // Largest order whose difference arrays fit the work storage of BSplineValues
 // (kMaxSplineOrder - 1 differences on each side).
 inline constexpr int kMaxSplineOrder = 21;
-
-// Module state.
-// lastInterval: start value 1; written and read by FindKnotInterval only. It is
-// where the next search begins, shared by every caller whatever its knots; no
-// result depends on it. A hint below 1 is treated as 1, one beyond the
-// sequence as its last interval.
-extern std::int16_t lastInterval;
 
 // Finds left with t[left] <= x < t[left+1] in t[1..nKnots]; t holds at least
 // nKnots values, nKnots >= 1.
@@ -26,11 +20,14 @@ extern std::int16_t lastInterval;
 //   flag -1, left 1:     x < t[1].
 //   flag +1, left nKnots: x >= t[nKnots] (the right end point itself too).
 // Every comparison is x < t[i], so a point on a knot belongs to the interval on
-// its right. Starts from lastInterval and widens with doubling steps, so a
-// search next to the previous one costs a few comparisons.
+// its right. Starts from ws.lastInterval and widens with doubling steps, so a
+// search next to the previous one costs a few comparisons; leaves the hint
+// where it ended. The hint is shared by every search of the workspace,
+// whatever its knots; no result depends on it. A hint below 1 is treated as 1,
+// one beyond the sequence as its last interval.
 // Open case: nKnots < 1 reads no knot and gives left 1, flag -1.
-void FindKnotInterval(ConstRealView1 t, std::int16_t nKnots, ExtReal x, std::int16_t& left,
-                      std::int16_t& flag);
+void FindKnotInterval(NumericsWorkspace& ws, ConstRealView1 t, std::int16_t nKnots, ExtReal x,
+                      std::int16_t& left, std::int16_t& flag);
 
 // Fills values[1..k] (values holds at least k positions) with the values at x
 // of the order-k B-splines that can be nonzero on interval `left`: position m
@@ -60,7 +57,7 @@ void BSplineValues(ConstRealView1 t, std::int16_t k, ExtReal x, std::int16_t lef
 
 // The value at x of the spline with knots t[1..nKnots] (t holds at least
 // nKnots values), order k and coefficients c[1..nKnots-k]: one interval search
-// on (t, nKnots, x), the basis values there, and the sum over m = 1..k of
+// on (t, nKnots, x) with the hint of ws, the basis values there, and the sum over m = 1..k of
 // values[m] * c[left-k+m] for the coefficients that exist, m ascending.
 // Open cases:
 //   - x >= t[nKnots]: the limit from the left at t[nKnots], evaluated on the
@@ -71,5 +68,5 @@ void BSplineValues(ConstRealView1 t, std::int16_t k, ExtReal x, std::int16_t lef
 //     polynomial piece is continued (only c[1] contributes there).
 //   - k outside 1..kMaxSplineOrder, no coefficient (nKnots - k < 1), or all
 //     knots equal: 0.
-ExtReal EvaluateSpline(ConstRealView1 t, std::int16_t nKnots, std::int16_t k, ConstRealView1 c,
-                       ExtReal x);
+ExtReal EvaluateSpline(NumericsWorkspace& ws, ConstRealView1 t, std::int16_t nKnots, std::int16_t k,
+                       ConstRealView1 c, ExtReal x);

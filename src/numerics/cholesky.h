@@ -6,13 +6,11 @@
 
 #include "numerics/ext_real.h"
 #include "numerics/indexed_array.h"
+#include "numerics/workspace.h"
 
-// Module state.
-// SolverOrder: the order n of the matrix; start value 0, which means nothing:
-// every caller assigns its own order right before its factorisation and
-// solves and never relies on a value left by another. Read by CholeskyFactor,
-// CholeskySolve and MatrixIndex.
-extern std::int16_t SolverOrder;
+// The order n of the matrix is ws.SolverOrder, which the caller assigns right
+// before its factorisation and solves; it never relies on a value left there
+// by another computation.
 
 // An n x n matrix stored flat, row after row, element (row, col) at
 // MatrixIndex(row, col); the storage is the caller's and holds at least n*n
@@ -20,7 +18,7 @@ extern std::int16_t SolverOrder;
 using SpdMatrix = RealView1;
 
 // Position (row - 1) * SolverOrder + col of element (row, col).
-int MatrixIndex(int row, int col);
+int MatrixIndex(const NumericsWorkspace& ws, int row, int col);
 
 // Factorises A = U'U in place, A being the symmetric matrix given by the upper
 // triangle of a (col >= row); afterwards that triangle holds U with U(i,i) > 0.
@@ -29,10 +27,10 @@ int MatrixIndex(int row, int col);
 // (zero, negative or not a number; no tolerance) and the factorisation stopped
 // there: rows 1..i-1 hold U, the rest intermediate values. n < 1 succeeds and
 // touches nothing.
-void CholeskyFactor(SpdMatrix a, std::int16_t& failRow);
+void CholeskyFactor(NumericsWorkspace& ws, SpdMatrix a, std::int16_t& failRow);
 
 // Overwrites b[1..n] with the solution of A x = b, a holding the factor of a
 // successful CholeskyFactor with the same SolverOrder (read only). Any number
 // of solves may follow one factorisation. n < 1 changes nothing. After a
 // failed factorisation a solve is meaningless and may divide by zero.
-void CholeskySolve(IndexedView<const ExtReal, 1> a, RealView1 b);
+void CholeskySolve(const NumericsWorkspace& ws, IndexedView<const ExtReal, 1> a, RealView1 b);

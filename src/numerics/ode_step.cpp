@@ -1,14 +1,12 @@
 // The classical Runge-Kutta step, reached through accumulated stage states.
 #include "numerics/ode_step.h"
 
-ExtReal lastStepEnd = 0.0L;
-
-void OdeStep(const OdeRhs& rhs, bool& restart, ExtReal& x, ExtReal xEnd, RealView1 y,
-             RealView1 yOut, std::int16_t n) {
+void OdeStep(NumericsWorkspace& ws, const OdeRhs& rhs, bool& restart, ExtReal& x, ExtReal xEnd,
+             RealView1 y, RealView1 yOut, std::int16_t n) {
   if (n < 0 || n > kMaxEquations) return;
 
   if (!restart) {
-    x = lastStepEnd;
+    x = ws.lastStepEnd;
     for (int i = 1; i <= n; ++i) y[i] = yOut[i];
   }
 
@@ -49,5 +47,5 @@ void OdeStep(const OdeRhs& rhs, bool& restart, ExtReal& x, ExtReal xEnd, RealVie
   for (int i = 1; i <= n; ++i) yOut[i] = ((h * 0.5L) * k[i] + acc[i] - y[i]) / 3.0L;
 
   restart = false;
-  lastStepEnd = xEnd;
+  ws.lastStepEnd = xEnd;
 }

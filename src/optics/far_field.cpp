@@ -21,21 +21,21 @@ ExtReal Magnitude(ExtReal magnitudeScale, ExtReal intensity) {
 
 }  // namespace
 
-FarFieldPair FarFieldIntegrals(const ReductionState& state, ExtReal v) {
+FarFieldPair FarFieldIntegrals(const ReductionState& state, NumericsWorkspace& ws, ExtReal v) {
   const ExtReal scale = v / state.outerRadius;
   const ConstRealView0 y = state.profileR;
   const ConstRealView0 cosine = state.pupilCos;
   const ConstRealView0 sine = state.pupilSin;
   const std::array<ExtReal, 2> sums = PupilRule<2>(state, [&](int i) {
-    const ExtReal kernel = BesselJ0(y[i] * scale);
+    const ExtReal kernel = BesselJ0(ws, y[i] * scale);
     return std::array<ExtReal, 2>{cosine[i] * kernel, sine[i] * kernel};
   });
   return {sums[0], sums[1]};
 }
 
-AiryValues AiryPattern(ExtReal v, ExtReal epsilon) {
+AiryValues AiryPattern(NumericsWorkspace& ws, ExtReal v, ExtReal epsilon) {
   AiryValues airy;
-  airy.alpha = BesselJ1(v) - epsilon * BesselJ1(epsilon * v);
+  airy.alpha = BesselJ1(ws, v) - epsilon * BesselJ1(ws, epsilon * v);
   const ExtReal amplitude = 2.0L * airy.alpha / ((1.0L - epsilon * epsilon) * v);
   airy.intensity = amplitude * amplitude;
   return airy;
@@ -48,6 +48,7 @@ void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink) {
   constexpr ExtReal pi = std::numbers::pi_v<ExtReal>;
 
   sink.BeginFarFieldSection();
+  NumericsWorkspace& ws = state.numerics;
 
   // At v = 0 the kernel J0(0) is exactly 1: the integrals are the pupil
   // integrals, so the centre row holds the Strehl ratio the summary prints. A
@@ -70,12 +71,12 @@ void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink) {
   for (std::int16_t k = 1; k <= kFarFieldSteps; ++k) {
     const ExtReal v = ExtReal(k) * 0.1L;
 
-    const FarFieldPair pq = FarFieldIntegrals(state, v);
+    const FarFieldPair pq = FarFieldIntegrals(state, ws, v);
     const ExtReal patternIntensity = RelativeIntensity(state, pq.p, pq.q);
     // A dark point exactly at a sample has no magnitude; the last one stands.
     if (patternIntensity != 0.0L) patternMagnitude = Magnitude(magnitudeScale, patternIntensity);
 
-    const AiryValues airy = AiryPattern(v, epsilon);
+    const AiryValues airy = AiryPattern(ws, v, epsilon);
     if (airy.alpha != 0.0L && airy.intensity != 0.0L) {
       airyMagnitude = Magnitude(magnitudeScale, airy.intensity);
     }
@@ -95,8 +96,8 @@ void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink) {
     // disc, else its own Simpson sum.
     ExtReal energyAiry;
     if (b == 0.0L) {
-      const ExtReal j0 = BesselJ0(v);
-      const ExtReal j1 = BesselJ1(v);
+      const ExtReal j0 = BesselJ0(ws, v);
+      const ExtReal j1 = BesselJ1(ws, v);
       energyAiry = 1.0L - j0 * j0 - j1 * j1;
     } else {
       energyAiry = 0.1L * energySumAiry / 6.0L;

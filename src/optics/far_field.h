@@ -25,11 +25,11 @@ struct AiryValues {
 // once per grid point for both (bit for bit the two quadratures). Reads
 // outerRadius, profileLast, profileR, pupilCos and pupilSin. Needs
 // 0 <= v <= 19.6 and a grid within [0, a], so that every Bessel argument lies
-// inside the tables.
-FarFieldPair FarFieldIntegrals(const ReductionState& state, ExtReal v);
+// inside the tables. The J0 evaluations move the knot-search hint of ws only.
+FarFieldPair FarFieldIntegrals(const ReductionState& state, NumericsWorkspace& ws, ExtReal v);
 
 // The perfect annular pattern of obstruction ratio eps at v > 0.
-AiryValues AiryPattern(ExtReal v, ExtReal epsilon);
+AiryValues AiryPattern(NumericsWorkspace& ws, ExtReal v, ExtReal epsilon);
 
 // Writes the far-field section through the sink: BeginFarFieldSection; the
 // centre row (angle 0, perfect pattern 0, measured pattern 2.5 log10 S and

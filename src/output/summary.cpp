@@ -20,12 +20,6 @@ constexpr ExtReal kNanometresPerMm = 1000000.0L;
 constexpr ExtReal kSmallestWaveFractionError =
     2.0L * (kHalfWaveMm / std::numeric_limits<ExtReal>::max());
 
-// "1/x" for x = 0.000275/E, or "0" for an error with no representable x.
-std::string WaveFraction(ExtReal error) {
-  if (error < kSmallestWaveFractionError) return "0";
-  return "1/" + FormatReal(kHalfWaveMm / error, 0, 1);
-}
-
 // One row of the error table: the surface error in nm in 8 characters, the
 // wave fraction, the goal.
 std::string ErrorRow(const char* name, ExtReal error, const char* goal) {
@@ -34,6 +28,11 @@ std::string ErrorRow(const char* name, ExtReal error, const char* goal) {
 }
 
 }  // namespace
+
+std::string WaveFraction(ExtReal error) {
+  if (error < kSmallestWaveFractionError) return "0";
+  return "1/" + FormatReal(kHalfWaveMm / error, 0, 1);
+}
 
 void BuildSummaryLines(ReductionState& state, ExtReal strehlRatio) {
   FixedArray<std::string, 15>& lines = state.summaryLines;

@@ -3,6 +3,8 @@
 // shown before the deviation plot and once more when the program ends.
 #pragma once
 
+#include <string>
+
 #include "model/reduction_state.h"
 #include "numerics/ext_real.h"
 
@@ -21,6 +23,11 @@ void BuildSummary(ReductionState& state);
 // small for x to be represented (below about 5E-4936 mm), which is zero to
 // any precision that exists. The rest of the line keeps its form.
 void BuildSummaryLines(ReductionState& state, ExtReal strehlRatio);
+
+// A surface error E (mm) as the fraction of a 550 nm wave that the wavefront
+// error 2E is: "1/x" with x = 0.000275/E, one decimal; "0" for an error of 0
+// or one too small for x to be represented.
+std::string WaveFraction(ExtReal error);
 
 // Writes summaryLines first..last to the console, each with CR LF.
 void PrintSummaryLines(const ReductionState& state, int first, int last);

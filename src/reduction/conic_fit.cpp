@@ -41,11 +41,11 @@ void FitConic(ReductionState& state) {
   solution[1] = state.odeYNext[2];
   solution[2] = state.odeYNext[4];
   solution[3] = state.odeYNext[6];
-  SolverOrder = 3;
+  state.numerics.SolverOrder = 3;
   // With b < a the matrix is positive definite.
   std::int16_t failRow = 0;
-  CholeskyFactor(matrix, failRow);
-  CholeskySolve(matrix, solution);
+  CholeskyFactor(state.numerics, matrix, failRow);
+  CholeskySolve(state.numerics, matrix, solution);
   const ExtReal d1 = solution[2];
   const ExtReal d2 = solution[3];
 

@@ -6,7 +6,7 @@
 #include "model/reduction_state.h"
 
 // Solves the 3 x 3 normal equations over [innerRadius, outerRadius] with the
-// moments in odeYNext, assigning SolverOrder = 3, and sets conicR = 0.5 / d1
+// moments in odeYNext, assigning numerics.SolverOrder = 3, and sets conicR = 0.5 / d1
 // (vertex radius) and conicB = d2 / d1^3 - 1 (conic constant). d1 = 0 traps as
 // a division by zero.
 void FitConic(ReductionState& state);

@@ -27,11 +27,11 @@ void FitParabola(ReductionState& state) {
   FixedArray<ExtReal, 2> solution;
   solution[1] = s1;
   solution[2] = s3;
-  SolverOrder = 2;
+  state.numerics.SolverOrder = 2;
   // With b < a the matrix is positive definite.
   std::int16_t failRow = 0;
-  CholeskyFactor(matrix, failRow);
-  CholeskySolve(matrix, solution);
+  CholeskyFactor(state.numerics, matrix, failRow);
+  CholeskySolve(state.numerics, matrix, solution);
   const ExtReal c0 = solution[1];
   const ExtReal c2 = solution[2];
   state.parabolaC0 = c0;

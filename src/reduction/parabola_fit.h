@@ -5,7 +5,7 @@
 #include "model/reduction_state.h"
 
 // Solves the 2 x 2 normal equations over [innerRadius, outerRadius] with the
-// moments in odeYNext, assigning SolverOrder = 2, and sets parabolaC0,
+// moments in odeYNext, assigning numerics.SolverOrder = 2, and sets parabolaC0,
 // parabolaC2, rmsDeviation (area-weighted RMS of the profile about the
 // parabola), focalLength = 0.25 / c2 and curvatureRadius = 2 focalLength.
 // c2 = 0 or an empty annulus traps as a division by zero.

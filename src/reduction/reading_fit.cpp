@@ -54,7 +54,7 @@ void FitReadings(ReductionState& state, std::int16_t p, const RealArray1& y, Rea
     const ExtReal s = PowerOf(state.zoneRadius[j], p);
     std::int16_t left = 0;
     std::int16_t flag = 0;
-    FindKnotInterval(t, state.knotCount, s, left, flag);
+    FindKnotInterval(state.numerics, t, state.knotCount, s, left, flag);
     // Beyond the last knot there is no interval whose B-splines exist.
     if (flag > 0) continue;
     BSplineValues(t, k, s, left, basis);
@@ -76,16 +76,16 @@ void FitReadings(ReductionState& state, std::int16_t p, const RealArray1& y, Rea
     c[1] = y[1];
   }
 
-  SolverOrder = std::int16_t(n);
+  state.numerics.SolverOrder = std::int16_t(n);
   std::int16_t failRow = 0;
-  CholeskyFactor(matrix, failRow);
+  CholeskyFactor(state.numerics, matrix, failRow);
   if (failRow != 0) throw FatalMessage(std::string(kFitFailureLine));
-  CholeskySolve(matrix, c);
+  CholeskySolve(state.numerics, matrix, c);
 }
 
 ExtReal SplineValue(const ReductionState& state, ExtReal r, std::int16_t p, const RealArray1& t,
                     const RealArray1& c) {
-  return EvaluateSpline(t, state.knotCount, state.splineOrder, c, PowerOf(r, p));
+  return EvaluateSpline(state.numerics, t, state.knotCount, state.splineOrder, c, PowerOf(r, p));
 }
 
 void FitTestReadings(ReductionState& state) {

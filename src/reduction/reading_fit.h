@@ -27,8 +27,8 @@ void PrepareReadingFits(ReductionState& state);
 // n and fills them: t[1] = t[2] = -1, t[i] = zoneRadius[i-1]^p for i = 3..n,
 // t[n+1] = t[n+2] = (outerRadius + 1)^p. Reads zoneCount, knotCount,
 // splineOrder, zoneRadius and outerRadius; uses fitMatrix (prepared by
-// PrepareReadingFits) as the normal matrix, assigns SolverOrder = n and moves
-// the knot-search hint lastInterval.
+// PrepareReadingFits) as the normal matrix, assigns numerics.SolverOrder = n and moves
+// the knot-search hint numerics.lastInterval.
 // A zone whose s lies at or beyond the last knot (radius at or beyond 1 mm past
 // the edge) has no interval and is left out, which leaves its coefficient
 // without data; the factorisation then fails. A failed factorisation throws
@@ -39,7 +39,7 @@ void FitReadings(ReductionState& state, std::int16_t p, const RealArray1& y, Rea
 // The fitted reading at radius r of the fit (p, t, c) that FitReadings made:
 // the spline of order splineOrder on knotCount knots at s = r^p. Meant for
 // 0 <= r <= outerRadius (at and beyond the end knots EvaluateSpline holds the
-// value at the last knot); moves the knot-search hint lastInterval.
+// value at the last knot); moves the knot-search hint numerics.lastInterval.
 ExtReal SplineValue(const ReductionState& state, ExtReal r, std::int16_t p, const RealArray1& t,
                     const RealArray1& c);
 

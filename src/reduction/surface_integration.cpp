@@ -32,10 +32,10 @@ ExtReal RimSlope(const ReductionState& state, const OdeRhs& rhs, std::int16_t n)
     y[1] = z0;
     ExtReal xEnd = 0.0L;
     while (xEnd <= b) {
-      OdeStep(rhs, restart, x, xEnd, y, yOut, n);
+      OdeStep(state.numerics, rhs, restart, x, xEnd, y, yOut, n);
       xEnd = xEnd + 1.0L;
     }
-    if (xEnd != b + 1.0L) OdeStep(rhs, restart, x, b, y, yOut, n);
+    if (xEnd != b + 1.0L) OdeStep(state.numerics, rhs, restart, x, b, y, yOut, n);
     z0 = -yOut[1];
     slope = yOut[8];
   }
@@ -64,7 +64,8 @@ void IntegrateSurface(ReductionState& state) {
   // The first step has zero length and returns the start state: point 0 is
   // (b, 0).
   while (state.stepEnd <= a) {
-    OdeStep(rhs, state.odeRestart, state.stepStart, state.stepEnd, state.odeY, state.odeYNext, n);
+    OdeStep(state.numerics, rhs, state.odeRestart, state.stepStart, state.stepEnd, state.odeY,
+            state.odeYNext, n);
     state.profileZ.push_back(state.odeYNext[1]);
     state.profileR.push_back(state.stepEnd);
     state.stepEnd = state.stepEnd + 1.0L;
@@ -73,7 +74,8 @@ void IntegrateSurface(ReductionState& state) {
   // reaches it.
   if (state.stepEnd != a + 1.0L) {
     state.stepEnd = a;
-    OdeStep(rhs, state.odeRestart, state.stepStart, state.stepEnd, state.odeY, state.odeYNext, n);
+    OdeStep(state.numerics, rhs, state.odeRestart, state.stepStart, state.stepEnd, state.odeY,
+            state.odeYNext, n);
     state.profileZ.push_back(state.odeYNext[1]);
     state.profileR.push_back(a);
   }

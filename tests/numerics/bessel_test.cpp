@@ -60,6 +60,7 @@ TEST_F(BesselTablesTest, HaveSevenFoldEndKnotsAndUnitSpacedInteriorKnots) {
 }
 
 TEST_F(BesselTablesTest, FollowTheStandardLibraryWithinTheTableToleranceOnADenseGrid) {
+  NumericsWorkspace ws;
   ASSERT_TRUE(built_);
   struct Worst {
     ExtReal deviation = 0.0L;
@@ -70,8 +71,8 @@ TEST_F(BesselTablesTest, FollowTheStandardLibraryWithinTheTableToleranceOnADense
   // 0.1 to 19.6 in steps of 0.001.
   for (int step = 100; step <= 19600; ++step) {
     const ExtReal x = static_cast<ExtReal>(step) / 1000.0L;
-    const ExtReal d0 = std::fabs(BesselJ0(x) - std::cyl_bessel_j(0.0L, x));
-    const ExtReal d1 = std::fabs(BesselJ1(x) - std::cyl_bessel_j(1.0L, x));
+    const ExtReal d0 = std::fabs(BesselJ0(ws, x) - std::cyl_bessel_j(0.0L, x));
+    const ExtReal d1 = std::fabs(BesselJ1(ws, x) - std::cyl_bessel_j(1.0L, x));
     if (d0 > worst0.deviation) worst0 = {d0, x};
     if (d1 > worst1.deviation) worst1 = {d1, x};
   }
@@ -84,15 +85,17 @@ TEST_F(BesselTablesTest, FollowTheStandardLibraryWithinTheTableToleranceOnADense
 }
 
 TEST_F(BesselTablesTest, AtTheOriginGiveTheFirstCoefficientsCloseToOneAndZero) {
+  NumericsWorkspace ws;
   ASSERT_TRUE(built_);
   // Only the first B-spline is nonzero at the seven-fold first knot.
-  EXPECT_EQ(BesselJ0(0.0L), besselTables.c0[1]);
-  EXPECT_EQ(BesselJ1(0.0L), besselTables.c1[1]);
-  EXPECT_EXT_NEAR(BesselJ0(0.0L), 1.0L, kOriginTolerance);
-  EXPECT_EXT_NEAR(BesselJ1(0.0L), 0.0L, kOriginTolerance);
+  EXPECT_EQ(BesselJ0(ws, 0.0L), besselTables.c0[1]);
+  EXPECT_EQ(BesselJ1(ws, 0.0L), besselTables.c1[1]);
+  EXPECT_EXT_NEAR(BesselJ0(ws, 0.0L), 1.0L, kOriginTolerance);
+  EXPECT_EXT_NEAR(BesselJ1(ws, 0.0L), 0.0L, kOriginTolerance);
 }
 
 TEST_F(BesselTablesTest, LeaveTheAbscissaWeightedResidualOrthogonalToEveryBSpline) {
+  NumericsWorkspace ws;
   // The least-squares condition itself: for every B-spline B_r of the tables,
   // the sum over the samples at 0.1, 0.2, ..., 19.8 of x (spline(x) - y(x))
   // B_r(x) vanishes, y being the Runge-Kutta solution at the samples.
@@ -112,15 +115,15 @@ TEST_F(BesselTablesTest, LeaveTheAbscissaWeightedResidualOrthogonalToEveryBSplin
   y[1] = 1.0L;
   y[2] = 0.0L;
   for (int s = 1; s <= 198; ++s) {
-    OdeStep(BesselRhs, restart, x, xEnd, y, yOut, 2);
-    const ExtReal residual0 = BesselJ0(xEnd) - yOut[1];
-    const ExtReal residual1 = BesselJ1(xEnd) - yOut[2];
+    OdeStep(ws, BesselRhs, restart, x, xEnd, y, yOut, 2);
+    const ExtReal residual0 = BesselJ0(ws, xEnd) - yOut[1];
+    const ExtReal residual1 = BesselJ1(ws, xEnd) - yOut[2];
     for (int r = 1; r <= 26; ++r) {
       // B_r at xEnd through a coefficient vector that selects it.
       FixedArray<ExtReal, 26> unit;
       unit.fill(0.0L);
       unit[r] = 1.0L;
-      const ExtReal b = EvaluateSpline(tab.t, tab.nKnots, tab.order, unit, xEnd);
+      const ExtReal b = EvaluateSpline(ws, tab.t, tab.nKnots, tab.order, unit, xEnd);
       gradient0[r] += xEnd * residual0 * b;
       gradient1[r] += xEnd * residual1 * b;
       scale[r] += xEnd * b;
@@ -148,6 +151,7 @@ TEST_F(BesselTablesTest, BuildingAgainGivesTheSameTables) {
 }
 
 TEST_F(BesselTablesTest, HoldTheirEndValuesOutsideTheTableRangeWithoutATrap) {
+  NumericsWorkspace ws;
   ASSERT_TRUE(built_);
   const ExtReal justBelow20 = std::nextafter(20.0L, 0.0L);
   struct OutsideCase {
@@ -157,17 +161,17 @@ TEST_F(BesselTablesTest, HoldTheirEndValuesOutsideTheTableRangeWithoutATrap) {
   const OutsideCase cases[] = {
       {-0.5L, besselTables.c0[1], besselTables.c1[1]},
       {-std::numeric_limits<ExtReal>::max(), besselTables.c0[1], besselTables.c1[1]},
-      {20.0L, BesselJ0(justBelow20), BesselJ1(justBelow20)},
-      {25.0L, BesselJ0(justBelow20), BesselJ1(justBelow20)},
-      {std::numeric_limits<ExtReal>::max(), BesselJ0(justBelow20), BesselJ1(justBelow20)},
+      {20.0L, BesselJ0(ws, justBelow20), BesselJ1(ws, justBelow20)},
+      {25.0L, BesselJ0(ws, justBelow20), BesselJ1(ws, justBelow20)},
+      {std::numeric_limits<ExtReal>::max(), BesselJ0(ws, justBelow20), BesselJ1(ws, justBelow20)},
   };
   for (const OutsideCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "x = " << static_cast<double>(c.x));
     ExtReal j0 = 0.0L;
     ExtReal j1 = 0.0L;
     EXPECT_EQ(RaisedTrappingExceptions([&] {
-                j0 = BesselJ0(c.x);
-                j1 = BesselJ1(c.x);
+                j0 = BesselJ0(ws, c.x);
+                j1 = BesselJ1(ws, c.x);
               }),
               0);
     // The limit from the left at 20 agrees with the value one ulp below it to

@@ -41,10 +41,10 @@ struct Interval {
   int flag;
 };
 
-Interval Search(const RealArray1& t, ExtReal x) {
+Interval Search(NumericsWorkspace& ws, const RealArray1& t, ExtReal x) {
   std::int16_t left = -99;
   std::int16_t flag = -99;
-  FindKnotInterval(t, static_cast<std::int16_t>(t.size()), x, left, flag);
+  FindKnotInterval(ws, t, static_cast<std::int16_t>(t.size()), x, left, flag);
   return {left, flag};
 }
 
@@ -87,21 +87,28 @@ struct SearchCase {
 const SearchCase kBesselKnotSearches[] = {
     {-0.5L, 1, -1},  // below the sequence
     {0.0L, 7, 0},    // on the seven-fold first knot: last index of the run
-    {0.1L, 7, 0},     {0.999L, 7, 0}, {1.0L, 8, 0},  // on a simple interior knot: the interval to
-                                                     // its right
-    {5.0L, 12, 0},    {5.5L, 12, 0},  {19.0L, 26, 0}, {19.8L, 26, 0},
-    {19.999L, 26, 0}, {20.0L, 33, 1},  // the right end point itself is not in the last interval
+    {0.1L, 7, 0},
+    {0.999L, 7, 0},
+    {1.0L, 8, 0},  // on a simple interior knot: the interval to
+                   // its right
+    {5.0L, 12, 0},
+    {5.5L, 12, 0},
+    {19.0L, 26, 0},
+    {19.8L, 26, 0},
+    {19.999L, 26, 0},
+    {20.0L, 33, 1},  // the right end point itself is not in the last interval
     {25.0L, 33, 1},
 };
 
 TEST(FindKnotInterval, GivesTheSameIntervalWhateverSearchCameBefore) {
+  NumericsWorkspace ws;
   const RealArray1 t = BesselKnots();
   for (const SearchCase& hint : kBesselKnotSearches) {
     for (const SearchCase& c : kBesselKnotSearches) {
       SCOPED_TRACE(testing::Message() << "after x = " << static_cast<double>(hint.x)
                                       << ", x = " << static_cast<double>(c.x));
-      Search(t, hint.x);
-      const Interval found = Search(t, c.x);
+      Search(ws, t, hint.x);
+      const Interval found = Search(ws, t, c.x);
       EXPECT_EQ(found.left, c.left);
       EXPECT_EQ(found.flag, c.flag);
     }
@@ -134,6 +141,7 @@ const ShortSequenceCase kShortSequenceSearches[] = {
 };
 
 TEST(FindKnotInterval, HandlesRepeatedAndSingleKnotsAfterAFreshOrALongSequenceHint) {
+  NumericsWorkspace ws;
   const RealArray1 longKnots = BesselKnots();
   for (const ShortSequenceCase& c : kShortSequenceSearches) {
     RealArray1 t;
@@ -143,11 +151,11 @@ TEST(FindKnotInterval, HandlesRepeatedAndSingleKnotsAfterAFreshOrALongSequenceHi
                    << "knots " << Describe(t) << ", x = " << static_cast<double>(c.x)
                    << (afterLong ? ", after a search on 33 knots" : ""));
       if (afterLong) {
-        Search(longKnots, 19.5L);  // leaves the hint at interval 26
+        Search(ws, longKnots, 19.5L);  // leaves the hint at interval 26
       } else {
-        lastInterval = 1;
+        ws.lastInterval = 1;
       }
-      const Interval found = Search(t, c.x);
+      const Interval found = Search(ws, t, c.x);
       EXPECT_EQ(found.left, c.left);
       EXPECT_EQ(found.flag, c.flag);
     }
@@ -155,6 +163,7 @@ TEST(FindKnotInterval, HandlesRepeatedAndSingleKnotsAfterAFreshOrALongSequenceHi
 }
 
 TEST(FindKnotInterval, ConsecutiveSearchesAgreeWithFreshSearchesAndALinearScan) {
+  NumericsWorkspace ws;
   const RealArray1 sequences[] = {BesselKnots(), Knots({0, 1, 1, 1, 2, 3}),
                                   Knots({-1, -1, 20, 45, 70, 102.6L, 102.6L})};
   for (const RealArray1& t : sequences) {
@@ -165,11 +174,11 @@ TEST(FindKnotInterval, ConsecutiveSearchesAgreeWithFreshSearchesAndALinearScan) 
     for (ExtReal x : xs) {
       SCOPED_TRACE(testing::Message()
                    << "knots " << Describe(t) << ", x = " << static_cast<double>(x));
-      const Interval consecutive = Search(t, x);
-      const std::int16_t hint = lastInterval;
-      lastInterval = 1;
-      const Interval fresh = Search(t, x);
-      lastInterval = hint;
+      const Interval consecutive = Search(ws, t, x);
+      const std::int16_t hint = ws.lastInterval;
+      ws.lastInterval = 1;
+      const Interval fresh = Search(ws, t, x);
+      ws.lastInterval = hint;
       const Interval expected = LinearSearch(t, x);
       EXPECT_EQ(consecutive.left, expected.left);
       EXPECT_EQ(consecutive.flag, expected.flag);
@@ -180,12 +189,13 @@ TEST(FindKnotInterval, ConsecutiveSearchesAgreeWithFreshSearchesAndALinearScan) 
 }
 
 TEST(FindKnotInterval, TreatsAHintOutsideTheSequenceAsAStartingPointOnly) {
+  NumericsWorkspace ws;
   const RealArray1 t = Knots({0, 1, 2, 3, 4});
   for (std::int16_t hint :
        {std::int16_t{-5}, std::int16_t{0}, std::int16_t{4}, std::int16_t{5}, std::int16_t{30000}}) {
     SCOPED_TRACE(testing::Message() << "hint " << hint);
-    lastInterval = hint;
-    const Interval found = Search(t, 2.5L);
+    ws.lastInterval = hint;
+    const Interval found = Search(ws, t, 2.5L);
     EXPECT_EQ(found.left, 3);
     EXPECT_EQ(found.flag, 0);
   }
@@ -194,10 +204,11 @@ TEST(FindKnotInterval, TreatsAHintOutsideTheSequenceAsAStartingPointOnly) {
 // --- BSplineValues ----------------------------------------------------------
 
 TEST(BSplineValues, OrderOneIsOneWhateverX) {
+  NumericsWorkspace ws;
   const RealArray1 t = Knots({0, 1, 2, 3});
   for (ExtReal x : {-1.0L, 0.0L, 0.5L, 2.0L, 3.0L, 7.0L}) {
     SCOPED_TRACE(testing::Message() << "x = " << static_cast<double>(x));
-    const Interval interval = Search(t, x);
+    const Interval interval = Search(ws, t, x);
     FixedArray<ExtReal, 1> values;
     BSplineValues(t, 1, x, static_cast<std::int16_t>(interval.left), values);
     EXPECT_EQ(values[1], 1.0L);
@@ -205,8 +216,9 @@ TEST(BSplineValues, OrderOneIsOneWhateverX) {
 }
 
 TEST(BSplineValues, OrderTwoOnADoubleEndKnotSequenceIsTheHatFunctionPair) {
+  NumericsWorkspace ws;
   const RealArray1 t = Knots({0, 0, 1, 2, 2});
-  const Interval interval = Search(t, 0.25L);
+  const Interval interval = Search(ws, t, 0.25L);
   ASSERT_EQ(interval.left, 2);
   FixedArray<ExtReal, 2> values;
   BSplineValues(t, 2, 0.25L, 2, values);
@@ -244,6 +256,7 @@ TEST(BSplineValues, GivesZeroForBSplinesThatWouldBeginBeforeTheFirstKnot) {
 }
 
 TEST(BSplineValues, MatchTheTextbookRecursionWhereverTheirKnotsExist) {
+  NumericsWorkspace ws;
   // A three-fold first knot, a double interior knot and single knots at the
   // right end, so that both ends of the sequence are short of knots.
   const RealArray1 t = Knots({0, 0, 0, 0.5L, 1, 1, 2, 3, 3.25L, 4, 5});
@@ -251,7 +264,7 @@ TEST(BSplineValues, MatchTheTextbookRecursionWhereverTheirKnotsExist) {
   for (int k = 1; k <= 7; ++k) {
     for (int step = 0; step < 80; ++step) {
       const ExtReal x = static_cast<ExtReal>(step) / 16.0L;  // hits every knot exactly
-      const Interval interval = Search(t, x);
+      const Interval interval = Search(ws, t, x);
       ASSERT_EQ(interval.flag, 0);
       const int left = interval.left;
       FixedArray<ExtReal, 7> values;
@@ -273,6 +286,7 @@ TEST(BSplineValues, MatchTheTextbookRecursionWhereverTheirKnotsExist) {
 }
 
 TEST(BSplineValues, SumToOneInsideTheKnotRange) {
+  NumericsWorkspace ws;
   const RealArray1 bessel = BesselKnots();
   const RealArray1 readings = Knots({-1, -1, 20, 45, 70, 102.6L, 102.6L});
   struct Range {
@@ -286,7 +300,7 @@ TEST(BSplineValues, SumToOneInsideTheKnotRange) {
     ExtReal worstX = 0.0L;
     for (int step = 0; step < 2000; ++step) {
       const ExtReal x = range.from + (range.to - range.from) * static_cast<ExtReal>(step) / 2000.0L;
-      const Interval interval = Search(*range.t, x);
+      const Interval interval = Search(ws, *range.t, x);
       FixedArray<ExtReal, 7> values;
       BSplineValues(*range.t, static_cast<std::int16_t>(range.k), x,
                     static_cast<std::int16_t>(interval.left), values);
@@ -352,7 +366,9 @@ RealArray1 IdentityCoefficients(const RealArray1& t, int k) {
 }
 
 ExtReal Evaluate(const RealArray1& t, int k, const RealArray1& c, ExtReal x) {
-  return EvaluateSpline(t, static_cast<std::int16_t>(t.size()), static_cast<std::int16_t>(k), c, x);
+  NumericsWorkspace ws;
+  return EvaluateSpline(ws, t, static_cast<std::int16_t>(t.size()), static_cast<std::int16_t>(k), c,
+                        x);
 }
 
 TEST(EvaluateSpline, ReproducesAStraightLineFromItsKnotAverages) {
@@ -406,6 +422,7 @@ TEST(EvaluateSpline, IsPiecewiseConstantForOrderOne) {
 }
 
 TEST(EvaluateSpline, AgreesWithTheTextbookSumUpToTheEndOfASequenceWithSingleEndKnots) {
+  NumericsWorkspace ws;
   // Uniform knots 0..8: the last B-splines of order 3 run out of knots, and
   // the search of the last intervals gives left beyond nKnots - k.
   RealArray1 t;
@@ -421,7 +438,7 @@ TEST(EvaluateSpline, AgreesWithTheTextbookSumUpToTheEndOfASequenceWithSingleEndK
     ExtReal expected = 0.0L;
     for (int i = 1; i <= 6; ++i) expected += c[i] * ReferenceBSpline(t, i, k, x);
     ExtReal value = 0.0L;
-    EXPECT_EQ(RaisedTrappingExceptions([&] { value = EvaluateSpline(t, 9, 3, c, x); }), 0)
+    EXPECT_EQ(RaisedTrappingExceptions([&] { value = EvaluateSpline(ws, t, 9, 3, c, x); }), 0)
         << "x = " << static_cast<double>(x);
     EXPECT_EXT_NEAR(value, expected, 8 * kBasisTolerance) << "x = " << static_cast<double>(x);
   }
@@ -511,6 +528,7 @@ TEST(EvaluateSpline, IsZeroWithoutAUsableBasis) {
 }
 
 TEST(EvaluateSpline, ReadsNoKnotOrCoefficientBeyondTheSequenceInALongerArray) {
+  NumericsWorkspace ws;
   // The sequence fills five entries of a fifty-entry array; the rest is NaN,
   // which would raise the invalid-operation flag if it were ever used.
   const ExtReal nan = std::numeric_limits<ExtReal>::quiet_NaN();
@@ -524,10 +542,10 @@ TEST(EvaluateSpline, ReadsNoKnotOrCoefficientBeyondTheSequenceInALongerArray) {
   for (ExtReal x : {0.0L, 20.0L, 60.0L, 102.6L, 200.0L}) {
     SCOPED_TRACE(testing::Message() << "x = " << static_cast<double>(x));
     ExtReal value = nan;
-    EXPECT_EQ(RaisedTrappingExceptions([&] { value = EvaluateSpline(t, 5, 2, c, x); }), 0);
+    EXPECT_EQ(RaisedTrappingExceptions([&] { value = EvaluateSpline(ws, t, 5, 2, c, x); }), 0);
     EXPECT_TRUE(std::isfinite(value));
   }
-  EXPECT_EXT_NEAR(EvaluateSpline(t, 5, 2, c, 200.0L), 4.0L, kBasisTolerance);
+  EXPECT_EXT_NEAR(EvaluateSpline(ws, t, 5, 2, c, 200.0L), 4.0L, kBasisTolerance);
 }
 
 }  // namespace

@@ -23,13 +23,13 @@ RealArray1 Flat(const std::vector<ExtReal>& values) {
   return a;
 }
 
-// a(row, col) of an n x n row-major matrix, independent of SolverOrder.
+// a(row, col) of an n x n row-major matrix, independent of ws.SolverOrder.
 int At(int n, int row, int col) { return (row - 1) * n + col; }
 
-std::int16_t Factor(int n, RealArray1& a) {
-  SolverOrder = static_cast<std::int16_t>(n);
+std::int16_t Factor(NumericsWorkspace& ws, int n, RealArray1& a) {
+  ws.SolverOrder = static_cast<std::int16_t>(n);
   std::int16_t failRow = -1;
-  CholeskyFactor(a, failRow);
+  CholeskyFactor(ws, a, failRow);
   return failRow;
 }
 
@@ -68,15 +68,16 @@ const SolveCase kSolveCases[] = {
 };
 
 TEST(CholeskySolver, FactorsAndSolvesSmallSystemsFromTheUpperTriangleOnly) {
+  NumericsWorkspace ws;
   for (const SolveCase& c : kSolveCases) {
     SCOPED_TRACE(c.what);
     RealArray1 a = Flat(c.a);
-    ASSERT_EQ(Factor(c.n, a), 0);
+    ASSERT_EQ(Factor(ws, c.n, a), 0);
     for (int i = 1; i <= c.n * c.n; ++i) {
       EXPECT_EXT_NEAR(a[i], c.factor[std::size_t(i - 1)], kSolveTolerance) << "position " << i;
     }
     RealArray1 b = Flat(c.b);
-    CholeskySolve(a, b);
+    CholeskySolve(ws, a, b);
     for (int i = 1; i <= c.n; ++i) {
       EXPECT_EXT_NEAR(b[i], c.x[std::size_t(i - 1)], kSolveTolerance) << "component " << i;
     }
@@ -84,6 +85,7 @@ TEST(CholeskySolver, FactorsAndSolvesSmallSystemsFromTheUpperTriangleOnly) {
 }
 
 TEST(CholeskySolver, NeitherReadsNorWritesTheStrictLowerTriangle) {
+  NumericsWorkspace ws;
   // NaN below the diagonal would raise the invalid-operation flag if read.
   const ExtReal nan = std::numeric_limits<ExtReal>::quiet_NaN();
   RealArray1 a = Flat(kSmallA);
@@ -93,8 +95,8 @@ TEST(CholeskySolver, NeitherReadsNorWritesTheStrictLowerTriangle) {
   RealArray1 b = Flat(kSmallB);
   std::int16_t failRow = -1;
   const int raised = RaisedTrappingExceptions([&] {
-    failRow = Factor(3, a);
-    CholeskySolve(a, b);
+    failRow = Factor(ws, 3, a);
+    CholeskySolve(ws, a, b);
   });
   EXPECT_EQ(raised, 0);
   EXPECT_EQ(failRow, 0);
@@ -130,10 +132,11 @@ const FailCase kFailCases[] = {
 };
 
 TEST(CholeskySolver, ReportsTheFirstRowWhosePivotIsNotPositive) {
+  NumericsWorkspace ws;
   for (const FailCase& c : kFailCases) {
     SCOPED_TRACE(c.what);
     RealArray1 a = Flat(c.a);
-    EXPECT_EQ(Factor(c.n, a), c.failRow);
+    EXPECT_EQ(Factor(ws, c.n, a), c.failRow);
     for (int i = 1; i <= c.n * c.n; ++i) {
       EXPECT_EQ(a[i], c.after[std::size_t(i - 1)]) << "position " << i;
     }
@@ -141,25 +144,28 @@ TEST(CholeskySolver, ReportsTheFirstRowWhosePivotIsNotPositive) {
 }
 
 TEST(CholeskySolver, ReportsANotANumberPivotWithoutRaisingATrap) {
+  NumericsWorkspace ws;
   RealArray1 a = Flat({kNan, 1, 1, 1});
   std::int16_t failRow = -1;
-  EXPECT_EQ(RaisedTrappingExceptions([&] { failRow = Factor(2, a); }), 0);
+  EXPECT_EQ(RaisedTrappingExceptions([&] { failRow = Factor(ws, 2, a); }), 0);
   EXPECT_EQ(failRow, 1);
   EXPECT_TRUE(std::isnan(a[1]));
   EXPECT_EQ(a[2], 1.0L);
 }
 
 TEST(CholeskySolver, OrderZeroSucceedsAndChangesNothing) {
+  NumericsWorkspace ws;
   RealArray1 a = Flat({5, 6});
   RealArray1 b = Flat({7});
-  EXPECT_EQ(Factor(0, a), 0);
-  CholeskySolve(a, b);
+  EXPECT_EQ(Factor(ws, 0, a), 0);
+  CholeskySolve(ws, a, b);
   EXPECT_EQ(a[1], 5.0L);
   EXPECT_EQ(a[2], 6.0L);
   EXPECT_EQ(b[1], 7.0L);
 }
 
 TEST(CholeskySolver, ASmallSystemAfterAnOrder26OneUsesOnlyItsOwnNinePositions) {
+  NumericsWorkspace ws;
   // min(i, j) is U'U with U the all-ones upper triangle.
   constexpr int kBig = 26;
   RealArray1 big(kBig * kBig);
@@ -167,7 +173,7 @@ TEST(CholeskySolver, ASmallSystemAfterAnOrder26OneUsesOnlyItsOwnNinePositions) {
     for (int col = 1; col <= kBig; ++col)
       big[At(kBig, row, col)] = static_cast<ExtReal>(std::min(row, col));
   }
-  ASSERT_EQ(Factor(kBig, big), 0);
+  ASSERT_EQ(Factor(ws, kBig, big), 0);
   for (int row = 1; row <= kBig; ++row) {
     for (int col = row; col <= kBig; ++col) ASSERT_EQ(big[At(kBig, row, col)], 1.0L);
   }
@@ -175,13 +181,14 @@ TEST(CholeskySolver, ASmallSystemAfterAnOrder26OneUsesOnlyItsOwnNinePositions) {
   // Storage of exactly nine values: checked builds stop at any index beyond.
   RealArray1 small = Flat(kSmallA);
   RealArray1 b = Flat(kSmallB);
-  ASSERT_EQ(Factor(3, small), 0);
-  CholeskySolve(small, b);
+  ASSERT_EQ(Factor(ws, 3, small), 0);
+  CholeskySolve(ws, small, b);
   for (int i = 1; i <= 9; ++i) EXPECT_EQ(small[i], kSmallU[std::size_t(i - 1)]) << i;
   for (int i = 1; i <= 3; ++i) EXPECT_EQ(b[i], kSmallX[std::size_t(i - 1)]) << "component " << i;
 }
 
 TEST(CholeskySolver, RecoversAChosenSolutionWithTwoRightHandSidesOnOneFactor) {
+  NumericsWorkspace ws;
   // A = I + Hilbert matrix: symmetric, positive definite, condition below 3.
   constexpr int kN = 12;
   RealArray1 a(kN * kN);
@@ -207,9 +214,9 @@ TEST(CholeskySolver, RecoversAChosenSolutionWithTwoRightHandSidesOnOneFactor) {
   RealArray1 b1 = multiply(x1);
   RealArray1 b2 = multiply(x2);
 
-  ASSERT_EQ(Factor(kN, a), 0);
-  CholeskySolve(a, b1);
-  CholeskySolve(a, b2);
+  ASSERT_EQ(Factor(ws, kN, a), 0);
+  CholeskySolve(ws, a, b1);
+  CholeskySolve(ws, a, b2);
   for (int i = 1; i <= kN; ++i) {
     EXPECT_EXT_NEAR(b1[i], x1[i], kSolveTolerance * 8.0L) << "first solution, component " << i;
     EXPECT_EXT_NEAR(b2[i], x2[i], kSolveTolerance) << "second solution, component " << i;
@@ -217,13 +224,14 @@ TEST(CholeskySolver, RecoversAChosenSolutionWithTwoRightHandSidesOnOneFactor) {
 }
 
 TEST(CholeskySolver, MatrixIndexFollowsTheAssignedOrder) {
-  SolverOrder = 26;
-  EXPECT_EQ(MatrixIndex(1, 1), 1);
-  EXPECT_EQ(MatrixIndex(2, 1), 27);
-  EXPECT_EQ(MatrixIndex(26, 26), 676);
-  SolverOrder = 3;
-  EXPECT_EQ(MatrixIndex(2, 3), 6);
-  EXPECT_EQ(MatrixIndex(3, 3), 9);
+  NumericsWorkspace ws;
+  ws.SolverOrder = 26;
+  EXPECT_EQ(MatrixIndex(ws, 1, 1), 1);
+  EXPECT_EQ(MatrixIndex(ws, 2, 1), 27);
+  EXPECT_EQ(MatrixIndex(ws, 26, 26), 676);
+  ws.SolverOrder = 3;
+  EXPECT_EQ(MatrixIndex(ws, 2, 3), 6);
+  EXPECT_EQ(MatrixIndex(ws, 3, 3), 9);
 }
 
 }  // namespace

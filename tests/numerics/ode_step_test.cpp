@@ -64,6 +64,7 @@ const TaylorCase kTaylorCases[] = {
 };
 
 TEST(OdeStep, MatchesTheFourthOrderTaylorSumOfALinearSystem) {
+  NumericsWorkspace ws;
   for (const TaylorCase& c : kTaylorCases) {
     SCOPED_TRACE(c.what);
     bool restart = true;
@@ -71,7 +72,7 @@ TEST(OdeStep, MatchesTheFourthOrderTaylorSumOfALinearSystem) {
     FixedArray<ExtReal, 2> y;
     FixedArray<ExtReal, 2> yOut;
     for (int i = 1; i <= 2; ++i) y[i] = c.y[std::size_t(i - 1)];
-    OdeStep(c.system.Rhs(), restart, x, c.xEnd, y, yOut, static_cast<std::int16_t>(c.system.n));
+    OdeStep(ws, c.system.Rhs(), restart, x, c.xEnd, y, yOut, static_cast<std::int16_t>(c.system.n));
     const std::array<ExtReal, 2> expected = c.system.TaylorStep(c.xEnd - c.x, c.y);
     for (int i = 1; i <= c.system.n; ++i) {
       EXPECT_EXT_NEAR(yOut[i], expected[std::size_t(i - 1)], kStepTolerance) << "component " << i;
@@ -80,6 +81,7 @@ TEST(OdeStep, MatchesTheFourthOrderTaylorSumOfALinearSystem) {
 }
 
 TEST(OdeStep, TheExponentialStepIsTheTaylorPolynomialOfETo01) {
+  NumericsWorkspace ws;
   const ExtReal h = 0.1L;
   const ExtReal taylor = 1.0L + h + h * h / 2.0L + h * h * h / 6.0L + h * h * h * h / 24.0L;
   bool restart = true;
@@ -87,12 +89,14 @@ TEST(OdeStep, TheExponentialStepIsTheTaylorPolynomialOfETo01) {
   FixedArray<ExtReal, 1> y;
   FixedArray<ExtReal, 1> yOut;
   y[1] = 1.0L;
-  OdeStep([](ExtReal, ConstRealView1 s, RealView1 d) { d[1] = s[1]; }, restart, x, 0.1L, y, yOut,
-          1);
+  OdeStep(
+      ws, [](ExtReal, ConstRealView1 s, RealView1 d) { d[1] = s[1]; }, restart, x, 0.1L, y, yOut,
+      1);
   EXPECT_EXT_NEAR(yOut[1], taylor, kStepTolerance);
 }
 
 TEST(OdeStep, AConstantSlopeAddsTheStepLength) {
+  NumericsWorkspace ws;
   struct SlopeCase {
     ExtReal x, xEnd, y;
   };
@@ -106,8 +110,9 @@ TEST(OdeStep, AConstantSlopeAddsTheStepLength) {
     FixedArray<ExtReal, 1> y;
     FixedArray<ExtReal, 1> yOut;
     y[1] = c.y;
-    OdeStep([](ExtReal, ConstRealView1, RealView1 d) { d[1] = 1.0L; }, restart, x, c.xEnd, y, yOut,
-            1);
+    OdeStep(
+        ws, [](ExtReal, ConstRealView1, RealView1 d) { d[1] = 1.0L; }, restart, x, c.xEnd, y, yOut,
+        1);
     EXPECT_EXT_NEAR(yOut[1], c.y + (c.xEnd - c.x), kStepTolerance * 4.0L);
   }
 }
@@ -121,6 +126,7 @@ struct Call {
 };
 
 TEST(OdeStep, CallsTheRightHandSideFourTimesAtStartMidpointMidpointAndEnd) {
+  NumericsWorkspace ws;
   struct StepCase {
     ExtReal x0, xEnd;
   };
@@ -139,7 +145,7 @@ TEST(OdeStep, CallsTheRightHandSideFourTimesAtStartMidpointMidpointAndEnd) {
     FixedArray<ExtReal, 8> y;
     FixedArray<ExtReal, 8> yOut;
     y.fill(1.0L);
-    OdeStep(rhs, restart, x, c.xEnd, y, yOut, 7);
+    OdeStep(ws, rhs, restart, x, c.xEnd, y, yOut, 7);
 
     const ExtReal xm = (c.xEnd - c.x0) * 0.5L + c.x0;
     ASSERT_EQ(calls.size(), 4u);
@@ -156,6 +162,7 @@ TEST(OdeStep, CallsTheRightHandSideFourTimesAtStartMidpointMidpointAndEnd) {
 }
 
 TEST(OdeStep, AZeroLengthStepCallsFourTimesAtXAndReturnsTheStartState) {
+  NumericsWorkspace ws;
   struct ZeroCase {
     const char* what;
     std::vector<ExtReal> y;
@@ -177,7 +184,7 @@ TEST(OdeStep, AZeroLengthStepCallsFourTimesAtXAndReturnsTheStartState) {
     FixedArray<ExtReal, kMaxEquations> y;
     FixedArray<ExtReal, kMaxEquations> yOut;
     for (int i = 1; i <= n; ++i) y[i] = c.y[std::size_t(i - 1)];
-    OdeStep(rhs, restart, x, 25.0L, y, yOut, static_cast<std::int16_t>(n));
+    OdeStep(ws, rhs, restart, x, 25.0L, y, yOut, static_cast<std::int16_t>(n));
     EXPECT_EQ(abscissae, std::vector<ExtReal>(4, 25.0L));
     for (int i = 1; i <= n; ++i) {
       EXPECT_EQ(yOut[i], c.y[std::size_t(i - 1)]) << "component " << i;
@@ -188,6 +195,7 @@ TEST(OdeStep, AZeroLengthStepCallsFourTimesAtXAndReturnsTheStartState) {
 }
 
 TEST(OdeStep, MarchesByMovingOnlyTheEndAbscissa) {
+  NumericsWorkspace ws;
   const LinearSystem rotation{{{{0, 1}, {-1, 0}}}, 2};
   std::vector<ExtReal> abscissae;
   const OdeRhs inner = rotation.Rhs();
@@ -203,12 +211,12 @@ TEST(OdeStep, MarchesByMovingOnlyTheEndAbscissa) {
   FixedArray<ExtReal, 2> yOut;
   y[1] = 1.0L;
   y[2] = 0.0L;
-  OdeStep(rhs, restart, x, xEnd, y, yOut, 2);
+  OdeStep(ws, rhs, restart, x, xEnd, y, yOut, 2);
   EXPECT_FALSE(restart);
   EXPECT_EQ(x, 0.0L);
   EXPECT_EQ(y[1], 1.0L);
   EXPECT_EQ(y[2], 0.0L);
-  EXPECT_EQ(lastStepEnd, 0.1L);
+  EXPECT_EQ(ws.lastStepEnd, 0.1L);
   const std::array<ExtReal, 2> expected = rotation.TaylorStep(0.1L, {1, 0});
   EXPECT_EXT_NEAR(yOut[1], expected[0], kStepTolerance);
   EXPECT_EXT_NEAR(yOut[2], expected[1], kStepTolerance);
@@ -216,28 +224,29 @@ TEST(OdeStep, MarchesByMovingOnlyTheEndAbscissa) {
   const FixedArray<ExtReal, 2> first = yOut;
   abscissae.clear();
   xEnd = 0.2L;
-  OdeStep(rhs, restart, x, xEnd, y, yOut, 2);
+  OdeStep(ws, rhs, restart, x, xEnd, y, yOut, 2);
   EXPECT_EQ(x, 0.1L) << "the step starts where the previous one ended";
   EXPECT_EQ(y[1], first[1]);
   EXPECT_EQ(y[2], first[2]);
   ASSERT_EQ(abscissae.size(), 4u);
   EXPECT_EQ(abscissae[0], 0.1L);
-  EXPECT_EQ(lastStepEnd, 0.2L);
+  EXPECT_EQ(ws.lastStepEnd, 0.2L);
 
   // The same step made afresh from the first result gives the same bits.
   bool freshRestart = true;
   ExtReal freshX = 0.1L;
   FixedArray<ExtReal, 2> freshY = first;
   FixedArray<ExtReal, 2> freshOut;
-  OdeStep(rhs, freshRestart, freshX, 0.2L, freshY, freshOut, 2);
+  OdeStep(ws, rhs, freshRestart, freshX, 0.2L, freshY, freshOut, 2);
   EXPECT_EQ(yOut[1], freshOut[1]);
   EXPECT_EQ(yOut[2], freshOut[2]);
 }
 
 TEST(OdeStep, WithNoEquationsStillCallsFourTimesAndMovesOnlyTheMarchState) {
+  NumericsWorkspace ws;
   for (bool startFresh : {true, false}) {
     SCOPED_TRACE(startFresh ? "restart set" : "restart clear");
-    lastStepEnd = 4.0L;
+    ws.lastStepEnd = 4.0L;
     int calls = 0;
     auto rhs = [&](ExtReal, ConstRealView1, RealView1) { ++calls; };
     bool restart = startFresh;
@@ -246,10 +255,10 @@ TEST(OdeStep, WithNoEquationsStillCallsFourTimesAndMovesOnlyTheMarchState) {
     FixedArray<ExtReal, 1> yOut;
     y[1] = 7.0L;
     yOut[1] = 9.0L;
-    OdeStep(rhs, restart, x, 5.0L, y, yOut, 0);
+    OdeStep(ws, rhs, restart, x, 5.0L, y, yOut, 0);
     EXPECT_EQ(calls, 4);
     EXPECT_FALSE(restart);
-    EXPECT_EQ(lastStepEnd, 5.0L);
+    EXPECT_EQ(ws.lastStepEnd, 5.0L);
     EXPECT_EQ(x, startFresh ? 1.0L : 4.0L);
     EXPECT_EQ(y[1], 7.0L);
     EXPECT_EQ(yOut[1], 9.0L);
@@ -257,9 +266,10 @@ TEST(OdeStep, WithNoEquationsStillCallsFourTimesAndMovesOnlyTheMarchState) {
 }
 
 TEST(OdeStep, RefusesMoreEquationsThanItsWorkArraysHold) {
+  NumericsWorkspace ws;
   for (int n : {kMaxEquations + 1, -1}) {
     SCOPED_TRACE(testing::Message() << "n = " << n);
-    lastStepEnd = 4.0L;
+    ws.lastStepEnd = 4.0L;
     int calls = 0;
     auto rhs = [&](ExtReal, ConstRealView1, RealView1) { ++calls; };
     bool restart = true;
@@ -268,11 +278,11 @@ TEST(OdeStep, RefusesMoreEquationsThanItsWorkArraysHold) {
     FixedArray<ExtReal, kMaxEquations + 1> yOut;
     y.fill(7.0L);
     yOut.fill(9.0L);
-    OdeStep(rhs, restart, x, 5.0L, y, yOut, static_cast<std::int16_t>(n));
+    OdeStep(ws, rhs, restart, x, 5.0L, y, yOut, static_cast<std::int16_t>(n));
     EXPECT_EQ(calls, 0);
     EXPECT_TRUE(restart);
     EXPECT_EQ(x, 1.0L);
-    EXPECT_EQ(lastStepEnd, 4.0L);
+    EXPECT_EQ(ws.lastStepEnd, 4.0L);
     for (int i = 1; i <= kMaxEquations + 1; ++i) {
       EXPECT_EQ(y[i], 7.0L);
       EXPECT_EQ(yOut[i], 9.0L);
@@ -281,6 +291,7 @@ TEST(OdeStep, RefusesMoreEquationsThanItsWorkArraysHold) {
 }
 
 TEST(OdeStep, HandlesTheLargestSystemItsWorkArraysHold) {
+  NumericsWorkspace ws;
   // Twenty uncoupled equations y_i' = i: each ends at y_i + i h.
   bool restart = true;
   ExtReal x = 0.0L;
@@ -288,6 +299,7 @@ TEST(OdeStep, HandlesTheLargestSystemItsWorkArraysHold) {
   FixedArray<ExtReal, kMaxEquations> yOut;
   y.fill(1.0L);
   OdeStep(
+      ws,
       [](ExtReal, ConstRealView1, RealView1 d) {
         for (int i = 1; i <= d.size(); ++i) d[i] = static_cast<ExtReal>(i);
       },

@@ -197,10 +197,11 @@ TEST_F(FarField, InnerRadiusZeroOfEitherSignIsAFullDisc) {
 }
 
 TEST_F(FarField, AiryPatternIsTheAnnularFormulaAndTwoJ1OverVForAFullDisc) {
+  NumericsWorkspace ws;
   for (ExtReal epsilon : {0.0L, 0.125L, 0.3L, 0.5L}) {
     for (ExtReal v : {0.1L, 1.0L, 3.8L, 7.0L, 19.6L}) {
       SCOPED_TRACE(testing::Message() << "eps = " << double(epsilon) << ", v = " << double(v));
-      const AiryValues airy = AiryPattern(v, epsilon);
+      const AiryValues airy = AiryPattern(ws, v, epsilon);
       const ExtReal alpha =
           std::cyl_bessel_j(1.0L, v) - epsilon * std::cyl_bessel_j(1.0L, epsilon * v);
       EXPECT_EXT_NEAR(airy.alpha, alpha, (1.0L + epsilon) * kTableError);
@@ -210,10 +211,12 @@ TEST_F(FarField, AiryPatternIsTheAnnularFormulaAndTwoJ1OverVForAFullDisc) {
   // eps = 0 is the Airy pattern of the full disc.
   const ExtReal v = 2.5L;
   const ExtReal twoJ1OverV = 2.0L * std::cyl_bessel_j(1.0L, v) / v;
-  EXPECT_EXT_NEAR(AiryPattern(v, 0.0L).intensity, twoJ1OverV * twoJ1OverV, AiryTolerance(v, 0.0L));
+  EXPECT_EXT_NEAR(AiryPattern(ws, v, 0.0L).intensity, twoJ1OverV * twoJ1OverV,
+                  AiryTolerance(v, 0.0L));
 }
 
 TEST_F(FarField, IntegralsAreTheQuadraturesOfTheBesselWeightedSamples) {
+  NumericsWorkspace ws;
   // The one-pass integrals must give the bits of PupilQuadrature on the two
   // sample series it multiplies out.
   const PerfectCase grids[] = {{0.0L, 0.5L}, {0.0L, 1.5L},    {0.0L, 2.0L},    {0.0L, 4.5L},
@@ -234,11 +237,11 @@ TEST_F(FarField, IntegralsAreTheQuadraturesOfTheBesselWeightedSamples) {
       RealArray0 fc(state.profileLast + 1);
       RealArray0 fs(state.profileLast + 1);
       for (int i = 0; i <= state.profileLast; ++i) {
-        const ExtReal kernel = BesselJ0(state.profileR[i] * (v / g.a));
+        const ExtReal kernel = BesselJ0(ws, state.profileR[i] * (v / g.a));
         fc[i] = state.pupilCos[i] * kernel;
         fs[i] = state.pupilSin[i] * kernel;
       }
-      const FarFieldPair pq = FarFieldIntegrals(state, v);
+      const FarFieldPair pq = FarFieldIntegrals(state, ws, v);
       EXPECT_EQ(pq.p, PupilQuadrature(state, fc));
       EXPECT_EQ(pq.q, PupilQuadrature(state, fs));
       EXPECT_EQ(std::signbit(pq.p), std::signbit(PupilQuadrature(state, fc)));
@@ -247,23 +250,24 @@ TEST_F(FarField, IntegralsAreTheQuadraturesOfTheBesselWeightedSamples) {
 }
 
 TEST_F(FarField, ZeroIntensityCarriesTheMagnitudeOfThePreviousStep) {
+  NumericsWorkspace ws;
   // Grid 0, 1, 2 (no Simpson part): P = (f_0 + f_1)/2 + (f_1 + f_2)/2. With
   // f_1 = 0 and f_0 = -f_2 exactly at step 10, the pattern vanishes there, and
   // the row at v = 1 shows the magnitude of step 9.
   ReductionState state = MakeGridState(0.0L, 2.0L);
   ASSERT_EQ(state.profileLast, 2);
   const ExtReal v10 = 10 * 0.1L;
-  const ExtReal j0AtCentre = BesselJ0(0.0L * (v10 / 2.0L));
-  const ExtReal j0AtEdge = BesselJ0(2.0L * (v10 / 2.0L));
+  const ExtReal j0AtCentre = BesselJ0(ws, 0.0L * (v10 / 2.0L));
+  const ExtReal j0AtEdge = BesselJ0(ws, 2.0L * (v10 / 2.0L));
   state.pupilCos.assign(3, 0.0L);
   state.pupilSin.assign(3, 0.0L);
   state.pupilCos[0] = j0AtEdge;
   state.pupilCos[2] = -j0AtCentre;
   FormPupilIntegrals(state);
-  const FarFieldPair atZero = FarFieldIntegrals(state, v10);
+  const FarFieldPair atZero = FarFieldIntegrals(state, ws, v10);
   ASSERT_EQ(atZero.p, 0.0L);
   ASSERT_EQ(atZero.q, 0.0L);
-  const FarFieldPair step9 = FarFieldIntegrals(state, 9 * 0.1L);
+  const FarFieldPair step9 = FarFieldIntegrals(state, ws, 9 * 0.1L);
   const ExtReal intensity9 = RelativeIntensity(state, step9.p, step9.q);
   ASSERT_GT(intensity9, 0.0L);
 

@@ -1,5 +1,6 @@
 // Writes the bundled example measurement files: a 200 mm f/5 paraboloid with a
-// 30 nm raised zone, measured by every test with a moving and a fixed source.
+// 30 nm raised zone, measured by every test with a moving and a fixed source,
+// and a hyperboloid with such a zone for a run against its target conic.
 //   zonal_make_examples DIR           writes the files into DIR
 //   zonal_make_examples --check DIR   exits 1 unless the files in DIR are current
 #include <cstdio>
@@ -178,21 +179,22 @@ std::vector<SheetExample> SheetExamples() {
   return examples;
 }
 
-bool Store(const std::string& path, const std::string& text, bool check, int& stale) {
-  if (check) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (bytes != text) {
-      std::printf("%s differs from what its generator writes\n", path.c_str());
-      ++stale;
-    }
-    return true;
-  }
-  std::ofstream out(path, std::ios::binary);
-  out << text;
-  if (!out) std::fprintf(stderr, "cannot write %s\n", path.c_str());
-  return bool(out);
+// A 300 mm f/4 hyperboloid of K = -1.2, as the primary of a fast corrected
+// Newtonian is figured, with a 30 nm raised zone 20 mm wide at 90 mm: read
+// against its target conic it shows the zone alone.
+MirrorShape HyperboloidMirror() {
+  MirrorShape m;
+  m.outerRadius = 150.0L;
+  m.vertexRadius = 2400.0L;
+  m.conicConstant = -1.2L;
+  m.ringHeight = 0.00003L;
+  m.ringRadius = 90.0L;
+  m.ringWidth = 20.0L;
+  return m;
 }
+
+const std::vector<ExtReal> kHyperboloidZones = {15.0L, 35.0L,  52.0L,  68.0L, 83.0L,
+                                                97.0L, 110.0L, 123.0L, 138.0L};
 
 std::string FileBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -210,27 +212,38 @@ int main(int argc, char** argv) {
   }
   const std::string dir = argv[argc - 1];
   int stale = 0;
-  for (const Example& e : kExamples) {
-    const std::vector<ExtReal> zones = ExampleZones(e.withHole);
-    const std::string text =
-        MeasurementFileText(ExampleMirror(e.withHole), e.kind, e.sourceDistance, e.title, zones);
-    const std::string path = dir + "/" + e.fileName;
+  // Writes one file, or with --check counts it if it differs; false when it
+  // cannot be written.
+  const auto emit = [&](const char* fileName, const std::string& text) {
+    const std::string path = dir + "/" + fileName;
     if (check) {
       if (FileBytes(path) != text) {
         std::printf("%s differs from what its generator writes\n", path.c_str());
         ++stale;
       }
-      continue;
+      return true;
     }
     std::ofstream out(path, std::ios::binary);
     out << text;
     if (!out) {
       std::fprintf(stderr, "cannot write %s\n", path.c_str());
-      return 1;
+      return false;
     }
+    return true;
+  };
+  for (const Example& e : kExamples) {
+    const std::vector<ExtReal> zones = ExampleZones(e.withHole);
+    const std::string text =
+        MeasurementFileText(ExampleMirror(e.withHole), e.kind, e.sourceDistance, e.title, zones);
+    if (!emit(e.fileName, text)) return 1;
   }
   for (const SheetExample& e : SheetExamples()) {
-    if (!Store(dir + "/" + e.fileName, ExactSheetText(e.sheet), check, stale)) return 1;
+    if (!emit(e.fileName, ExactSheetText(e.sheet))) return 1;
   }
+  const std::string hyperboloid = MeasurementFileText(
+      HyperboloidMirror(), TestKind::foucault, 0.0L,
+      "300 mm f/4 hyperboloid K = -1.2, 30 nm zone at 90 mm: Foucault, moving source",
+      kHyperboloidZones);
+  if (!emit("foucault-hyperboloid.txt", hyperboloid)) return 1;
   return stale == 0 ? 0 : 1;
 }

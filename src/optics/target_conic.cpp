@@ -1,0 +1,112 @@
+// Surface error, wavefront figures and far field against the target conic, on a
+// copy of the reduction whose surface error is the residual from the target.
+#include "optics/target_conic.h"
+
+#include <cmath>
+
+#include "optics/evaluate_surface.h"
+#include "optics/far_field.h"
+#include "optics/method_error.h"
+#include "optics/pupil_integrals.h"
+#include "optics/pupil_quadrature.h"
+#include "optics/row_sinks.h"
+#include "optics/strehl_ratio.h"
+
+namespace {
+
+class RecordingFarField : public FarFieldSink {
+ public:
+  explicit RecordingFarField(std::vector<FarFieldValues>& rows) : rows_(rows) {}
+  void BeginFarFieldSection() override {}
+  void WriteFarFieldRow(ExtReal ang, ExtReal airy, ExtReal psf, ExtReal eer, bool) override {
+    rows_.push_back({ang, airy, psf, eer});
+  }
+  void EndSection() override {}
+  void ClosePlotFile() override {}
+
+ private:
+  std::vector<FarFieldValues>& rows_;
+};
+
+// The surface pass's samples, with the target in place of the parabola.
+void SetResidual(ReductionState& against, const ConicProfile& target) {
+  const int last = against.profileLast;
+  against.surfaceError.assign(last + 1, 0.0L);
+  against.pupilCos.assign(last + 1, 0.0L);
+  against.pupilSin.assign(last + 1, 0.0L);
+  against.errorMax = 0.0L;
+  against.errorMin = 0.0L;
+  for (int i = 0; i <= last; ++i) {
+    const ExtReal y = against.profileR[i];
+    const ExtReal e = against.profileZ[i] - ConicAt(target, y).z;
+    against.surfaceError[i] = e;
+    const ExtReal phase = kPhasePerMm * e;
+    against.pupilCos[i] = std::cos(phase) * y;
+    against.pupilSin[i] = std::sin(phase) * y;
+    if (e > against.errorMax) against.errorMax = e;
+    if (e < against.errorMin) against.errorMin = e;
+  }
+}
+
+ExtReal AreaWeightedRms(const ReductionState& against) {
+  const ConstRealView0 y = against.profileR;
+  const ConstRealView0 e = against.surfaceError;
+  const auto squares =
+      PupilRule<1>(against, [&](int i) { return std::array<ExtReal, 1>{e[i] * e[i] * y[i]}; });
+  const ExtReal a = against.outerRadius;
+  const ExtReal b = against.innerRadius;
+  const ExtReal area = (a * a - b * b) * 0.5L;
+  return std::sqrt(std::fabs(squares[0]) / area);
+}
+
+}  // namespace
+
+TargetEvaluation EvaluateTarget(const ReductionState& state, ExtReal conicConstant) {
+  TargetEvaluation target;
+  target.conicConstant = conicConstant;
+  ConicProfile start;
+  start.heightOffset = state.parabolaC0;
+  start.vertexRadius = state.curvatureRadius;
+  start.conicConstant = conicConstant;
+  target.fit = FitConicProfile(state, start, false);
+  if (target.fit.status != ConicFitStatus::converged) return target;
+
+  // The straight lines between zones bend the reduced profile of any conic by
+  // a few nm, more the farther its readings are from straight; the target's
+  // own readings, reduced in the same way, carry the same error, so it is
+  // taken out before the mirror is compared with the target. That error moves
+  // with the target's radius by a part dR/R of itself, so the target is
+  // refitted until its radius settles, within the fit's tolerance.
+  target.againstTarget = state;
+  ReductionState& against = target.againstTarget;
+  for (int pass = 1; pass <= kMethodErrorPasses; ++pass) {
+    const ConicProfile previous = target.fit.conic;
+    target.methodError = ReductionErrorOfConic(state, previous);
+    for (int i = 0; i <= against.profileLast; ++i) {
+      against.profileZ[i] = state.profileZ[i] - target.methodError[i];
+    }
+    const int steps = target.fit.steps;
+    target.fit = FitConicProfile(against, previous, false);
+    target.fit.steps += steps;
+    if (target.fit.status != ConicFitStatus::converged) return target;
+    const ExtReal moved = target.fit.conic.vertexRadius - previous.vertexRadius;
+    if (std::fabs(moved) <= kConicRadiusTolerance) break;
+    if (pass == kMethodErrorPasses) {
+      target.fit.status = ConicFitStatus::notConverged;
+      return target;
+    }
+  }
+
+  SetResidual(against, target.fit.conic);
+  FormPupilIntegrals(against);
+  target.peakToValley = against.errorMax - against.errorMin;
+  target.rms = AreaWeightedRms(against);
+  target.strehl = StrehlRatio(against);
+  against.peakToValley = target.peakToValley;
+  against.rmsDeviation = target.rms;
+
+  target.farField.reserve(kFarFieldSteps / 2 + 1);
+  RecordingFarField rows(target.farField);
+  WriteFarFieldSection(against, rows);
+  return target;
+}

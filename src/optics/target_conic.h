@@ -1,0 +1,71 @@
+// The mirror judged against the surface its maker intends: the conic of a given
+// constant K0 fitted to the profile, the surface error against it, its
+// peak-to-valley and RMS, the Strehl ratio and the far field against it.
+#pragma once
+
+#include <vector>
+
+#include "model/reduction_state.h"
+#include "numerics/ext_real.h"
+#include "numerics/indexed_array.h"
+#include "optics/conic_profile_fit.h"
+
+// The constant of the paraboloid, against which every run judges the mirror
+// anyway: a target of this constant adds nothing.
+inline constexpr ExtReal kParaboloidConic = -1.0L;
+
+// One far-field row: angle in seconds of arc, the perfect and the measured
+// pattern in -magnitudes, the encircled-energy ratio in per cent.
+struct FarFieldValues {
+  ExtReal angle = 0.0L;
+  ExtReal airy = 0.0L;
+  ExtReal pattern = 0.0L;
+  ExtReal energyRatio = 0.0L;
+};
+
+inline constexpr int kMethodErrorPasses = 6;
+
+struct TargetEvaluation {
+  ExtReal conicConstant = kParaboloidConic;  // K0
+  ConicFit fit;  // vertex radius and height offset of the target; all below only when converged
+
+  // The reduction's own error on the target (ReductionErrorOfConic), mm,
+  // [0..M].
+  RealArray0 methodError;
+
+  // A copy of the reduced state whose profile has the method's error taken
+  // out, profileZ[i] - methodError[i], and whose evaluation results are
+  // against the target: surfaceError[0..M] (that profile minus the target,
+  // mm), pupilCos, pupilSin,
+  // pupilCosSum, pupilSinSum, errorMax, errorMin (each started at 0, as for
+  // the parabola), peakToValley, and rmsDeviation (the target's RMS). The fit
+  // results and everything else stay those of the reduction, so a chart or a
+  // figure drawn from this state shows the mirror against the target.
+  ReductionState againstTarget;
+
+  ExtReal peakToValley = 0.0L;  // mm
+  ExtReal rms = 0.0L;           // mm, area-weighted
+  ExtReal strehl = 0.0L;
+  std::vector<FarFieldValues> farField;  // the 99 rows of the far-field section
+};
+
+// Fits the target conic of constant conicConstant to the profile of a reduced
+// state (FitConicProfile from the parabola's height offset parabolaC0 and
+// vertex radius curvatureRadius, the constant held); takes out of the profile
+// the reduction's own error on that conic (the error of joining the readings
+// by straight lines, which would otherwise show as zones that are not on the
+// glass) and fits the target once more to what remains, again until the
+// target's radius moves less than kConicRadiusTolerance (at most
+// kMethodErrorPasses times; a fit that does not settle counts as not
+// converged); and when the fits converge evaluates the mirror against the
+// target:
+//   e_i      = profileZ[i] - methodError[i] - target height at profileR[i];
+//   P-V      = max e_i - min e_i over the grid, the extremes started at 0;
+//   RMS      = sqrt(|integral e^2 r dr| / integral r dr), PupilQuadrature of
+//              e_i^2 y_i over the annulus, (a^2 - b^2) / 2 in closed form;
+//   Strehl   = StrehlRatio of the pupil samples cos(K e_i) y_i, sin(K e_i) y_i;
+//   far field: WriteFarFieldSection on those samples, its rows recorded.
+// Reads the grid, the profile, the parabola, the annulus and the Bessel tables
+// (which must have been built); the state itself is not changed. A fit that
+// does not converge leaves everything after `fit` empty.
+TargetEvaluation EvaluateTarget(const ReductionState& state, ExtReal conicConstant);
