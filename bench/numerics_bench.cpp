@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "numerics/bessel.h"
+#include "numerics/bessel_j0_walk.h"
 #include "numerics/bspline.h"
 #include "numerics/cholesky.h"
 #include "numerics/indexed_array.h"
@@ -33,6 +34,22 @@ void BM_BesselJ0(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_BesselJ0);
+
+// The same arguments through the walk along the knots that the far field uses
+// within one focal-plane radius: one iteration is one evaluation.
+void BM_BesselJ0Walk(benchmark::State& state) {
+  NumericsWorkspace ws;
+  BuildBesselTables();
+  BesselJ0Walk j0(ws);
+  ExtReal x = 0.0L;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(j0(x));
+    x = x + 0.001L;
+    if (x > 19.6L) x = 0.0L;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_BesselJ0Walk);
 
 // A reading fit of 48 zones: knots -1, -1, the 46 interior zone radii, and
 // twice the edge plus 1 mm; evaluated at increasing radii as the surface

@@ -1,7 +1,8 @@
 // Cost of the optical evaluation of a 1000 mm mirror with 48 zones on its
-// 501-point grid: the surface pass, the far-field section, and the bare
-// far-field arithmetic (the Bessel values and multiply-adds alone) that the
-// section cannot go below.
+// 501-point grid: the surface pass, the far-field section on one thread and on
+// several, and the single-core floor of the far field as it was first written
+// (the general Bessel evaluations and the multiply-adds alone, in a tight
+// loop) against which whole runs are measured.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "optics/far_field.h"
 #include "optics/pupil_integrals.h"
 #include "optics/row_sinks.h"
+#include "platform/worker_pool.h"
 #include "reduction/conic_fit.h"
 #include "reduction/parabola_fit.h"
 #include "reduction/reading_fit.h"
@@ -132,8 +134,31 @@ void BM_WriteFarFieldSection(benchmark::State& bench) {
 }
 BENCHMARK(BM_WriteFarFieldSection)->Unit(benchmark::kMillisecond);
 
-// The arithmetic the far field cannot avoid: 196 steps, each one J0 value and
-// two multiply-adds per grid point, with nothing else in the loop.
+// The same section with its steps on a pool of the given number of threads
+// (0: one per CPU this process may use), started before the timing; wall
+// time, since the work is on several threads.
+void BM_WriteFarFieldSectionThreads(benchmark::State& bench) {
+  EnsureBesselTables();
+  const ReductionState state = EvaluatedMirror();
+  DiscardingFarFieldSink sink;
+  WorkerPool pool(int(bench.range(0)));
+  WriteFarFieldSection(state, sink, pool);
+  for (auto _ : bench) WriteFarFieldSection(state, sink, pool);
+  bench.counters["threads"] = pool.threadCount();
+}
+BENCHMARK(BM_WriteFarFieldSectionThreads)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(WorkerPool::kUsableCpus)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The single-core far-field floor: the arithmetic of the far field as it was
+// first written, 196 steps each of one general BesselJ0 value and two
+// multiply-adds per grid point, with nothing else in the loop, on one core.
+// Whole runs are measured against it.
 void BM_BareFarFieldLoop(benchmark::State& bench) {
   NumericsWorkspace ws;
   EnsureBesselTables();

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "driver/confidence_statement.h"
+#include "driver/reading_sets_report.h"
 #include "driver/reduction_limits.h"
 #include "driver/sheet_input.h"
 #include "driver/target_report.h"
@@ -49,7 +51,7 @@ void Reduce(ReductionState& state) {
 
 }  // namespace
 
-void EvaluateIntoPlotFile(ReductionState& state) {
+void EvaluateIntoPlotFile(ReductionState& state, WorkerPool& pool) {
   PlotFile plot = OpenPlotFile();
   plot.WritePlotHeader(state);
   plot.WriteObsSection(state);
@@ -57,18 +59,31 @@ void EvaluateIntoPlotFile(ReductionState& state) {
   EvaluateSurface(state, plot);
   plot.EndSection();
   FormPupilIntegrals(state);
-  WriteFarFieldSection(state, plot);
+  WriteFarFieldSection(state, plot, pool);
 }
 
 int RunSequence(int argumentCount, char** arguments, ReductionState& state) {
   if (argumentCount != 1) throw FatalMessage("Need name of data file on command line.");
   const ReadingSets sets = ReadInput(arguments[0], state);
   Reduce(state);
-  EvaluateIntoPlotFile(state);
+  // As many threads as this process may use CPUs; none of them is started
+  // before the far field needs it, so a run that fails earlier starts none.
+  WorkerPool pool(WorkerPool::kUsableCpus);
+  EvaluateIntoPlotFile(state, pool);
   const std::optional<TargetReport> target = JudgeAgainstTarget(state, kParaboloidConic);
   ShowSummary(state);
   ShowDeviationPlot(state);
   PrintSummaryLines(state, 1, 15);
   if (target) PrintTargetReport(*target);
+  PrintReadingSets(state, sets);
+  // A classic file holds one set of readings: without a stated repeatability
+  // there is no scatter to judge, and the run prints nothing more. A sheet
+  // brings its sets, and for one set perhaps the repeatability of a reading.
+  ConfidenceRequest request;
+  const bool sheet = sets.sets.size() > 0;
+  if (sheet && sets.repeatability > 0.0L) request.repeatability = sets.repeatability;
+  const ReadingTable axial = sheet ? AxialTable(sets) : SingleSet(state.capX);
+  const ReadingTable lateral = sheet ? LateralTable(sets) : SingleSet(state.capY);
+  ShowConfidenceStatement(state, axial, &lateral, request, pool);
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "numerics/bessel.h"
+#include "numerics/bessel_j0_walk.h"
 #include "optics/pupil_quadrature.h"
 #include "optics/strehl_ratio.h"
 
@@ -26,8 +27,11 @@ FarFieldPair FarFieldIntegrals(const ReductionState& state, NumericsWorkspace& w
   const ConstRealView0 y = state.profileR;
   const ConstRealView0 cosine = state.pupilCos;
   const ConstRealView0 sine = state.pupilSin;
+  // The arguments y_i (v/a) grow with i, and the rule takes the samples in
+  // that order: J0 walks along the knots instead of searching them.
+  BesselJ0Walk j0(ws);
   const std::array<ExtReal, 2> sums = PupilRule<2>(state, [&](int i) {
-    const ExtReal kernel = BesselJ0(ws, y[i] * scale);
+    const ExtReal kernel = j0(y[i] * scale);
     return std::array<ExtReal, 2>{cosine[i] * kernel, sine[i] * kernel};
   });
   return {sums[0], sums[1]};
@@ -42,6 +46,11 @@ AiryValues AiryPattern(NumericsWorkspace& ws, ExtReal v, ExtReal epsilon) {
 }
 
 void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink) {
+  WorkerPool callerOnly(1);
+  WriteFarFieldSection(state, sink, callerOnly);
+}
+
+void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink, WorkerPool& pool) {
   const ExtReal magnitudeScale = 2.5L / std::log(10.0L);
   const ExtReal a = state.outerRadius;
   const ExtReal b = state.innerRadius;
@@ -68,10 +77,18 @@ void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink) {
   const ExtReal epsilon = b / a;
   const ExtReal angleScale = 178.2L / (pi * pi) / a;
 
+  // Step k's integrals at index k; index 0 is the centre, which needs none.
+  std::array<FarFieldPair, kFarFieldSteps + 1> integrals;
+  pool.ParallelFor(kFarFieldSteps, [&state, &integrals](int index) {
+    const int k = index + 1;
+    NumericsWorkspace stepWs;
+    integrals[std::size_t(k)] = FarFieldIntegrals(state, stepWs, ExtReal(k) * 0.1L);
+  });
+
   for (std::int16_t k = 1; k <= kFarFieldSteps; ++k) {
     const ExtReal v = ExtReal(k) * 0.1L;
 
-    const FarFieldPair pq = FarFieldIntegrals(state, ws, v);
+    const FarFieldPair pq = integrals[std::size_t(k)];
     const ExtReal patternIntensity = RelativeIntensity(state, pq.p, pq.q);
     // A dark point exactly at a sample has no magnitude; the last one stands.
     if (patternIntensity != 0.0L) patternMagnitude = Magnitude(magnitudeScale, patternIntensity);

@@ -6,6 +6,7 @@
 #include "model/reduction_state.h"
 #include "numerics/ext_real.h"
 #include "optics/row_sinks.h"
+#include "platform/worker_pool.h"
 
 // Number of steps of 0.1 in v; every even step is a row.
 inline constexpr int kFarFieldSteps = 196;
@@ -51,7 +52,17 @@ AiryValues AiryPattern(NumericsWorkspace& ws, ExtReal v, ExtReal epsilon);
 // produce at full precision. A perfect-pattern intensity that underflows to 0
 // is carried in the same way as an exact 0.
 //
+// The 196 steps' integrals are independent: they are computed first, by the
+// threads of `pool` (each step with a workspace of its own), and the running
+// sums and the rows then follow on the calling thread in the order of k, so
+// the rows are bit for bit the same for any number of threads. The pool's
+// workers are started here if they have not been yet.
+//
 // Reads outerRadius, innerRadius, the grid, the pupil samples and the pupil
-// integrals; changes nothing in the state. Uses the Bessel tables, which must
-// have been built.
+// integrals; changes nothing in the state but its numerics workspace (the
+// knot-search hint of the perfect pattern's J1). Uses the Bessel tables, which
+// must have been built.
+void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink, WorkerPool& pool);
+
+// The same on the calling thread alone.
 void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink);

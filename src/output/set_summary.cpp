@@ -14,6 +14,10 @@ constexpr ExtReal kHalfWaveMm = 0.000275L;
 std::vector<std::string> SetSummaryLines(const std::vector<SetFigures>& sets) {
   std::vector<std::string> lines = {"", "Each reading set reduced alone:"};
   for (const SetFigures& set : sets) {
+    if (!set.reduced) {
+      lines.push_back(set.label + ": does not reduce alone");
+      continue;
+    }
     lines.push_back(set.label + ": focal length " + FormatReal(set.focalLength, 0, 1) +
                     " mm, conic " + FormatReal(set.conicB, 0, 2) + ", P-V " +
                     FormatReal(set.peakToValley / kHalfWaveMm, 0, 3) + " wave, RMS " +

@@ -130,21 +130,20 @@ TEST_P(ExampleRunTest, PrintsTheSummaryTwiceAndWritesACompletePlotFile) {
 }
 
 // The 200 mm examples end at radius 100; the 8 inch one at 101.6 with a hole.
-INSTANTIATE_TEST_SUITE_P(
-    Examples, ExampleRunTest,
-    ::testing::Values(ExampleCase{"foucault-moving.txt", 9, "1.00", 100},
-                      ExampleCase{"foucault-fixed.txt", 9, "1.00", 100},
-                      ExampleCase{"caustic-moving.txt", 9, "1.00", 100},
-                      ExampleCase{"caustic-fixed.txt", 9, "1.00", 100},
-                      ExampleCase{"poorman-moving.txt", 9, "1.00", 100},
-                      ExampleCase{"poorman-fixed.txt", 9, "1.00", 100},
-                      ExampleCase{"poorman-moving-hole.txt", 9, "25.00", 76}),
-    [](const ::testing::TestParamInfo<ExampleCase>& p) {
-      std::string name = p.param.file;
-      name = name.substr(0, name.find('.'));
-      for (char& c : name) c = c == '-' ? '_' : c;
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleRunTest,
+                         ::testing::Values(ExampleCase{"foucault-moving.txt", 9, "1.00", 100},
+                                           ExampleCase{"foucault-fixed.txt", 9, "1.00", 100},
+                                           ExampleCase{"caustic-moving.txt", 9, "1.00", 100},
+                                           ExampleCase{"caustic-fixed.txt", 9, "1.00", 100},
+                                           ExampleCase{"poorman-moving.txt", 9, "1.00", 100},
+                                           ExampleCase{"poorman-fixed.txt", 9, "1.00", 100},
+                                           ExampleCase{"poorman-moving-hole.txt", 9, "25.00", 76}),
+                         [](const ::testing::TestParamInfo<ExampleCase>& p) {
+                           std::string name = p.param.file;
+                           name = name.substr(0, name.find('.'));
+                           for (char& c : name) c = c == '-' ? '_' : c;
+                           return name;
+                         });
 
 ExtReal ToReal(const std::string& text) { return std::strtold(text.c_str(), nullptr); }
 
@@ -190,6 +189,47 @@ TEST(PerfectMirrorRunTest, AnExactParaboloidShowsNoErrorAndAPerfectPattern) {
   // The angle of v = 0.2 and of v = 19.6 for a 100 mm radius.
   EXPECT_EQ(Fields(plot.farField[1])[0], " 0.036");
   EXPECT_EQ(Fields(plot.farField[98])[0], " 3.539");
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitizerBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitizerBuild = true;
+#else
+constexpr bool kSanitizerBuild = false;
+#endif
+#else
+constexpr bool kSanitizerBuild = false;
+#endif
+
+TEST(CompleteRunThreads, AnAddressSpaceWithNoRoomForThreadsGivesTheSameRun) {
+  // The far field's workers need a stack each (8 MB as a rule). Under 8 MB of
+  // address space none can start, under 24 MB a few: the run must not notice,
+  // to the byte, on a 200 mm and on a 1000 mm mirror.
+  if (kSanitizerBuild) GTEST_SKIP() << "the sanitizers reserve more address space than any limit";
+  const std::filesystem::path root(ZONAL_SOURCE_DIR);
+  for (const std::filesystem::path& file :
+       {root / "examples" / "foucault-moving.txt", root / "bench" / "mirror-1000mm-48-zones.txt"}) {
+    SCOPED_TRACE(file.filename().string());
+    ScratchDirectory free;
+    free.Write("m.txt", ReadFileBytes(file));
+    const ProgramRun reference = RunProgram(ZonalBinary(), {"m.txt"}, free.path());
+    ASSERT_EQ(reference.exitStatus, 0) << reference.out;
+    for (unsigned long long megabytes : {8ull, 24ull}) {
+      SCOPED_TRACE(testing::Message() << megabytes << " MB of address space");
+      ScratchDirectory dir;
+      dir.Write("m.txt", ReadFileBytes(file));
+      RunLimits limits;
+      limits.addressSpaceBytes = megabytes << 20;
+      const ProgramRun run = RunProgram(ZonalBinary(), {"m.txt"}, dir.path(), "", {}, limits);
+      EXPECT_EQ(run.exitStatus, 0);
+      EXPECT_EQ(run.out, reference.out);
+      EXPECT_EQ(run.err, reference.err);
+      EXPECT_TRUE(dir.Read("MIRROR.GGP") == free.Read("MIRROR.GGP"));
+      EXPECT_TRUE(dir.Read("MIRROR.PNG") == free.Read("MIRROR.PNG"));
+    }
+  }
 }
 
 }  // namespace

@@ -4,9 +4,14 @@
 #include "optics/far_field.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cfenv>
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <limits>
 #include <numbers>
 
@@ -16,6 +21,7 @@
 #include "optics/pupil_quadrature.h"
 #include "optics/strehl_ratio.h"
 #include "optics_test_states.h"
+#include "platform/worker_pool.h"
 
 namespace {
 
@@ -310,6 +316,148 @@ TEST_F(FarField, PerfectMirrorRaisesNoFloatingPointFault) {
     RecordingFarFieldSink sink;
     WriteFarFieldSection(state, sink);
     EXPECT_FALSE(std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW)) << "b = " << double(b);
+  }
+}
+
+// The rows and calls of one section, compared bit for bit: the same kinds of
+// event in the same order and the 80 bits of every value.
+bool SameBits(ExtReal a, ExtReal b) { return std::memcmp(&a, &b, 10) == 0; }
+
+testing::AssertionResult SameSection(const RecordingFarFieldSink& actual,
+                                     const RecordingFarFieldSink& expected) {
+  if (actual.events.size() != expected.events.size()) {
+    return testing::AssertionFailure()
+           << actual.events.size() << " events instead of " << expected.events.size();
+  }
+  for (std::size_t n = 0; n < expected.events.size(); ++n) {
+    const FarFieldEvent& a = actual.events[n];
+    const FarFieldEvent& e = expected.events[n];
+    if (a.kind != e.kind || a.first != e.first || !SameBits(a.ang, e.ang) ||
+        !SameBits(a.airy, e.airy) || !SameBits(a.psf, e.psf) || !SameBits(a.eer, e.eer)) {
+      return testing::AssertionFailure()
+             << "event " << n << " differs: psf " << double(a.psf) << " instead of "
+             << double(e.psf) << ", eer " << double(a.eer) << " instead of " << double(e.eer);
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+// A mirror of radius a with inner radius b whose surface departs from the
+// parabola by amplitude (u^4 - u^2), u = y/a: a zone that the pattern shows.
+ReductionState AberratedMirror(ExtReal b, ExtReal a, ExtReal amplitude) {
+  ReductionState state = MakeGridState(b, a);
+  SetParabola(state, 1.0L / (8.0L * a), 0.0L);
+  state.parabolaC0 = -(state.parabolaC2 * (b * b));
+  state.testKind = TestKind::foucault;
+  state.sourceMode = SourceMode::moving;
+  SetLinearReadingFit(state, 1, state.curvatureRadius, 0.0L, state.knotsX, state.coefX);
+  FillPerfectSurface(state);
+  for (int i = 0; i <= state.profileLast; ++i) {
+    const ExtReal u = state.profileR[i] / a;
+    state.profileZ[i] = state.profileZ[i] + amplitude * (u * u * u * u - u * u);
+  }
+  RecordingSurfaceSink rows;
+  EvaluateSurface(state, rows);
+  FormPupilIntegrals(state);
+  return state;
+}
+
+struct MirrorCase {
+  ExtReal b;
+  ExtReal a;
+  ExtReal amplitude;  // mm
+};
+
+const MirrorCase kThreadMirrors[] = {
+    {0.0L, 100.0L, 0.0L},  {30.0L, 100.0L, 0.0L},   {0.0L, 101.6L, 1e-4L},  {12.5L, 101.6L, 2e-4L},
+    {0.0L, 500.0L, 5e-5L}, {150.0L, 500.0L, 5e-5L}, {0.0L, 2500.0L, 3e-4L}, {0.0L, 0.6L, 0.0L}};
+
+class FarFieldThreads : public FarField {};
+
+TEST_F(FarFieldThreads, RowsAreBitForBitTheSerialRowsForAnyThreadCount) {
+  for (const MirrorCase& m : kThreadMirrors) {
+    SCOPED_TRACE(testing::Message() << "b = " << double(m.b) << ", a = " << double(m.a)
+                                    << ", amplitude " << double(m.amplitude));
+    const ReductionState state = AberratedMirror(m.b, m.a, m.amplitude);
+    RecordingFarFieldSink serial;
+    WriteFarFieldSection(state, serial);
+    // More threads than steps too: some workers get nothing to do.
+    for (int threads : {1, 2, 3, 8, 64, 200}) {
+      WorkerPool pool(threads);
+      RecordingFarFieldSink parallel;
+      WriteFarFieldSection(state, parallel, pool);
+      EXPECT_TRUE(SameSection(parallel, serial)) << threads << " threads";
+      // The same pool again: its workers are reused, not restarted.
+      RecordingFarFieldSink again;
+      WriteFarFieldSection(state, again, pool);
+      EXPECT_TRUE(SameSection(again, serial)) << threads << " threads, second section";
+    }
+  }
+}
+
+// The address space this process takes now, from the kernel's account.
+unsigned long long AddressSpaceInUse() {
+  std::ifstream statm("/proc/self/statm");
+  unsigned long long pages = 0;
+  statm >> pages;
+  return pages * static_cast<unsigned long long>(sysconf(_SC_PAGESIZE));
+}
+
+unsigned long long DefaultThreadStack() {
+  pthread_attr_t attr;
+  std::size_t size = 8u << 20;
+  if (pthread_getattr_default_np(&attr) == 0) {
+    pthread_attr_getstacksize(&attr, &size);
+    pthread_attr_destroy(&attr);
+  }
+  return size;
+}
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitizerBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitizerBuild = true;
+#else
+constexpr bool kSanitizerBuild = false;
+#endif
+#else
+constexpr bool kSanitizerBuild = false;
+#endif
+
+using FarFieldThreadsDeathTest = FarFieldThreads;
+
+TEST_F(FarFieldThreadsDeathTest, WorkersThatCannotStartLeaveTheRowsAsTheyAre) {
+  // In a child whose address space is capped just above what it uses, no
+  // worker's stack fits, or only some do: the threads that started (or the
+  // caller alone) must give the serial rows. Exit status 0 says so; 2, that
+  // the cap let a different number of workers start than intended; 3, that
+  // the rows differ.
+  if (kSanitizerBuild) GTEST_SKIP() << "the sanitizers reserve more address space than any cap";
+  const ReductionState state = AberratedMirror(0.0L, 500.0L, 5e-5L);
+  RecordingFarFieldSink serial;
+  WriteFarFieldSection(state, serial);
+  const unsigned long long stack = DefaultThreadStack() + (1ull << 20);
+  struct Cap {
+    unsigned long long room;  // beyond the address space in use
+    int fewest;
+    int most;
+  };
+  const Cap caps[] = {{1ull << 20, 0, 0}, {3 * stack + (1ull << 20), 1, 6}};
+  for (const Cap& cap : caps) {
+    SCOPED_TRACE(testing::Message() << "room " << (cap.room >> 20) << " MB");
+    auto child = [&] {
+      const unsigned long long limit = AddressSpaceInUse() + cap.room;
+      const rlimit asLimit = {limit, limit};
+      if (setrlimit(RLIMIT_AS, &asLimit) != 0) _exit(4);
+      WorkerPool pool(8);
+      RecordingFarFieldSink parallel;
+      WriteFarFieldSection(state, parallel, pool);
+      const int started = pool.startedWorkers();
+      if (started < cap.fewest || started > cap.most) _exit(2);
+      _exit(SameSection(parallel, serial) ? 0 : 3);
+    };
+    EXPECT_EXIT(child(), testing::ExitedWithCode(0), "");
   }
 }
 

@@ -59,7 +59,8 @@ TEST_F(PlotFileRun, APerfectMirrorGivesZeroErrorsAFullFarFieldAndAPerfectSummary
   ScratchDirectory dir;
   std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(dir.path());
-  EvaluateIntoPlotFile(state);
+  WorkerPool pool(3);
+  EvaluateIntoPlotFile(state, pool);
   std::filesystem::current_path(previous);
 
   std::vector<std::string> lines = SplitLines(dir.Read("MIRROR.GGP"));

@@ -1,0 +1,91 @@
+// Cost of the confidence statement of a 16-inch (406.4 mm) f/4.5 mirror read
+// at 7 zones in 3 relative sets with a moving-source knife-edge: one trial
+// (a reduction and evaluation without the far field) and the 2000 trials of
+// a default run with its noise floor (4000 reductions), on 1, 2, 4, 8 and all
+// the CPUs this process may use.
+#include <benchmark/benchmark.h>
+
+#include <optional>
+#include <vector>
+
+#include "confidence/monte_carlo.h"
+#include "confidence/reading_scatter.h"
+#include "confidence/trial_reduction.h"
+#include "model/reduction_state.h"
+#include "platform/worker_pool.h"
+
+namespace {
+
+constexpr int kZones = 7;
+constexpr int kSets = 3;
+constexpr ExtReal kRadii[kZones] = {30.0L, 65.0L, 95.0L, 120.0L, 145.0L, 170.0L, 193.0L};
+// Micrometer readings of each set (mm), each pass with its own zero: a
+// conic of K = -0.9 read with a scatter of 0.04 mm.
+constexpr ExtReal kReadings[kSets][kZones] = {
+    {6.558L, 7.094L, 7.592L, 8.314L, 9.146L, 9.980L, 11.030L},
+    {9.046L, 9.392L, 10.011L, 10.661L, 11.558L, 12.397L, 13.468L},
+    {7.281L, 7.683L, 8.155L, 8.917L, 9.729L, 10.669L, 11.739L}};
+// Where the combined readings are placed: their mean over the zones, as the
+// tape-measured radius of curvature puts it.
+constexpr ExtReal kMeanReading = 3659.6341L;
+
+struct Mirror {
+  ReductionState measurement;
+  ReadingScatter scatter;
+};
+
+Mirror MakeMirror() {
+  Mirror m;
+  ReductionState& s = m.measurement;
+  s.testKind = TestKind::foucault;
+  s.sourceMode = SourceMode::moving;
+  s.outerRadius = 203.2L;
+  s.zoneCount = kZones;
+  s.zoneRadius.assign(kZones);
+  s.capX.assign(kZones);
+  s.capY.assign(kZones, 0.0L);
+  ReadingTable sets{ReadingZero::relative, kZones, kSets, {}};
+  for (int z = 0; z < kZones; ++z) {
+    for (int k = 0; k < kSets; ++k) sets.values.push_back(kReadings[k][z]);
+  }
+  ExtReal overall = 0.0L;
+  for (int z = 1; z <= kZones; ++z) {
+    s.zoneRadius[z] = kRadii[z - 1];
+    ExtReal sum = 0.0L;
+    for (int k = 1; k <= kSets; ++k) sum += sets.At(z, k);
+    s.capX[z] = sum / kSets;
+    overall += s.capX[z];
+  }
+  for (int z = 1; z <= kZones; ++z) s.capX[z] = s.capX[z] - overall / kZones + kMeanReading;
+  m.scatter = *EstimateScatter(sets, std::nullopt);
+  return m;
+}
+
+void BM_OneTrial16Inch(benchmark::State& bench) {
+  const Mirror m = MakeMirror();
+  ReductionState scratch;
+  for (auto _ : bench) {
+    benchmark::DoNotOptimize(
+        ReduceTrial(m.measurement, m.measurement.capX, m.measurement.capY, false, scratch));
+  }
+}
+BENCHMARK(BM_OneTrial16Inch)->Unit(benchmark::kMicrosecond);
+
+void BM_DefaultTrials16Inch(benchmark::State& bench) {
+  const Mirror m = MakeMirror();
+  MonteCarloSettings settings;
+  WorkerPool pool(int(bench.range(0)));
+  for (auto _ : bench) {
+    benchmark::DoNotOptimize(RunMonteCarlo(m.measurement, m.scatter, nullptr, settings, pool));
+  }
+}
+BENCHMARK(BM_DefaultTrials16Inch)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->Arg(UsableCpuCount())
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace

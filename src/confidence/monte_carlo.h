@@ -1,0 +1,58 @@
+// The Monte Carlo over reductions: every trial draws each zone's combined
+// reading anew from its standard error and reduces it, and the spread of the
+// trials' figures of merit is the confidence statement.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "confidence/reading_scatter.h"
+#include "model/confidence_summary.h"
+#include "model/reduction_state.h"
+#include "platform/worker_pool.h"
+
+inline constexpr std::uint64_t kDefaultSeed = 1;
+inline constexpr int kDefaultTrials = 2000;
+inline constexpr int kMaxTrials = 100000;
+// The band of the surface error is taken from the first this many trials:
+// enough to place a 10 % quantile within about 1 % of probability, and it
+// bounds the memory to this many copies of the grid.
+inline constexpr int kBandTrials = 1000;
+inline constexpr ExtReal kStrehlGoal = 0.8L;
+
+struct MonteCarloSettings {
+  std::uint64_t seed = kDefaultSeed;
+  int trials = kDefaultTrials;  // 1 .. kMaxTrials
+  bool noiseFloor = true;       // also run the trials of the noise floor
+};
+
+// Runs settings.trials trials on the measurement (an unreduced record as the
+// reader leaves it, holding the combined readings in capX and capY) and
+// summarises them. The trials run on `pool`, in blocks of trial indices.
+//
+// Trial t draws, for every zone z, the deviate d(z) = SE(z) T(t, z): SE from
+// `axial`, T a Student-t deviate with the degrees of freedom of the sigma
+// used (normal for a known sigma), built as a normal deviate keyed by
+// (seed, t, z) times a scale sqrt(nu / chi2). The chi-square belongs to the
+// sigma: one per trial shared by all zones for the pooled sigma, one per zone
+// for per-zone sigmas; so the uncertainty of an estimated sigma moves all the
+// zones that share it together, as it does in the data. For relative readings
+// the mean of d over the zones is taken out, as the removal of each set's zero
+// takes it out of the combined readings. The trial's readings are the
+// combined ones plus d; the caustic test's lateral readings likewise, from
+// `lateral` (which must be given for it, and is ignored otherwise) with their
+// own deviate streams.
+//
+// The noise floor adds the same deviates to the exact readings of the
+// measured best-fit parabola (in the frame of the measurement, height 0 at
+// the inner radius) and reduces them the same way.
+//
+// A trial whose reduction fails is counted and left out of the quantiles.
+// Returns nullopt if the measured readings themselves do not reduce. The
+// results are the same for any number of threads of the pool. Reads
+// `measurement` only.
+std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement,
+                                               const ReadingScatter& axial,
+                                               const ReadingScatter* lateral,
+                                               const MonteCarloSettings& settings,
+                                               WorkerPool& pool);

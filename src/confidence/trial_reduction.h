@@ -1,0 +1,42 @@
+// One reduction of the Monte Carlo: the measurement with readings of the
+// trial's own, reduced and evaluated without the plot file and the far field,
+// with a failure returned instead of ending the run.
+#pragma once
+
+#include <optional>
+
+#include "model/reduction_state.h"
+#include "numerics/ext_real.h"
+#include "numerics/indexed_array.h"
+
+// What a trial contributes: the figures of merit, and the parabola and the
+// surface error on the grid that the noise floor and the band are made from.
+struct TrialFigures {
+  ExtReal focalLength = 0.0L;      // mm
+  ExtReal vertexRadius = 0.0L;     // of the conic fit, mm
+  ExtReal conicConstant = 0.0L;    // of the conic fit
+  ExtReal peakToValley = 0.0L;     // surface error, mm
+  ExtReal rms = 0.0L;              // surface error, mm
+  ExtReal strehl = 0.0L;           // by the pupil integral
+  ExtReal parabolaC2 = 0.0L;       // best-fit parabola z = c0 + c2 r^2
+  ExtReal curvatureRadius = 0.0L;  // of the best-fit parabola, mm
+  RealArray0 surfaceError;         // [0..profileLast], mm; filled on request only
+};
+
+// Reduces the measurement in `scratch` after the input group of `measurement`
+// (an unreduced record as the reader leaves it) is copied into it with the
+// axial readings capX[1..zoneCount] and the lateral readings capY[1..zoneCount]
+// replaced: the reading fits, the profile, the parabola and conic fits, the
+// surface pass (its rows discarded), the pupil integrals and the Strehl ratio.
+// `scratch` is the caller's work record, reused from trial to trial so that
+// its arrays keep their storage; its earlier contents do not matter.
+//
+// The floating-point traps are masked meanwhile, so a trial that meets a zero
+// divisor, the root of a negative number or an overflow raises a flag instead
+// of ending the run: such a trial, one whose reading fit fails, and one with a
+// figure that is not finite return nullopt. The traps and flags of the calling
+// thread are as before on return. Reads only `measurement`, capX and capY, so
+// any number of threads may share them, each with a scratch record of its own.
+std::optional<TrialFigures> ReduceTrial(const ReductionState& measurement, const RealArray1& capX,
+                                        const RealArray1& capY, bool keepSurfaceError,
+                                        ReductionState& scratch);

@@ -1,0 +1,44 @@
+// From the reading sets to the printed confidence block.
+#include "driver/confidence_statement.h"
+
+#include <string>
+
+#include "confidence/reading_scatter.h"
+#include "output/confidence_block.h"
+#include "platform/console.h"
+
+ReadingTable SingleSet(const RealArray1& readings) {
+  ReadingTable sets{ReadingZero::absolute, readings.size(), 1, {}};
+  for (int z = 1; z <= readings.size(); ++z) sets.values.push_back(readings[z]);
+  return sets;
+}
+
+void ShowConfidenceStatement(const ReductionState& measurement, const ReadingTable& axialSets,
+                             const ReadingTable* lateralSets, const ConfidenceRequest& request,
+                             WorkerPool& pool) {
+  if (request.trials == 0) return;
+  const std::optional<ReadingScatter> axial = EstimateScatter(axialSets, request.repeatability);
+  if (!axial) {
+    if (axialSets.setCount == 1 && !request.asked) return;
+    ConsoleWriteLine("");
+    ConsoleWriteLine(NoConfidenceLine(axialSets.setCount == 1
+                                          ? "one reading set and no repeatability given"
+                                          : "the reading sets leave no scatter to estimate"));
+    return;
+  }
+  std::optional<ReadingScatter> lateral;
+  if (measurement.testKind == TestKind::caustic && lateralSets != nullptr) {
+    lateral = EstimateScatter(*lateralSets, request.repeatability);
+  }
+  MonteCarloSettings settings;
+  settings.seed = request.seed;
+  settings.trials = request.trials;
+  const std::optional<ConfidenceSummary> summary =
+      RunMonteCarlo(measurement, *axial, lateral ? &*lateral : nullptr, settings, pool);
+  if (!summary) {
+    ConsoleWriteLine("");
+    ConsoleWriteLine(NoConfidenceLine("the combined readings do not reduce with the traps masked"));
+    return;
+  }
+  for (const std::string& line : ConfidenceBlockLines(*summary)) ConsoleWriteLine(line);
+}

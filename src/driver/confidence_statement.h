@@ -1,0 +1,34 @@
+// The confidence statement of a run: the Monte Carlo over the reading scatter
+// and its block after the final summary.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "confidence/monte_carlo.h"
+#include "confidence/reading_table.h"
+#include "model/reduction_state.h"
+#include "numerics/ext_real.h"
+#include "platform/worker_pool.h"
+
+struct ConfidenceRequest {
+  int trials = kDefaultTrials;  // 0: no statement at all
+  std::uint64_t seed = kDefaultSeed;
+  std::optional<ExtReal> repeatability;  // sigma of one reading, mm, for one set
+  // The run asked for a statement (an option); without it a measurement of
+  // one set and no repeatability stays silent, as a classic run must.
+  bool asked = false;
+};
+
+// The sets of a measurement read once: each zone's readings as the only set,
+// absolute.
+ReadingTable SingleSet(const RealArray1& readings);
+
+// Runs the trials for the measurement (the input group of `measurement`, with
+// the combined readings) and the reading sets of its axial and, for the
+// caustic test, lateral readings, on `pool`, and prints the block, or the one line that
+// says why there is none. Prints nothing for request.trials == 0, nor for one
+// set without a repeatability unless request.asked.
+void ShowConfidenceStatement(const ReductionState& measurement, const ReadingTable& axialSets,
+                             const ReadingTable* lateralSets, const ConfidenceRequest& request,
+                             WorkerPool& pool);

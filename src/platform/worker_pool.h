@@ -1,0 +1,97 @@
+// A small pool of worker threads that share out the tasks of one batch by
+// index, each worker computing in the floating-point environment of the
+// thread that handed out the batch.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <type_traits>
+#include <vector>
+
+// The number of CPUs this process may run on (its affinity mask), at least 1;
+// 1 when the system does not say.
+int UsableCpuCount();
+
+class WorkerPool {
+ public:
+  // A thread count that means: as many as UsableCpuCount at the first batch.
+  static constexpr int kUsableCpus = 0;
+  // The most threads a pool runs; a larger count is taken as this.
+  static constexpr int kMaxThreads = 256;
+
+  // A pool in which threadCount threads work on each batch: the thread that
+  // calls ParallelFor and threadCount - 1 workers (a count below 1 other than
+  // kUsableCpus is taken as 1). Starts no thread: the workers are started by
+  // the first batch that has more than one task, so a process that never
+  // needs them never has them. That batch starts one worker, which starts the
+  // others while the caller already works; each joins the batch in progress
+  // as it comes up. A worker that cannot be started (no memory for its stack,
+  // a thread limit) is not an error: the ones that did start share the work,
+  // and with none the calling thread does it all. No second attempt is made.
+  explicit WorkerPool(int threadCount = kUsableCpus);
+  // Stops the workers and waits for them.
+  ~WorkerPool();
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
+  // Calls task(index) once for every index in [0, count) and returns when all
+  // calls have returned. The calls run on the calling thread and the workers
+  // at once, in no fixed order, so a task must not depend on another one's
+  // effects; each writes its own results by index and the caller combines
+  // them afterwards in whatever order it needs, which makes the outcome the
+  // same for any number of threads. Everything the tasks wrote is visible to
+  // the caller on return.
+  //   - Floating-point environment: each worker runs the batch with the
+  //     caller's control modes (x87 control word and MXCSR: the enabled traps,
+  //     rounding and precision), so a trapped fault in a worker ends the run
+  //     with the same runtime error as on the caller. The exception flags
+  //     that tasks raise in workers and that the caller has masked are raised
+  //     on the caller on return, as if the caller had run them.
+  //   - A task that throws does not stop the others; when all have run, the
+  //     exception of the lowest index that threw is rethrown.
+  //   - A call from inside a task, or from a second thread while a batch is
+  //     running, runs its tasks on its own calling thread, one after another.
+  template <class Task>
+  void ParallelFor(int count, Task&& task) {
+    Run(count, &CallTask<Task>, &task);
+  }
+
+  // The number of threads that work on a batch as asked, 1 .. kMaxThreads
+  // (UsableCpuCount for kUsableCpus, once a batch has asked for it).
+  int threadCount() const;
+  // The number of workers started: 0 before the first batch with more than
+  // one task, at most threadCount() - 1. Waits until the first worker has
+  // made every attempt to start the others.
+  int startedWorkers() const;
+
+ private:
+  using TaskCall = void (*)(void* task, int index);
+  struct Batch;
+
+  template <class Task>
+  static void CallTask(void* task, int index) {
+    (*static_cast<std::remove_reference_t<Task>*>(task))(index);
+  }
+
+  static void RunTasks(Batch& batch);
+  void Run(int count, TaskCall call, void* task);
+  void StartWorkers();
+  void StartOthersThenWork(int others);
+  void WorkerLoop();
+
+  mutable std::mutex mutex_;
+  std::condition_variable wake_;          // a new batch, or stopping
+  mutable std::condition_variable done_;  // a worker left a batch, or the starting ended
+  int threadCount_;
+  bool started_ = false;   // workers have been started (or tried)
+  bool starting_ = false;  // the first worker is still starting the others
+  bool busy_ = false;      // a batch is being run
+  bool stopping_ = false;
+  std::uint64_t generation_ = 0;     // counts the batches handed to the workers
+  Batch* batch_ = nullptr;           // the batch workers may join, while it has tasks left
+  int inBatch_ = 0;                  // workers working on the current batch
+  std::thread first_;                // started by the caller; it starts the others
+  std::vector<std::thread> others_;  // appended to by first_ alone
+};

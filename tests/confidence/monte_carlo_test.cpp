@@ -1,0 +1,227 @@
+// The Monte Carlo as a computation: the same results for any number of
+// threads, failed trials counted and left out, the band on the grid, and the
+// readings of one set with a stated repeatability.
+#include "confidence/monte_carlo.h"
+
+#include <gtest/gtest.h>
+
+#include <cfenv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "confidence/deviates.h"
+#include "confidence/reading_scatter.h"
+#include "confidence/trial_reduction.h"
+#include "platform/fp_traps.h"
+#include "platform/worker_pool.h"
+#include "support/simulated_sets.h"
+
+namespace {
+
+const std::vector<ExtReal> kZones = {15.0L, 30.0L, 45.0L, 60.0L, 72.0L, 84.0L, 95.0L};
+
+SimulationPlan Plan(TestKind kind, ExtReal sourceDistance, int sets) {
+  SimulationPlan plan;
+  plan.mirror.outerRadius = 101.6L;
+  plan.mirror.innerRadius = 20.0L;
+  plan.mirror.vertexRadius = 2438.4L;
+  plan.mirror.conicConstant = -0.8L;
+  plan.kind = kind;
+  plan.sourceDistance = sourceDistance;
+  plan.zoneRadii = kZones;
+  plan.sets = sets;
+  plan.sigma = 0.03L;
+  plan.zero = ReadingZero::relative;
+  plan.offsetSpread = 2.0L;
+  return plan;
+}
+
+void ExpectSameSpread(const FigureSpread& a, const FigureSpread& b, const char* what) {
+  EXPECT_EQ(a.measured, b.measured) << what;
+  EXPECT_EQ(a.median, b.median) << what;
+  EXPECT_EQ(a.low80, b.low80) << what;
+  EXPECT_EQ(a.high80, b.high80) << what;
+  EXPECT_EQ(a.low95, b.low95) << what;
+  EXPECT_EQ(a.high95, b.high95) << what;
+}
+
+void ExpectSameSummary(const ConfidenceSummary& a, const ConfidenceSummary& b) {
+  ExpectSameSpread(a.focalLength, b.focalLength, "focal length");
+  ExpectSameSpread(a.vertexRadius, b.vertexRadius, "vertex radius");
+  ExpectSameSpread(a.conicConstant, b.conicConstant, "conic constant");
+  ExpectSameSpread(a.peakToValley, b.peakToValley, "P-V");
+  ExpectSameSpread(a.rms, b.rms, "RMS");
+  ExpectSameSpread(a.strehl, b.strehl, "Strehl ratio");
+  EXPECT_EQ(a.strehlAtLeast08, b.strehlAtLeast08);
+  EXPECT_EQ(a.noiseFloorPeakToValley, b.noiseFloorPeakToValley);
+  EXPECT_EQ(a.noiseFloorRms, b.noiseFloorRms);
+  EXPECT_EQ(a.noiseReachesRms, b.noiseReachesRms);
+  EXPECT_EQ(a.failedTrials, b.failedTrials);
+  EXPECT_EQ(a.bandRadius, b.bandRadius);
+  EXPECT_EQ(a.bandLow, b.bandLow);
+  EXPECT_EQ(a.bandHigh, b.bandHigh);
+}
+
+struct Case {
+  const char* name;
+  TestKind kind;
+  ExtReal sourceDistance;
+};
+constexpr Case kCases[] = {{"moving Foucault", TestKind::foucault, 0.0L},
+                           {"fixed caustic", TestKind::caustic, 2438.4L},
+                           {"moving poor man's", TestKind::poorMan, 0.0L}};
+
+TEST(MonteCarloThreads, GiveTheSameResultsForAnyCount) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const SimulatedSets sim = SimulateSets(Plan(c.kind, c.sourceDistance, 3), 5);
+    const ReadingScatter axial = *EstimateScatter(sim.axial, std::nullopt);
+    const std::optional<ReadingScatter> lateral =
+        c.kind == TestKind::caustic ? EstimateScatter(sim.lateral, std::nullopt) : std::nullopt;
+    MonteCarloSettings settings;
+    settings.trials = 150;
+    settings.seed = 99;
+    WorkerPool single(1);
+    const ConfidenceSummary one =
+        *RunMonteCarlo(sim.measurement, axial, lateral ? &*lateral : nullptr, settings, single);
+    EXPECT_EQ(one.threads, 1);
+    EXPECT_EQ(one.hasLateral, c.kind == TestKind::caustic);
+    for (const int threads : {2, 3, 16}) {
+      WorkerPool pool(threads);
+      const ConfidenceSummary many =
+          *RunMonteCarlo(sim.measurement, axial, lateral ? &*lateral : nullptr, settings, pool);
+      EXPECT_EQ(many.threads, threads);
+      SCOPED_TRACE(threads);
+      ExpectSameSummary(one, many);
+    }
+    settings.seed = 100;
+    const ConfidenceSummary other =
+        *RunMonteCarlo(sim.measurement, axial, lateral ? &*lateral : nullptr, settings, single);
+    EXPECT_NE(one.rms.median, other.rms.median) << "another seed draws other trials";
+  }
+}
+
+TEST(MonteCarlo, BandHoldsTheTenAndNinetyPercentErrorOnEveryGridPoint) {
+  const SimulatedSets sim = SimulateSets(Plan(TestKind::foucault, 0.0L, 4), 8);
+  const ReadingScatter axial = *EstimateScatter(sim.axial, std::nullopt);
+  MonteCarloSettings settings;
+  settings.trials = 300;
+  WorkerPool pool(WorkerPool::kUsableCpus);
+  const ConfidenceSummary s = *RunMonteCarlo(sim.measurement, axial, nullptr, settings, pool);
+  // Grid 20, 21, ..., 101 and 101.6.
+  ASSERT_EQ(s.bandRadius.size(), 83u);
+  EXPECT_EQ(s.bandRadius.front(), 20.0L);
+  EXPECT_EQ(s.bandRadius[1], 21.0L);
+  EXPECT_EQ(s.bandRadius.back(), 101.6L);
+  ExtReal widest = 0.0L;
+  for (std::size_t i = 0; i < s.bandRadius.size(); ++i) {
+    EXPECT_LE(s.bandLow[i], s.bandHigh[i]) << "at " << double(s.bandRadius[i]);
+    widest = std::max(widest, s.bandHigh[i] - s.bandLow[i]);
+  }
+  // At the inner radius every profile starts at height 0, so the error there
+  // is minus the parabola's height; the band is widest well inside, never
+  // wider than the P-V interval allows.
+  EXPECT_GT(widest, 0.0L);
+  EXPECT_LT(widest, s.peakToValley.high95);
+}
+
+// An absolute scatter whose first zone has a standard error so large that a
+// reading beyond sqrt(LDBL_MAX) overflows when the fixed-source slope squares
+// it: those trials fail, the others reduce.
+TEST(MonteCarlo, CountsFailedTrialsAndLeavesThemOut) {
+  const SimulatedSets sim = SimulateSets(Plan(TestKind::foucault, 2438.4L, 3), 2);
+  ReadingScatter axial = *EstimateScatter(sim.axial, std::nullopt);
+  const ExtReal root = std::sqrt(std::numeric_limits<ExtReal>::max());
+  axial.zero = ReadingZero::absolute;
+  axial.standardError[0] = root / 2.0L;
+  MonteCarloSettings settings;
+  settings.trials = 200;
+  settings.noiseFloor = false;
+  WorkerPool pool(WorkerPool::kUsableCpus);
+  const ConfidenceSummary s = *RunMonteCarlo(sim.measurement, axial, nullptr, settings, pool);
+  int large = 0;
+  for (int t = 0; t < settings.trials; ++t) {
+    const ExtReal d =
+        axial.standardError[0] *
+        (NormalDeviate({settings.seed, std::uint64_t(t), 1, DeviateStream::axialNormal}, 0) *
+         StudentScale({settings.seed, std::uint64_t(t), 0, DeviateStream::axialChiSquare},
+                      axial.zoneDegreesOfFreedom));
+    if (std::fabs(d) > 2.0L * root) ++large;
+  }
+  EXPECT_GE(s.failedTrials, large);
+  EXPECT_GT(s.failedTrials, 0);
+  EXPECT_LT(s.failedTrials, settings.trials);
+  EXPECT_TRUE(TooManyFailedTrials(s));
+  EXPECT_TRUE(std::isfinite(s.rms.high95));
+  EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0)
+      << "the trials' faults stay inside them";
+}
+
+TEST(MonteCarloThreads, DeviatesThatOverflowFailTheirTrialsWithTheTrapsOn) {
+  // The program runs with the traps on; a standard error near the largest
+  // number makes the deviates themselves overflow, in every thread.
+  const SimulatedSets sim = SimulateSets(Plan(TestKind::foucault, 0.0L, 3), 2);
+  ReadingScatter axial = *EstimateScatter(sim.axial, std::nullopt);
+  for (ExtReal& se : axial.standardError) se = std::numeric_limits<ExtReal>::max() / 2.0L;
+  MonteCarloSettings settings;
+  settings.trials = 50;
+  WorkerPool pool(3);
+  EnableFloatingPointTraps();
+  const ConfidenceSummary s = *RunMonteCarlo(sim.measurement, axial, nullptr, settings, pool);
+  fedisableexcept(FE_ALL_EXCEPT);
+  EXPECT_EQ(s.failedTrials, settings.trials);
+  EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0);
+}
+
+TEST(MonteCarlo, MeasuredReadingsThatDoNotReduceGiveNoStatement) {
+  SimulatedSets sim = SimulateSets(Plan(TestKind::foucault, 0.0L, 3), 2);
+  const ReadingScatter axial = *EstimateScatter(sim.axial, std::nullopt);
+  sim.measurement.capX[3] = std::numeric_limits<ExtReal>::quiet_NaN();
+  MonteCarloSettings settings;
+  settings.trials = 10;
+  WorkerPool pool(2);
+  EXPECT_FALSE(RunMonteCarlo(sim.measurement, axial, nullptr, settings, pool));
+}
+
+TEST(MonteCarlo, OneSetWithARepeatabilityDrawsNormalDeviates) {
+  const SimulatedSets sim = SimulateSets(Plan(TestKind::foucault, 0.0L, 1), 4);
+  EXPECT_FALSE(EstimateScatter(sim.axial, std::nullopt));
+  const ReadingScatter axial = *EstimateScatter(sim.axial, 0.03L);
+  MonteCarloSettings settings;
+  settings.trials = 200;
+  WorkerPool pool(WorkerPool::kUsableCpus);
+  const ConfidenceSummary s = *RunMonteCarlo(sim.measurement, axial, nullptr, settings, pool);
+  EXPECT_TRUE(s.axial.fromRepeatability);
+  EXPECT_EQ(s.axial.degreesOfFreedom, kKnownSigma);
+  EXPECT_EQ(s.axial.sigma, 0.03L);
+  EXPECT_EQ(s.failedTrials, 0);
+  EXPECT_LE(s.conicConstant.low95, s.conicConstant.low80);
+  EXPECT_LT(s.conicConstant.low80, s.conicConstant.median);
+  EXPECT_LT(s.conicConstant.median, s.conicConstant.high80);
+  EXPECT_LE(s.conicConstant.high80, s.conicConstant.high95);
+}
+
+TEST(ReduceTrial, AFaultFailsTheTrialAndLeavesTheTrapsAsTheyWere) {
+  const ReductionState exact = ExactMeasurement(Plan(TestKind::foucault, 0.0L, 1));
+  RealArray1 capX = exact.capX;
+  capX[2] = std::numeric_limits<ExtReal>::infinity();
+  ReductionState scratch;
+  EnableFloatingPointTraps();
+  const int traps = fegetexcept();
+  EXPECT_FALSE(ReduceTrial(exact, capX, exact.capY, false, scratch));
+  EXPECT_EQ(fegetexcept(), traps);
+  fedisableexcept(FE_ALL_EXCEPT);
+  // The same scratch record serves the next trial as a fresh one would.
+  ReductionState fresh;
+  const TrialFigures reused = *ReduceTrial(exact, exact.capX, exact.capY, true, scratch);
+  const TrialFigures clean = *ReduceTrial(exact, exact.capX, exact.capY, true, fresh);
+  EXPECT_EQ(reused.rms, clean.rms);
+  EXPECT_EQ(reused.conicConstant, clean.conicConstant);
+  EXPECT_EQ(reused.strehl, clean.strehl);
+  EXPECT_EQ(reused.surfaceError.size(), clean.surfaceError.size());
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// The confidence block as a person reads it: one screen, the table aligned,
+// a unit on every figure, and the lines that depend on the case.
+#include "output/confidence_block.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+FigureSpread Spread(ExtReal measured, ExtReal half80, ExtReal half95) {
+  return {measured,          measured,          measured - half80,
+          measured + half80, measured - half95, measured + half95};
+}
+
+// A 150 mm f/5 mirror read in 3 relative sets, its error far above the noise.
+ConfidenceSummary Example() {
+  ConfidenceSummary s;
+  s.seed = 1;
+  s.trials = 2000;
+  s.axial = {false, true, 3, 7, 0.0442L, 12, false, 0.0442L, 0.0442L, 12};
+  s.focalLength = Spread(749.861L, 0.31L, 0.52L);
+  s.vertexRadius = Spread(1499.70L, 0.62L, 1.1L);
+  s.conicConstant = Spread(-0.6972L, 0.026L, 0.041L);
+  s.peakToValley = Spread(89.67e-6L, 6.2e-6L, 9.8e-6L);
+  s.rms = Spread(26.55e-6L, 2.5e-6L, 3.9e-6L);
+  s.strehl = Spread(0.6868L, 0.048L, 0.074L);
+  s.strehlAtLeast08 = 0.0125L;
+  s.hasNoiseFloor = true;
+  s.noiseFloorPeakToValley = 9.23e-6L;
+  s.noiseFloorRms = 2.33e-6L;
+  s.noiseReachesRms = 0.0L;
+  return s;
+}
+
+TEST(ConfidenceBlock, FitsOneScreenWithTheTableAligned) {
+  ConfidenceSummary s = Example();
+  // The longest case: lateral readings too, both with zone sigmas, a warning.
+  s.axial.perZone = true;
+  s.hasLateral = true;
+  s.lateral = s.axial;
+  s.failedTrials = 100;
+  const std::vector<std::string> lines = ConfidenceBlockLines(s);
+  EXPECT_LE(lines.size(), 24u);
+  for (const std::string& line : lines) EXPECT_LE(line.size(), 79u) << line;
+  std::size_t header = 0;
+  while (header < lines.size() && lines[header].find("measured") == std::string::npos) ++header;
+  ASSERT_LT(header + 8, lines.size());
+  // The eight rows under the header end at the same column and put their
+  // ".." at the same columns.
+  const std::string& first = lines[header + 1];
+  for (std::size_t i = header + 1; i <= header + 8; ++i) {
+    EXPECT_EQ(lines[i].size(), first.size()) << lines[i];
+    EXPECT_EQ(lines[i].find(" .. "), first.find(" .. ")) << lines[i];
+    EXPECT_EQ(lines[i].rfind(" .. "), first.rfind(" .. ")) << lines[i];
+  }
+  EXPECT_EQ(lines[header].size(), first.size()) << "the header spans the columns";
+}
+
+TEST(ConfidenceBlock, ShowsEveryFigureWithItsUnit) {
+  const std::vector<std::string> lines = ConfidenceBlockLines(Example());
+  const std::vector<std::string> expected = {
+      "",
+      "How sure: 2000 trials on the scatter of the readings (seed 1, 0 failed)",
+      "Axial readings: sigma 0.0442 mm, 12 degrees of freedom",
+      "  pooled over 3 sets of relative readings at 7 zones",
+  };
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[i], expected[i]);
+  const std::string all = [&] {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+  }();
+  EXPECT_NE(
+      all.find("Focal length, mm       749.86   749.86   749.55 ..  750.17   749.34 ..  750.38"),
+      std::string::npos)
+      << all;
+  EXPECT_NE(
+      all.find("P-V surface, nm          89.7     89.7     83.5 ..    95.9     79.9 ..    99.5"),
+      std::string::npos)
+      << all;
+  // 89.67 nm of surface is 2 x 89.67 / 550 = 0.326 waves of wavefront.
+  EXPECT_NE(all.find("P-V wavefront, waves    0.326"), std::string::npos) << all;
+  EXPECT_NE(all.find("Probability of a Strehl ratio of 0.8 or more: 1.3 %"), std::string::npos);
+  EXPECT_NE(all.find("P-V 9.2 nm, RMS 2.3 nm"), std::string::npos);
+  EXPECT_NE(
+      all.find("Stands out of the noise: a perfect mirror shows this RMS in 0.0 % of trials."),
+      std::string::npos);
+  EXPECT_EQ(all.find("Warning"), std::string::npos);
+}
+
+TEST(ConfidenceBlock, SaysWhatTheCaseNeeds) {
+  ConfidenceSummary s = Example();
+  s.noiseReachesRms = 0.34L;
+  s.failedTrials = 21;
+  s.axial = {true, false, 1, 7, 0.05L, 0, false, 0.05L, 0.05L, 0};
+  std::string all;
+  for (const std::string& line : ConfidenceBlockLines(s)) all += line + "\n";
+  EXPECT_NE(
+      all.find("Cannot be told from noise: a perfect mirror shows this RMS in 34.0 % of trials."),
+      std::string::npos)
+      << all;
+  EXPECT_NE(all.find("Axial readings: sigma 0.0500 mm, the stated repeatability\n"
+                     "  taken as known (normal deviates), for 1 set at 7 zones\n"),
+            std::string::npos)
+      << all;
+  EXPECT_NE(all.find("Warning: 1.1 % of the trials failed"), std::string::npos) << all;
+
+  s.failedTrials = 20;  // exactly 1 %: no warning
+  all.clear();
+  for (const std::string& line : ConfidenceBlockLines(s)) all += line + "\n";
+  EXPECT_EQ(all.find("Warning"), std::string::npos) << all;
+
+  s.axial = {false, true, 5, 7, 0.04L, 24, true, 0.031L, 0.052L, 4};
+  all.clear();
+  for (const std::string& line : ConfidenceBlockLines(s)) all += line + "\n";
+  EXPECT_NE(
+      all.find("each zone drawn with its own: 0.0310 .. 0.0520 mm, 4 degrees of freedom each"),
+      std::string::npos)
+      << all;
+
+  s.failedTrials = s.trials;
+  const std::vector<std::string> failed = ConfidenceBlockLines(s);
+  ASSERT_EQ(failed.size(), 3u);
+  EXPECT_EQ(failed[2], "Every trial failed to reduce: no confidence statement.");
+}
+
+}  // namespace
