@@ -139,6 +139,62 @@ INSTANTIATE_TEST_SUITE_P(
         ExactCase{"HyperboloidPoorMansFixed", TestKind::poorMan, "fixed", -1.6L, true, ""},
         ExactCase{"SphereFoucault", TestKind::foucault, "moving", 0.0L, false, ""}));
 
+// Two passes of the same mirror from different zeros: each set alone is the
+// combined measurement, so its line repeats the summary's figures; the lines
+// follow the final summary at once.
+TEST(SheetRunTest, TwoSetsPrintEachSetReducedAloneAfterTheFinalSummary) {
+  MirrorShape mirror;
+  mirror.vertexRadius = 2438.4L;
+  mirror.conicConstant = -0.8L;
+  ExactSheet sheet;
+  sheet.diameter = 203.2L;
+  sheet.roc = 2438.4L;
+  sheet.relative = true;
+  sheet.edges = {0.0L, 30.0L, 50.0L, 66.0L, 80.0L, 92.0L, 101.6L};
+  sheet.sets = {{"pass 1", mirror, 2400.0L, {}}, {"pass 2", mirror, 2450.0L, {}}};
+  ScratchDirectory dir;
+  dir.Write("m.toml", ExactSheetText(sheet));
+  const ProgramRun run = RunZonal(dir, "m.toml");
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  const std::string focal = After(run.out, "parabola = ");
+  const std::string conic = After(run.out, "deformation b = ");
+  const std::string block = "Plot file:  MIRROR.GGP.\r\n\r\nEach reading set reduced alone:\r\n";
+  const std::size_t at = run.out.rfind(block);
+  ASSERT_NE(at, std::string::npos) << run.out;
+  std::size_t line = at + block.size();
+  for (const char* label : {"pass 1", "pass 2"}) {
+    const std::string expected = std::string(label) + ": focal length " +
+                                 focal.substr(0, focal.size() - 1) + ", conic " + conic + ", P-V ";
+    EXPECT_EQ(run.out.substr(line, expected.size()), expected);
+    line = run.out.find("\r\n", line) + 2;
+  }
+}
+
+// One set prints no set lines; the confidence statement needs a stated
+// repeatability then.
+TEST(SheetRunTest, OneSetPrintsNoSetLinesAndNoConfidenceWithoutRepeatability) {
+  ExactSheet sheet;
+  sheet.diameter = 200.0L;
+  sheet.radii = {20.0L, 45.0L, 70.0L, 95.0L};
+  MirrorShape mirror;
+  mirror.vertexRadius = 2000.0L;
+  mirror.conicConstant = -1.0L;
+  sheet.sets = {{"", mirror, 0.0L, {}}};
+  ScratchDirectory dir;
+  dir.Write("m.toml", ExactSheetText(sheet));
+  const ProgramRun plain = RunZonal(dir, "m.toml");
+  EXPECT_EQ(plain.exitStatus, 0);
+  EXPECT_EQ(plain.out.find("Each reading set"), std::string::npos);
+  EXPECT_EQ(plain.out.find("How sure"), std::string::npos);
+  EXPECT_EQ(plain.out.substr(plain.out.size() - 25), "Plot file:  MIRROR.GGP.\r\n");
+
+  sheet.repeatability = 0.005L;
+  dir.Write("m.toml", ExactSheetText(sheet));
+  const ProgramRun stated = RunZonal(dir, "m.toml");
+  EXPECT_EQ(stated.exitStatus, 0);
+  EXPECT_NE(stated.out.find("How sure"), std::string::npos);
+}
+
 TEST(SheetRunTest, BadSheetGetsOneLineOnStandardErrorAndLeavesThePlotFile) {
   ScratchDirectory dir;
   dir.Write("MIRROR.GGP", "earlier result\r\n");
