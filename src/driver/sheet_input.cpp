@@ -2,6 +2,7 @@
 #include "driver/sheet_input.h"
 
 #include "input/combine_sheet.h"
+#include "input/measurement_file_writer.h"
 #include "input/sheet_reader.h"
 #include "optics/parabola_readings.h"
 #include "platform/console.h"
@@ -27,10 +28,20 @@ RealArray1 ParaboloidAxialReadings(const MeasurementSheet& sheet) {
   return expected;
 }
 
-ReadingSets ReadSheetInput(const std::string& path, ReductionState& state) {
+ReadingSets CombineSheetInput(const std::string& path, ReductionState& state) {
   const MeasurementSheet sheet = ReadSheet(path);
   const RealArray1 expected = sheet.relative ? ParaboloidAxialReadings(sheet) : RealArray1();
-  ReadingSets sets = CombineSheet(sheet, expected, state);
+  return CombineSheet(sheet, expected, state);
+}
+
+std::vector<std::string> ClassicFileOfSheet(const std::string& path) {
+  ReductionState state;
+  CombineSheetInput(path, state);
+  return MeasurementFileLines(state);
+}
+
+ReadingSets ReadSheetInput(const std::string& path, ReductionState& state) {
+  ReadingSets sets = CombineSheetInput(path, state);
   ConsoleWriteLine("");
   ConsoleWriteLine(state.title);
   ConsoleWriteLine(state.summaryLines[2]);

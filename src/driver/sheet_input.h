@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "input/measurement_sheet.h"
 #include "model/reading_sets.h"
@@ -15,8 +16,16 @@
 // parabola, here for the tape-measured radius. Needs sheet.roc > 0.
 RealArray1 ParaboloidAxialReadings(const MeasurementSheet& sheet);
 
-// Reads the sheet at path (ReadSheet), fills the input group of state and
-// summary lines 1 and 2 (CombineSheet), then writes an empty line, the title and
-// summary line 2 to the console. Returns the reading sets. Errors arrive as
-// ReadSheet throws them, before anything is written.
+// Reads the sheet at path (ReadSheet) and fills the input group of state and
+// summary lines 1 and 2 (CombineSheet), placing relative readings by
+// ParaboloidAxialReadings. Returns the reading sets. Prints nothing; errors
+// arrive as ReadSheet throws them.
+ReadingSets CombineSheetInput(const std::string& path, ReductionState& state);
+
+// CombineSheetInput, then an empty line, the title and summary line 2 on the
+// console, as the classic reader echoes them.
 ReadingSets ReadSheetInput(const std::string& path, ReductionState& state);
+
+// The lines of the classic measurement file that holds the sheet's combined
+// readings (MeasurementFileLines), for the run to write out.
+std::vector<std::string> ClassicFileOfSheet(const std::string& path);
