@@ -13,18 +13,20 @@ ReadingTable SingleSet(const RealArray1& readings) {
   return sets;
 }
 
-void ShowConfidenceStatement(const ReductionState& measurement, const ReadingTable& axialSets,
-                             const ReadingTable* lateralSets, const ConfidenceRequest& request,
-                             WorkerPool& pool) {
-  if (request.trials == 0) return;
+std::optional<ConfidenceSummary> ShowConfidenceStatement(const ReductionState& measurement,
+                                                         const ReadingTable& axialSets,
+                                                         const ReadingTable* lateralSets,
+                                                         const ConfidenceRequest& request,
+                                                         WorkerPool& pool) {
+  if (request.trials == 0) return std::nullopt;
   const std::optional<ReadingScatter> axial = EstimateScatter(axialSets, request.repeatability);
   if (!axial) {
-    if (axialSets.setCount == 1 && !request.asked) return;
+    if (axialSets.setCount == 1 && !request.asked) return std::nullopt;
     ConsoleWriteLine("");
     ConsoleWriteLine(NoConfidenceLine(axialSets.setCount == 1
                                           ? "one reading set and no repeatability given"
                                           : "the reading sets leave no scatter to estimate"));
-    return;
+    return std::nullopt;
   }
   std::optional<ReadingScatter> lateral;
   if (measurement.testKind == TestKind::caustic && lateralSets != nullptr) {
@@ -38,7 +40,8 @@ void ShowConfidenceStatement(const ReductionState& measurement, const ReadingTab
   if (!summary) {
     ConsoleWriteLine("");
     ConsoleWriteLine(NoConfidenceLine("the combined readings do not reduce with the traps masked"));
-    return;
+    return std::nullopt;
   }
   for (const std::string& line : ConfidenceBlockLines(*summary)) ConsoleWriteLine(line);
+  return summary;
 }

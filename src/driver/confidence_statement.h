@@ -28,7 +28,10 @@ ReadingTable SingleSet(const RealArray1& readings);
 // the combined readings) and the reading sets of its axial and, for the
 // caustic test, lateral readings, on `pool`, and prints the block, or the one line that
 // says why there is none. Prints nothing for request.trials == 0, nor for one
-// set without a repeatability unless request.asked.
-void ShowConfidenceStatement(const ReductionState& measurement, const ReadingTable& axialSets,
-                             const ReadingTable* lateralSets, const ConfidenceRequest& request,
-                             WorkerPool& pool);
+// set without a repeatability unless request.asked. Returns the statement
+// printed, for the exports; nullopt when there is none.
+std::optional<ConfidenceSummary> ShowConfidenceStatement(const ReductionState& measurement,
+                                                         const ReadingTable& axialSets,
+                                                         const ReadingTable* lateralSets,
+                                                         const ConfidenceRequest& request,
+                                                         WorkerPool& pool);

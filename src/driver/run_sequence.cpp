@@ -2,11 +2,13 @@
 // file written as the rows appear, the summary and the deviation plot.
 #include "driver/run_sequence.h"
 
+#include <optional>
 #include <string>
 
 #include "driver/confidence_statement.h"
 #include "driver/reading_sets_report.h"
 #include "driver/reduction_limits.h"
+#include "driver/run_exports.h"
 #include "driver/sheet_input.h"
 #include "driver/target_report.h"
 #include "input/measurement_reader.h"
@@ -16,6 +18,7 @@
 #include "optics/pupil_integrals.h"
 #include "output/deviation_plot.h"
 #include "output/plot_file.h"
+#include "output/result_recorder.h"
 #include "output/summary.h"
 #include "platform/fatal_message.h"
 #include "platform/text_file_reader.h"
@@ -51,25 +54,38 @@ void Reduce(ReductionState& state) {
 
 }  // namespace
 
-void EvaluateIntoPlotFile(ReductionState& state, WorkerPool& pool) {
+EvaluatedRows EvaluateIntoPlotFile(ReductionState& state, WorkerPool& pool) {
   PlotFile plot = OpenPlotFile();
+  // The rows pass through to the plot file unchanged and are kept for the exports.
+  ResultRecorder recorder(plot, plot);
   plot.WritePlotHeader(state);
   plot.WriteObsSection(state);
   plot.BeginSurfaceSection();
-  EvaluateSurface(state, plot);
+  EvaluateSurface(state, recorder);
   plot.EndSection();
   FormPupilIntegrals(state);
-  WriteFarFieldSection(state, plot, pool);
+  WriteFarFieldSection(state, recorder, pool);
+  return {recorder.surfaceRows(), recorder.farFieldRows()};
 }
 
 int RunSequence(int argumentCount, char** arguments, ReductionState& state) {
   if (argumentCount != 1) throw FatalMessage("Need name of data file on command line.");
-  const ReadingSets sets = ReadInput(arguments[0], state);
+  return RunMeasurement(arguments[0], ExportPaths{}, state);
+}
+
+int RunMeasurement(const std::string& path, const ExportPaths& exports, ReductionState& state) {
+  if (exports.JsonToStandardOutput()) KeepStandardOutputForJson();
+  const ReadingSets sets = ReadInput(path, state);
   Reduce(state);
   // As many threads as this process may use CPUs; none of them is started
   // before the far field needs it, so a run that fails earlier starts none.
   WorkerPool pool(WorkerPool::kUsableCpus);
-  EvaluateIntoPlotFile(state, pool);
+  const EvaluatedRows rows = EvaluateIntoPlotFile(state, pool);
+  // Gathered before the plot and the summaries touch the record.
+  std::optional<RunResults> results;
+  if (exports.Any()) {
+    results = CollectRunResults(state, rows.surface, rows.farField, MakeRunInfo(path));
+  }
   const std::optional<TargetReport> target = JudgeAgainstTarget(state, kParaboloidConic);
   ShowSummary(state);
   ShowDeviationPlot(state);
@@ -84,6 +100,11 @@ int RunSequence(int argumentCount, char** arguments, ReductionState& state) {
   if (sheet && sets.repeatability > 0.0L) request.repeatability = sets.repeatability;
   const ReadingTable axial = sheet ? AxialTable(sets) : SingleSet(state.capX);
   const ReadingTable lateral = sheet ? LateralTable(sets) : SingleSet(state.capY);
-  ShowConfidenceStatement(state, axial, &lateral, request, pool);
+  const std::optional<ConfidenceSummary> confidence =
+      ShowConfidenceStatement(state, axial, &lateral, request, pool);
+  if (results) {
+    if (confidence) AttachConfidence(*results, *confidence);
+    WriteExports(exports, *results);
+  }
   return 0;
 }

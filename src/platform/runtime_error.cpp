@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -83,6 +84,17 @@ void UnregisterOpenWriter(LineWriter* writer) {
 }
 
 void RuntimeError(int code, std::string_view what) {
+  // Threads that fault together (the workers of one batch) end the run once:
+  // the first writes its line and exits, the others wait for the end. A fault
+  // while that thread itself is at it ends the process at once.
+  static std::atomic<pid_t> endingThread{0};
+  static_assert(std::atomic<pid_t>::is_always_lock_free, "used from a signal handler");
+  const pid_t self = ::gettid();
+  pid_t first = 0;
+  if (!endingThread.compare_exchange_strong(first, self)) {
+    if (first == self) ::_exit(code);
+    for (;;) ::pause();
+  }
   for (LineWriter* writer : openWriters) {
     if (writer != nullptr) writer->FlushQuietly();
   }
@@ -101,7 +113,8 @@ void RuntimeErrorFromErrno(int errnoValue, std::string_view operation) {
   char text[400];
   std::size_t used = AppendTo(text, 0, sizeof text, operation);
   used = AppendTo(text, used, sizeof text, ": ");
-  used = AppendTo(text, used, sizeof text, ::strerrordesc_np(code) ? ::strerrordesc_np(code) : "error");
+  used = AppendTo(text, used, sizeof text,
+                  ::strerrordesc_np(code) ? ::strerrordesc_np(code) : "error");
   RuntimeError(code, std::string_view(text, used));
 }
 

@@ -5,15 +5,17 @@
 
 #include <string_view>
 
-inline constexpr int kRuntimeBadNumber = 106;       // source line number does not convert
-inline constexpr int kRuntimeDivisionByZero = 200;  // floating-point division by zero
-inline constexpr int kRuntimeHeapOverflow = 203;    // memory could not be allocated
-inline constexpr int kRuntimeOverflow = 205;        // floating-point overflow
+inline constexpr int kRuntimeBadNumber = 106;         // source line number does not convert
+inline constexpr int kRuntimeDivisionByZero = 200;    // floating-point division by zero
+inline constexpr int kRuntimeHeapOverflow = 203;      // memory could not be allocated
+inline constexpr int kRuntimeOverflow = 205;          // floating-point overflow
 inline constexpr int kRuntimeInvalidOperation = 207;  // e.g. the root of a negative number
 
 // Writes "Runtime error N: what" to standard output (standard error if that
 // fails), after flushing every open output file, and ends the process with exit
-// status `code`. Safe to call from the floating-point trap handler.
+// status `code`. Safe to call from the floating-point trap handler. Of several
+// threads that call it at once only the first writes and exits; the others
+// wait for the end of the process.
 [[noreturn]] void RuntimeError(int code, std::string_view what);
 
 // RuntimeError for a failed operating-system call: the number is errno (5, an

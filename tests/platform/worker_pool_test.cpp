@@ -10,6 +10,7 @@
 #include <cfenv>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -187,6 +188,25 @@ TEST_F(WorkerPoolThreadsDeathTest, AFaultInAWorkerIsTheRuntimeErrorOfTheCaller) 
         std::_Exit(0);
       },
       ::testing::ExitedWithCode(200), "Runtime error 200: division by zero");
+}
+
+TEST_F(WorkerPoolThreadsDeathTest, FaultsOnEveryThreadAtOnceEndTheRunWithOneLine) {
+  // Eight threads divide by zero at the same moment: one runtime error line,
+  // as from a serial run, not one per thread. (What the test framework has
+  // printed goes out first, so that standard error holds that line alone.)
+  EXPECT_EXIT(
+      {
+        std::fflush(stdout);
+        ::dup2(STDERR_FILENO, STDOUT_FILENO);
+        InstallRuntimeErrorHandlers();
+        WorkerPool pool(8);
+        RunOncePerThread(pool, 8, [](int) {
+          volatile long double q = 1.0L / zero;
+          (void)q;
+        });
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(200), "^Runtime error 200: division by zero\r\n$");
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+// The exports a run is asked for, beside MIRROR.GGP: the HTML report, JSON,
+// CSV and the wavefront grid, each written from the results of the run.
+#pragma once
+
+#include <string>
+
+#include "output/run_results.h"
+
+// The files asked for; an empty path is not written. A JSON path of "-" is
+// standard output.
+struct ExportPaths {
+  std::string report;
+  std::string json;
+  std::string csv;
+  std::string wft;
+  bool Any() const { return !report.empty() || !json.empty() || !csv.empty() || !wft.empty(); }
+  bool JsonToStandardOutput() const { return json == "-"; }
+};
+
+// What the exports say about the run: the file name as given, the time now
+// (or SOURCE_DATE_EPOCH when set to a number of seconds, so that a build can
+// make reports that are identical byte for byte), in UTC, and the version.
+RunInfo MakeRunInfo(const std::string& fileName);
+
+// From here on, everything the console writes goes to standard error, so that
+// standard output holds the JSON document alone. Call before the first line
+// is printed.
+void KeepStandardOutputForJson();
+
+// Writes each requested file: the report, the JSON document (to the standard
+// output kept by KeepStandardOutputForJson for "-"), the CSV table and the
+// wavefront grid. A file that cannot be written ends the run with a runtime
+// error naming it; the files written before it stay.
+void WriteExports(const ExportPaths& paths, const RunResults& results);

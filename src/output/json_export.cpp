@@ -1,0 +1,158 @@
+// The JSON document, built with nlohmann::json in the order of the
+// documentation (ordered_json keeps the keys as inserted).
+#include "output/json_export.h"
+
+#include <nlohmann/json.hpp>
+
+#include "output/verdicts.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+double D(ExtReal v) { return static_cast<double>(v); }
+
+Json IntervalJson(const Interval& i) {
+  return Json{{"median", D(i.median)},
+              {"p10", D(i.p10)},
+              {"p90", D(i.p90)},
+              {"p2_5", D(i.p2_5)},
+              {"p97_5", D(i.p97_5)}};
+}
+
+Json InputJson(const RunResults& r) {
+  Json input;
+  input["title"] = r.title;
+  input["file"] = r.run.fileName;
+  input["test"] = TestKey(r.testKind);
+  if (r.sourceMode == SourceMode::moving) {
+    input["source"] = "moving";
+  } else {
+    input["source"] = "fixed";
+    input["source_distance_mm"] = D(r.sourceDistance);
+  }
+  input["diameter_mm"] = D(r.diameter);
+  input["hole_mm"] = D(r.hole);
+  input["wavelength_nm"] = 550;
+  Json zones = Json::array();
+  for (const ZoneResult& z : r.zones) {
+    Json zone{{"radius_mm", D(z.radius)}, {"axial_mm", D(z.axial)}, {"lateral_mm", D(z.lateral)}};
+    if (!z.setAxial.empty()) {
+      Json sets = Json::array();
+      for (ExtReal v : z.setAxial) sets.push_back(D(v));
+      zone["set_axial_mm"] = sets;
+    }
+    zones.push_back(zone);
+  }
+  input["zones"] = zones;
+  if (!r.setLabels.empty()) input["sets"] = r.setLabels;
+  return input;
+}
+
+Json ResultsJson(const RunResults& r) {
+  const Figures& f = r.figures;
+  Json results;
+  results["focal_length_mm"] = D(f.focalLength);
+  results["f_ratio"] = D(f.fRatio);
+  results["curvature_radius_mm"] = D(f.curvatureRadius);
+  results["conic_radius_mm"] = D(f.conicRadius);
+  results["conic_constant"] = D(f.conicConstant);
+  results["correction_percent"] = D(CorrectionPercent(f.conicConstant));
+  results["pv_nm"] = D(f.pvNm);
+  results["rms_nm"] = D(f.rmsNm);
+  results["pv_wavefront_nm"] = D(f.pvNm * 2.0L);
+  results["rms_wavefront_nm"] = D(f.rmsNm * 2.0L);
+  results["pv_waves"] = D(f.pvWaves);
+  results["rms_waves"] = D(f.rmsWaves);
+  results["strehl"] = D(f.strehl);
+  results["airy_radius_mm"] = D(f.airyRadiusMm);
+  results["verdicts"] = Json{{"conic", ConicVerdict(f.conicConstant)},
+                             {"pv", PeakToValleyVerdict(f.pvWaves)},
+                             {"rms", RmsVerdict(f.rmsWaves)},
+                             {"strehl", StrehlVerdict(f.strehl)}};
+  return results;
+}
+
+Json ZoneTableJson(const RunResults& r) {
+  Json table = Json::array();
+  for (const ZoneResult& z : r.zones) {
+    table.push_back(Json{{"radius_mm", D(z.radius)},
+                         {"axial_mm", D(z.axial)},
+                         {"expected_axial_mm", D(z.expectedAxial)},
+                         {"difference_mm", D(z.axial - z.expectedAxial)},
+                         {"lateral_mm", D(z.lateral)},
+                         {"expected_lateral_mm", D(z.expectedLateral)},
+                         {"tolerance_mm", D(z.axialTolerance)},
+                         {"lambda_f_over_rho", D(z.lambdaFOverRho)}});
+  }
+  return table;
+}
+
+Json ProfileJson(const RunResults& r) {
+  Json profile = Json::array();
+  const ConfidenceFigures* c = r.confidence ? &*r.confidence : nullptr;
+  for (std::size_t i = 0; i < r.profile.size(); ++i) {
+    const ProfilePoint& p = r.profile[i];
+    Json point{{"r_mm", D(p.r)}, {"z_mm", D(p.z)}, {"deviation_nm", D(p.deviationNm)}};
+    if (c && i < c->bandLowNm.size() && i < c->bandHighNm.size()) {
+      point["band_low_nm"] = D(c->bandLowNm[i]);
+      point["band_high_nm"] = D(c->bandHighNm[i]);
+    }
+    profile.push_back(point);
+  }
+  return profile;
+}
+
+Json FarFieldJson(const RunResults& r) {
+  Json rows = Json::array();
+  for (const FarFieldPoint& p : r.farField) {
+    rows.push_back(Json{{"angle_arcsec", D(p.angleArcsec)},
+                        {"psf_mag", D(p.psfMag)},
+                        {"airy_mag", D(p.airyMag)},
+                        {"eer_percent", D(p.eerPercent)},
+                        {"encircled_energy_percent", D(p.mirrorEnergy * 100.0L)},
+                        {"perfect_encircled_energy_percent", D(p.perfectEnergy * 100.0L)}});
+  }
+  return rows;
+}
+
+Json SetsJson(const RunResults& r) {
+  Json sets = Json::array();
+  for (const SetResult& s : r.sets) {
+    sets.push_back(Json{{"label", s.label},
+                        {"focal_length_mm", D(s.focalLength)},
+                        {"conic_constant", D(s.conicConstant)},
+                        {"pv_waves", D(s.pvWaves)},
+                        {"rms_waves", D(s.rmsWaves)},
+                        {"strehl", D(s.strehl)}});
+  }
+  return sets;
+}
+
+Json ConfidenceJson(const ConfidenceFigures& c) {
+  return Json{{"focal_length_mm", IntervalJson(c.focalLength)},
+              {"curvature_radius_mm", IntervalJson(c.curvatureRadius)},
+              {"conic_radius_mm", IntervalJson(c.conicRadius)},
+              {"conic_constant", IntervalJson(c.conicConstant)},
+              {"pv_nm", IntervalJson(c.pvNm)},
+              {"rms_nm", IntervalJson(c.rmsNm)},
+              {"pv_waves", IntervalJson(c.pvWaves)},
+              {"rms_waves", IntervalJson(c.rmsWaves)},
+              {"strehl", IntervalJson(c.strehl)}};
+}
+
+}  // namespace
+
+std::string JsonExport(const RunResults& results) {
+  Json doc;
+  doc["zonal_version"] = results.run.version;
+  doc["run_time"] = results.run.runTime;
+  doc["input"] = InputJson(results);
+  doc["results"] = ResultsJson(results);
+  doc["zone_table"] = ZoneTableJson(results);
+  doc["profile"] = ProfileJson(results);
+  doc["far_field"] = FarFieldJson(results);
+  if (results.sets.size() > 1) doc["sets"] = SetsJson(results);
+  if (results.confidence) doc["confidence"] = ConfidenceJson(*results.confidence);
+  return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
+}

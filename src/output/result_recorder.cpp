@@ -1,0 +1,19 @@
+// The recording tee: keep a copy, pass the call on.
+#include "output/result_recorder.h"
+
+void ResultRecorder::WriteSurfaceRow(const SurfaceRow& row) {
+  surfaceRows_.push_back(row);
+  surface_.WriteSurfaceRow(row);
+}
+
+void ResultRecorder::BeginFarFieldSection() { farField_.BeginFarFieldSection(); }
+
+void ResultRecorder::WriteFarFieldRow(ExtReal ang, ExtReal airy, ExtReal psf, ExtReal eer,
+                                      bool first) {
+  farFieldRows_.push_back({ang, airy, psf, eer});
+  farField_.WriteFarFieldRow(ang, airy, psf, eer, first);
+}
+
+void ResultRecorder::EndSection() { farField_.EndSection(); }
+
+void ResultRecorder::ClosePlotFile() { farField_.ClosePlotFile(); }

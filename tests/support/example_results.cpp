@@ -1,0 +1,48 @@
+// The phases of a run up to the far field, with sinks that write nothing.
+#include "support/example_results.h"
+
+#include <memory>
+
+#include "input/measurement_reader.h"
+#include "optics/evaluate_surface.h"
+#include "optics/far_field.h"
+#include "optics/pupil_integrals.h"
+#include "output/result_recorder.h"
+#include "platform/fatal_message.h"
+#include "platform/text_file_reader.h"
+#include "reduction/conic_fit.h"
+#include "reduction/parabola_fit.h"
+#include "reduction/reading_fit.h"
+#include "reduction/surface_integration.h"
+
+namespace {
+
+class NullSinks final : public SurfaceRowSink, public FarFieldSink {
+ public:
+  void WriteSurfaceRow(const SurfaceRow&) override {}
+  void BeginFarFieldSection() override {}
+  void WriteFarFieldRow(ExtReal, ExtReal, ExtReal, ExtReal, bool) override {}
+  void EndSection() override {}
+  void ClosePlotFile() override {}
+};
+
+}  // namespace
+
+RunResults ResultsOfMeasurementFile(const std::string& path) {
+  auto state = std::make_unique<ReductionState>();
+  std::unique_ptr<TextFileReader> file = TextFileReader::Open(path);
+  if (!file) throw FatalMessage(path + " not found.");
+  ReadMeasurementFile(*file, *state);
+  PrepareReadingFits(*state);
+  FitTestReadings(*state);
+  IntegrateSurface(*state);
+  FitParabola(*state);
+  FitConic(*state);
+  NullSinks null;
+  ResultRecorder recorder(null, null);
+  EvaluateSurface(*state, recorder);
+  FormPupilIntegrals(*state);
+  WriteFarFieldSection(*state, recorder);
+  return CollectRunResults(*state, recorder.surfaceRows(), recorder.farFieldRows(),
+                           {"test run", "2000-01-01 00:00:00 UTC", "test"});
+}
