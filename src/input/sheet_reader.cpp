@@ -118,8 +118,17 @@ class Faults {
 
 // A number as the sheet writes it, in extended precision: integers exactly,
 // floating values from their own digits (the parser keeps only a double).
+// No length of a mirror test comes near this many of its units; a number
+// beyond it is a slip, and would only overflow the reduction later.
+constexpr ExtReal kMaxMagnitude = 1e15L;
+
+ExtReal InRange(const Faults& faults, const Value& v, std::string_view key, ExtReal value) {
+  if (std::fabs(value) > kMaxMagnitude) faults.At(v, key, "out of range (beyond 1e15)");
+  return value;
+}
+
 ExtReal Number(const Faults& faults, const Value& v, std::string_view key) {
-  if (v.is_integer()) return ExtReal(v.as_integer());
+  if (v.is_integer()) return InRange(faults, v, key, ExtReal(v.as_integer()));
   if (!v.is_floating()) {
     faults.At(v, key, "expected a number, found " + std::string(KindOf(v)));
   }
@@ -138,7 +147,7 @@ ExtReal Number(const Faults& faults, const Value& v, std::string_view key) {
   if (digits.empty() || end != digits.c_str() + digits.size() || !std::isfinite(value)) {
     faults.At(v, key, "not a finite number");
   }
-  return value;
+  return InRange(faults, v, key, value);
 }
 
 std::string Text(const Faults& faults, const Value& v, std::string_view key) {

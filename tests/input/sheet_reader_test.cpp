@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "input/sheet_error.h"
-#include "numerics/numerics_test_support.h"
 #include "input/zone_radius.h"
+#include "numerics/numerics_test_support.h"
 #include "platform/fatal_message.h"
 #include "support/run_program.h"
 
@@ -208,6 +208,10 @@ INSTANTIATE_TEST_SUITE_P(
                  "m.toml:6: error: radii: expected a list of numbers, found a number"},
         BadSheet{"NotFinite", Replaced(3, "hole = nan"),
                  "m.toml:3: error: hole: not a finite number"},
+        BadSheet{"BeyondDoubleRange", Replaced(8, "axial = [1, 1e400, 3]"),
+                 "m.toml:8: error: set[1].axial: out of range (beyond 1e15)"},
+        BadSheet{"HugeInteger", Replaced(5, "source = 9000000000000000000"),
+                 "m.toml:5: error: source: out of range (beyond 1e15)"},
         BadSheet{"UnknownTest", Replaced(4, "test = \"focault\""),
                  "m.toml:4: error: test: \"focault\" is not \"foucault\", \"caustic\" or "
                  "\"poorman\""},
