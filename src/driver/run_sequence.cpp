@@ -20,6 +20,7 @@
 #include "output/plot_file.h"
 #include "output/result_recorder.h"
 #include "output/summary.h"
+#include "output/target_results.h"
 #include "platform/fatal_message.h"
 #include "platform/text_file_reader.h"
 #include "reduction/conic_fit.h"
@@ -86,12 +87,15 @@ int RunMeasurement(const std::string& path, const ExportPaths& exports, Reductio
   if (exports.Any()) {
     results = CollectRunResults(state, rows.surface, rows.farField, MakeRunInfo(path));
   }
-  const std::optional<TargetReport> target = JudgeAgainstTarget(state, kParaboloidConic);
+  const std::optional<TargetReport> target = JudgeAgainstTarget(state, kParaboloidConic, pool);
+  if (results && target && TargetFitted(*target)) {
+    AttachTarget(*results, target->target, target->correction);
+  }
   ShowSummary(state);
   ShowDeviationPlot(state);
   PrintSummaryLines(state, 1, 15);
-  if (target) PrintTargetReport(*target);
   PrintReadingSets(state, sets);
+  const bool targetShown = !target || PrintTargetReport(*target);
   // A classic file holds one set of readings: without a stated repeatability
   // there is no scatter to judge, and the run prints nothing more. A sheet
   // brings its sets, and for one set perhaps the repeatability of a reading.
@@ -106,5 +110,5 @@ int RunMeasurement(const std::string& path, const ExportPaths& exports, Reductio
     if (confidence) AttachConfidence(*results, *confidence);
     WriteExports(exports, *results);
   }
-  return 0;
+  return targetShown ? 0 : 1;
 }

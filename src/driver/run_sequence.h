@@ -24,8 +24,9 @@ struct EvaluatedRows {
 EvaluatedRows EvaluateIntoPlotFile(ReductionState& state, WorkerPool& pool);
 
 // Runs steps 2 onward for the arguments after the program name (the Bessel
-// tables are built before). Returns the exit status of a complete run; the
-// program's own fatal messages arrive as FatalMessage.
+// tables are built before). Returns the exit status of a complete run: 0, or 1
+// when a target conic could not be fitted (its line printed after the
+// summary); the program's own fatal messages arrive as FatalMessage.
 int RunSequence(int argumentCount, char** arguments, ReductionState& state);
 
 // The run of one measurement file after the command line: reading, reduction,

@@ -5,25 +5,32 @@
 
 #include "output/target_summary.h"
 #include "platform/console.h"
-#include "platform/fatal_message.h"
 
-std::optional<TargetReport> JudgeAgainstTarget(const ReductionState& state, ExtReal conicConstant) {
+std::optional<TargetReport> JudgeAgainstTarget(const ReductionState& state, ExtReal conicConstant,
+                                               WorkerPool& pool) {
   if (conicConstant == kParaboloidConic) return std::nullopt;
   TargetReport report;
-  report.target = EvaluateTarget(state, conicConstant);
+  report.target = EvaluateTarget(state, conicConstant, pool);
   if (report.target.fit.status == ConicFitStatus::converged) {
     report.correction = CorrectionAgainstTarget(state, report.target);
   }
   return report;
 }
 
-void PrintTargetReport(const TargetReport& report) {
+bool TargetFitted(const TargetReport& report) {
+  return report.target.fit.status == ConicFitStatus::converged &&
+         report.correction.bestFit.status == ConicFitStatus::converged;
+}
+
+bool PrintTargetReport(const TargetReport& report) {
   const std::string failure = TargetFailureLine(report.target, report.correction);
   if (!failure.empty()) {
     ConsoleWriteLine("");
-    throw FatalMessage(failure);
+    ConsoleWriteLine(failure);
+    return false;
   }
   for (const std::string& line : TargetSummaryLines(report.target, report.correction)) {
     ConsoleWriteLine(line);
   }
+  return true;
 }

@@ -9,6 +9,7 @@
 #include "numerics/ext_real.h"
 #include "optics/target_conic.h"
 #include "optics/target_correction.h"
+#include "platform/worker_pool.h"
 
 struct TargetReport {
   TargetEvaluation target;
@@ -18,9 +19,16 @@ struct TargetReport {
 // Nothing for the paraboloid's constant (a run without a target is the run as
 // it always was); otherwise the target's figures and the correction, computed
 // on copies of the reduced state (which must still hold the evaluation's grid,
-// so before the deviation plot moves its ends).
-std::optional<TargetReport> JudgeAgainstTarget(const ReductionState& state, ExtReal conicConstant);
+// so before the deviation plot moves its ends); the far field against the
+// target runs on the pool.
+std::optional<TargetReport> JudgeAgainstTarget(const ReductionState& state, ExtReal conicConstant,
+                                               WorkerPool& pool);
 
-// Prints the target block on the console; a target that could not be fitted
-// ends the run with its one-line message (FatalMessage) instead.
-void PrintTargetReport(const TargetReport& report);
+// True when both fits of the target converged, so that it has figures.
+bool TargetFitted(const TargetReport& report);
+
+// Prints the target block on the console, or for a target that could not be
+// fitted an empty line and its one-line message; false for the latter, so
+// that the run, which goes on with what else it was asked, ends with exit
+// status 1.
+bool PrintTargetReport(const TargetReport& report);

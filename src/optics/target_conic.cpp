@@ -62,6 +62,12 @@ ExtReal AreaWeightedRms(const ReductionState& against) {
 }  // namespace
 
 TargetEvaluation EvaluateTarget(const ReductionState& state, ExtReal conicConstant) {
+  WorkerPool callerOnly(1);
+  return EvaluateTarget(state, conicConstant, callerOnly);
+}
+
+TargetEvaluation EvaluateTarget(const ReductionState& state, ExtReal conicConstant,
+                                WorkerPool& pool) {
   TargetEvaluation target;
   target.conicConstant = conicConstant;
   ConicProfile start;
@@ -107,6 +113,6 @@ TargetEvaluation EvaluateTarget(const ReductionState& state, ExtReal conicConsta
 
   target.farField.reserve(kFarFieldSteps / 2 + 1);
   RecordingFarField rows(target.farField);
-  WriteFarFieldSection(against, rows);
+  WriteFarFieldSection(against, rows, pool);
   return target;
 }

@@ -9,6 +9,7 @@
 #include "numerics/ext_real.h"
 #include "numerics/indexed_array.h"
 #include "optics/conic_profile_fit.h"
+#include "platform/worker_pool.h"
 
 // The constant of the paraboloid, against which every run judges the mirror
 // anyway: a target of this constant adds nothing.
@@ -64,8 +65,13 @@ struct TargetEvaluation {
 //   RMS      = sqrt(|integral e^2 r dr| / integral r dr), PupilQuadrature of
 //              e_i^2 y_i over the annulus, (a^2 - b^2) / 2 in closed form;
 //   Strehl   = StrehlRatio of the pupil samples cos(K e_i) y_i, sin(K e_i) y_i;
-//   far field: WriteFarFieldSection on those samples, its rows recorded.
+//   far field: WriteFarFieldSection on those samples, its rows recorded (the
+//              focal-plane steps shared out over the pool's threads).
 // Reads the grid, the profile, the parabola, the annulus and the Bessel tables
 // (which must have been built); the state itself is not changed. A fit that
 // does not converge leaves everything after `fit` empty.
+TargetEvaluation EvaluateTarget(const ReductionState& state, ExtReal conicConstant,
+                                WorkerPool& pool);
+
+// The same in the calling thread alone.
 TargetEvaluation EvaluateTarget(const ReductionState& state, ExtReal conicConstant);

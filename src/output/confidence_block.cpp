@@ -89,7 +89,8 @@ std::vector<std::string> ConfidenceBlockLines(const ConfidenceSummary& s) {
   ScatterLines("Axial readings", s.axial, lines);
   if (s.hasLateral) ScatterLines("Lateral readings", s.lateral, lines);
   lines.push_back("");
-  lines.push_back(Pad("", kLabelWidth) + " measured   median       80 % interval       95 % interval");
+  lines.push_back(Pad("", kLabelWidth) +
+                  " measured   median       80 % interval       95 % interval");
   lines.push_back(Row("Focal length, mm", s.focalLength, 1.0L, 2));
   lines.push_back(Row("Vertex radius, mm", s.vertexRadius, 1.0L, 2));
   lines.push_back(Row("Conic constant", s.conicConstant, 1.0L, 3));

@@ -141,6 +141,53 @@ Json ConfidenceJson(const ConfidenceFigures& c) {
               {"strehl", IntervalJson(c.strehl)}};
 }
 
+Json Optional(const std::optional<ExtReal>& v) { return v ? Json(D(*v)) : Json(nullptr); }
+
+Json TargetJson(const TargetResults& t) {
+  Json target;
+  target["conic_constant"] = D(t.conicConstant);
+  target["vertex_radius_mm"] = D(t.vertexRadius);
+  target["pv_nm"] = D(t.figures.pvNm);
+  target["rms_nm"] = D(t.figures.rmsNm);
+  target["pv_waves"] = D(t.figures.pvWaves);
+  target["rms_waves"] = D(t.figures.rmsWaves);
+  target["strehl"] = D(t.figures.strehl);
+  target["correction_percent"] = t.spherical ? Json(nullptr) : Json(D(t.correctionPercent));
+  target["departure_nm"] = D(t.departureNm);
+  target["fitted_conic_constant"] = D(t.fittedConicConstant);
+  target["conic_tolerance"] = D(t.conicTolerance);
+  target["verdict"] = t.verdict;
+  Json highest = Json::array();
+  for (const std::size_t j : t.highestZones) {
+    if (j < t.zones.size()) {
+      highest.push_back(
+          Json{{"radius_mm", D(t.zones[j].radius)}, {"height_nm", D(t.zones[j].heightNm)}});
+    }
+  }
+  target["highest_zones"] = highest;
+  Json zones = Json::array();
+  for (std::size_t j = 0; j < t.zones.size(); ++j) {
+    const TargetZoneResult& z = t.zones[j];
+    Json zone{{"radius_mm", D(z.radius)},
+              {"expected_axial_mm", D(z.expectedAxial)},
+              {"expected_lateral_mm", D(z.expectedLateral)},
+              {"height_nm", D(z.heightNm)},
+              {"correction_percent", Optional(z.correctionPercent)}};
+    if (j < t.zoneView.size()) zone["lambda_f_over_rho"] = D(t.zoneView[j].lambdaFOverRho);
+    zones.push_back(zone);
+  }
+  target["zones"] = zones;
+  Json profile = Json::array();
+  for (const ProfilePoint& p : t.profile) {
+    profile.push_back(Json{{"r_mm", D(p.r)}, {"deviation_nm", D(p.deviationNm)}});
+  }
+  target["profile"] = profile;
+  RunResults rows;
+  rows.farField = t.farField;
+  target["far_field"] = FarFieldJson(rows);
+  return target;
+}
+
 }  // namespace
 
 std::string JsonExport(const RunResults& results) {
@@ -154,5 +201,6 @@ std::string JsonExport(const RunResults& results) {
   doc["far_field"] = FarFieldJson(results);
   if (results.sets.size() > 1) doc["sets"] = SetsJson(results);
   if (results.confidence) doc["confidence"] = ConfidenceJson(*results.confidence);
+  if (results.target) doc["target"] = TargetJson(*results.target);
   return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }

@@ -69,7 +69,8 @@ void AddZoneMarks(Chart& chart, const RunResults& results) {
 Chart DeviationChart(const RunResults& results) {
   Chart chart;
   chart.id = "chart-deviation";
-  chart.title = "Deviation from the best-fit parabola";
+  chart.title = results.againstTarget ? "Deviation from the target conic"
+                                      : "Deviation from the best-fit parabola";
   chart.x = RadiusAxis(results);
   AddZoneSpans(chart, results);
   AddZoneMarks(chart, results);
@@ -123,7 +124,8 @@ Chart DeviationChart(const RunResults& results) {
 Chart ReadingChart(const RunResults& results) {
   Chart chart;
   chart.id = "chart-readings";
-  chart.title = "Zone readings against the paraboloid's";
+  chart.title = results.againstTarget ? "Zone readings against the target's"
+                                      : "Zone readings against the paraboloid's";
   chart.x = RadiusAxis(results);
   AddZoneSpans(chart, results);
 
@@ -154,7 +156,9 @@ Chart ReadingChart(const RunResults& results) {
   const double edgeTolerance = envelope ? D(toleranceScale / (results.diameter / 2.0L)) : 0.0;
   const double magnitude =
       std::max({MaxMagnitude(fitted.points), MaxMagnitude(measured.points), edgeTolerance});
-  chart.y = SymmetricAxis("axial reading − paraboloid's (mm)", magnitude * 1.25);
+  chart.y = SymmetricAxis(
+      results.againstTarget ? "axial reading − target's (mm)" : "axial reading − paraboloid's (mm)",
+      magnitude * 1.25);
   if (envelope) {
     chart.series.push_back(std::move(upper));
     chart.series.push_back(std::move(lower));

@@ -9,6 +9,10 @@
 #include "output/run_results.h"
 #include "output/svg_chart.h"
 
+// Each chart shows the results as given; a view against the target conic
+// (RunResults::againstTarget, from TargetView) names the target in place of
+// the parabola in its titles.
+
 // (a) Deviation of the surface from the best-fit parabola in nm against
 // radius: the confidence band when present, the measured zones marked, the
 // hole and the stretches outside the first and last zone shaded and drawn

@@ -5,6 +5,7 @@
 #include "output/format_real.h"
 #include "output/report_charts.h"
 #include "output/svg_chart.h"
+#include "output/target_results.h"
 #include "output/verdicts.h"
 
 namespace {
@@ -25,6 +26,7 @@ td.name, th.name { text-align: left; }
 td.verdict { text-align: left; font-weight: bold; }
 td.good { color: #1d6b2f; }
 td.bad { color: #a3241a; }
+#target td { white-space: nowrap; }
 .charts { display: grid; grid-template-columns: repeat(auto-fit, minmax(480px, 1fr)); gap: 1em; }
 figure.chart { margin: 0; break-inside: avoid; page-break-inside: avoid; }
 figure.chart svg { width: 100%; height: auto; display: block; }
@@ -37,6 +39,7 @@ figcaption { font-size: 0.8em; color: #444; }
   table { font-size: 8pt; }
   h2 { break-after: avoid; page-break-after: avoid; }
   .zones { break-before: page; page-break-before: always; }
+  .screen { display: none; }
 }
 )";
 
@@ -141,15 +144,69 @@ std::string FiguresTable(const RunResults& r) {
   return html;
 }
 
+// The mirror against its target conic: the target, the figures against it,
+// the correction with its verdict and the zones to polish.
+std::string TargetTable(const RunResults& r) {
+  if (!r.target) return "";
+  const TargetResults& t = *r.target;
+  const Figures& f = t.figures;
+  std::string html = "<h2>Against the target conic K₀ = " + Fixed(t.conicConstant, 4) +
+                     "</h2><table id=\"target\"><tbody>";
+  const auto row = [&html](const std::string& name, const std::string& value,
+                           const std::string& detail, const std::string& verdict, bool good) {
+    html += "<tr>" + Cell(XmlEscape(name), "name") + Cell(value) + Cell(XmlEscape(detail), "name") +
+            Cell(XmlEscape(verdict), verdict.empty() ? "verdict"
+                                     : good          ? "verdict good"
+                                                     : "verdict bad") +
+            "</tr>";
+  };
+  row("Vertex radius of the target (fitted)", Fixed(t.vertexRadius, 2) + " mm", "", "", true);
+  const std::string correction =
+      t.spherical ? "departure from the sphere " + Fixed(t.departureNm, 1) + " nm"
+                  : Fixed(t.correctionPercent, 1) + " % of the target's";
+  row("Conic constant K of the mirror", Fixed(t.fittedConicConstant, 4), correction,
+      t.verdict + " (±" + Fixed(t.conicTolerance, 4) + " keeps the Strehl ratio ≥ 0.8)",
+      t.verdict == "on target");
+  const std::string pvVerdict = PeakToValleyVerdict(f.pvWaves);
+  const std::string rmsVerdict = RmsVerdict(f.rmsWaves);
+  row("P-V / RMS wavefront error against the target",
+      Fixed(f.pvNm * 2.0L, 1) + " / " + Fixed(f.rmsNm * 2.0L, 1) + " nm",
+      WaveFractionText(f.pvWaves) + " / " + WaveFractionText(f.rmsWaves) + " wave",
+      pvVerdict + ", " + rmsVerdict,
+      pvVerdict.rfind("meets", 0) == 0 && rmsVerdict.rfind("meets", 0) == 0);
+  const std::string strehlVerdict = StrehlVerdict(f.strehl);
+  row("Strehl ratio against the target", Fixed(f.strehl, 3), "goal ≥ 0.8", strehlVerdict,
+      strehlVerdict == "diffraction-limited");
+  std::string highest;
+  for (const std::size_t j : t.highestZones) {
+    if (j >= t.zones.size()) continue;
+    if (!highest.empty()) highest += ", ";
+    highest += Fixed(t.zones[j].radius, 1) + " mm (+" + Fixed(t.zones[j].heightNm, 1) + " nm)";
+  }
+  row("Where to polish (highest zones)", "",
+      highest.empty() ? "no zone stands above the target" : highest, "", true);
+  html += "</tbody></table>";
+  html +=
+      "<p class=\"note screen\">The charts and the zone table below show the mirror against the "
+      "target conic. The reduction's own error on the target (the readings joined by straight "
+      "lines between zones), which the target's readings share, is taken out. The correction "
+      "of a zone is the measured knife travel from the previous zone over the target's.</p>";
+  return html;
+}
+
 std::string ZoneTable(const RunResults& r) {
   const bool caustic = r.testKind == TestKind::caustic;
   std::string html = "<table id=\"zones\"><thead><tr><th>zone</th><th>radius (mm)</th>";
   for (const std::string& label : r.setLabels) html += "<th>" + XmlEscape(label) + " (mm)</th>";
-  html += "<th>reading (mm)</th><th>paraboloid's (mm)</th><th>difference (mm)</th>";
-  if (caustic) html += "<th>lateral (mm)</th><th>paraboloid's lateral (mm)</th>";
-  html += "<th>tolerance ± (mm)</th><th>λf/ρ</th></tr></thead><tbody>";
+  const std::string expected = r.againstTarget ? "target's" : "paraboloid's";
+  html += "<th>reading (mm)</th><th>" + expected + " (mm)</th><th>difference (mm)</th>";
+  if (caustic) html += "<th>lateral (mm)</th><th>" + expected + " lateral (mm)</th>";
+  html += "<th>tolerance ± (mm)</th><th>λf/ρ</th>";
+  if (r.target) html += "<th>height (nm)</th><th>correction (%)</th>";
+  html += "</tr></thead><tbody>";
   int n = 0;
   for (const ZoneResult& z : r.zones) {
+    const std::size_t j = std::size_t(n);
     html += "<tr>" + Cell(std::to_string(++n)) + Cell(Fixed(z.radius, 2));
     for (std::size_t s = 0; s < r.setLabels.size(); ++s) {
       html += Cell(s < z.setAxial.size() ? Fixed(z.setAxial[s], 4) : "");
@@ -159,8 +216,13 @@ std::string ZoneTable(const RunResults& r) {
     if (caustic) html += Cell(Fixed(z.lateral, 4)) + Cell(Fixed(z.expectedLateral, 4));
     html += Cell(z.axialTolerance > 0.0L ? Fixed(z.axialTolerance, 4) : "–") +
             Cell(Fixed(z.lambdaFOverRho, 2),
-                 z.lambdaFOverRho > 1.0L || z.lambdaFOverRho < -1.0L ? "bad" : nullptr) +
-            "</tr>";
+                 z.lambdaFOverRho > 1.0L || z.lambdaFOverRho < -1.0L ? "bad" : nullptr);
+    if (r.target && j < r.target->zones.size()) {
+      const TargetZoneResult& t = r.target->zones[j];
+      html += Cell(Fixed(t.heightNm, 1)) +
+              Cell(t.correctionPercent ? Fixed(*t.correctionPercent, 1) : "–");
+    }
+    html += "</tr>";
   }
   html += "</tbody></table>";
   return html;
@@ -188,16 +250,20 @@ std::string Figure(const std::string& svg, const std::string& caption) {
 
 std::string Charts(const RunResults& r) {
   std::string html = "<div class=\"charts\">";
+  const std::string reference = r.againstTarget ? "the target conic" : "the best-fit parabola";
   html += Figure(RenderSvgChart(DeviationChart(r), kChartWidth, kChartHeight),
-                 "(a) Surface minus the best-fit parabola; dashed and shaded where the curve "
-                 "runs beyond the first and last measured zone.");
+                 "(a) Surface minus " + reference +
+                     "; dashed and shaded where the curve "
+                     "runs beyond the first and last measured zone.");
   const std::string source = r.sourceMode == SourceMode::moving ? "moving" : "fixed";
   const std::string readings =
       r.testKind == TestKind::foucault
-          ? "(b) Measured minus the paraboloid's readings, within the envelope where the "
-            "transverse aberration stays inside the Airy radius (" +
+          ? "(b) Measured minus the " + std::string(r.againstTarget ? "target" : "paraboloid") +
+                "'s readings, within the envelope where the "
+                "transverse aberration stays inside the Airy radius (" +
                 source + " source); below it, λf/ρ along the radius."
-          : "(b) Measured minus the paraboloid's axial readings (" + source +
+          : "(b) Measured minus the " + std::string(r.againstTarget ? "target" : "paraboloid") +
+                "'s axial readings (" + source +
                 " source). Caustic readings follow the zone's curvature rather than its slope, "
                 "so the criterion is shown below as λf/ρ along the radius.";
   html += Figure(RenderSvgChart(ReadingChart(r), kChartWidth, kChartHeight) +
@@ -242,8 +308,11 @@ std::string ReportHtml(const RunResults& results) {
       "</style>\n</head>\n<body>\n";
   html += Header(results);
   html += "<h2>Figures</h2>" + FiguresTable(results);
-  html += "<h2>Charts</h2>" + Charts(results);
-  html += "<div class=\"zones\"><h2>Zones</h2>" + ZoneTable(results) + SetTable(results) + "</div>";
+  html += TargetTable(results);
+  // With a target conic the charts and the zones are those against it.
+  const RunResults shown = TargetView(results);
+  html += "<h2>Charts</h2>" + Charts(shown);
+  html += "<div class=\"zones\"><h2>Zones</h2>" + ZoneTable(shown) + SetTable(results) + "</div>";
   html += "\n</body>\n</html>\n";
   return html;
 }

@@ -16,5 +16,7 @@
 // statement, its 80 % and 95 % intervals beside each. Charts: figures of
 // class "chart" (deviation, readings with the aberration beside them, far
 // field, encircled energy). Zone table (id "zones"); the per-set table (id
-// "sets") when there are several sets.
+// "sets") when there are several sets. With a target conic, a table (id
+// "target") of the figures against it after the figures, and the charts and
+// the zone table against the target (with each zone's height and correction).
 std::string ReportHtml(const RunResults& results);

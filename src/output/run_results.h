@@ -103,6 +103,36 @@ struct Figures {
   ExtReal airyRadiusMm = 0.0L;  // rho = 1.22 lambda f / D
 };
 
+// One zone against the target conic.
+struct TargetZoneResult {
+  ExtReal radius = 0.0L;           // mm
+  ExtReal expectedAxial = 0.0L;    // the target's axial reading in the run's set-up, mm
+  ExtReal expectedLateral = 0.0L;  // the target's lateral reading (caustic test), else 0, mm
+  ExtReal heightNm = 0.0L;         // the surface against the target at the zone, nm
+  std::optional<ExtReal> correctionPercent;  // measured over the target's knife travel, %
+};
+
+// The mirror judged against the conic its maker intends (a run with a target
+// conic other than the paraboloid's).
+struct TargetResults {
+  ExtReal conicConstant = 0.0L;        // K0
+  ExtReal vertexRadius = 0.0L;         // of the fitted target, mm
+  ExtReal fittedConicConstant = 0.0L;  // the mirror's own, fitted in the same way
+  bool spherical = false;              // K0 = 0: no ratio, the departure instead
+  ExtReal correctionPercent = 0.0L;    // 100 K / K0
+  ExtReal departureNm = 0.0L;          // from the sphere across the mirror
+  ExtReal conicTolerance = 0.0L;       // |K - K0| that keeps the Strehl ratio >= 0.8
+  std::string verdict;                 // "on target", "under-corrected", "over-corrected"
+  Figures figures;                     // P-V, RMS and Strehl against the target
+  std::vector<TargetZoneResult> zones;
+  std::vector<std::size_t> highestZones;  // indices into zones, highest first
+  // The run's zone table, profile and far field with the target in place of
+  // the parabola: expected readings, deviations, lambda f / rho, the pattern.
+  std::vector<ZoneResult> zoneView;
+  std::vector<ProfilePoint> profile;
+  std::vector<FarFieldPoint> farField;
+};
+
 struct RunResults {
   RunInfo run;
   std::string title;
@@ -118,6 +148,10 @@ struct RunResults {
   std::vector<std::string> setLabels;  // the reading sets, when there are several
   std::vector<SetResult> sets;
   std::optional<ConfidenceFigures> confidence;
+  std::optional<TargetResults> target;
+  // Set in a view whose figures, zones, profile and far field are against the
+  // target conic (TargetView): the charts then name the target.
+  bool againstTarget = false;
 };
 
 // The name of the test as the exports write it: "foucault", "caustic" or

@@ -5,6 +5,7 @@
 
 #include "output/format_real.h"
 #include "output/summary.h"
+#include "output/target_results.h"
 
 namespace {
 
@@ -20,18 +21,6 @@ std::string Nm(ExtReal mm, int width, int decimals) {
 std::string Signed(ExtReal x, int decimals) {
   const std::string text = FormatReal(x, 0, decimals);
   return text.front() == '-' ? text : "+" + text;
-}
-
-std::string VerdictText(CorrectionVerdict verdict) {
-  switch (verdict) {
-    case CorrectionVerdict::underCorrected:
-      return "under-corrected";
-    case CorrectionVerdict::overCorrected:
-      return "over-corrected";
-    case CorrectionVerdict::onTarget:
-      break;
-  }
-  return "on target";
 }
 
 std::string CorrectionLine(const TargetCorrection& correction) {
@@ -91,7 +80,7 @@ std::vector<std::string> TargetSummaryLines(const TargetEvaluation& target,
                     " % of a perfect mirror's");
   }
   lines.push_back(CorrectionLine(correction));
-  lines.push_back("Verdict: " + VerdictText(correction.verdict) + " (K within " +
+  lines.push_back("Verdict: " + std::string(VerdictName(correction.verdict)) + " (K within " +
                   FormatReal(target.conicConstant, 0, 4) + " +- " +
                   FormatReal(correction.conicTolerance, 0, 4) + " keeps the Strehl ratio >= 0.8)");
   lines.push_back(HighestLine(correction));

@@ -20,6 +20,7 @@
 #include "output/json_export.h"
 #include "output/report_html.h"
 #include "output/run_results.h"
+#include "output/target_results.h"
 #include "output/wft_export.h"
 #include "support/exact_mirror.h"
 #include "support/example_results.h"
@@ -226,6 +227,7 @@ TEST_P(Exports, JsonHoldsTheRequiredKeysWithExactNumbers) {
   EXPECT_EQ(doc.at("far_field")[98].at("angle_arcsec").get<double>(),
             double(r.farField[98].angleArcsec));
   EXPECT_FALSE(doc.contains("confidence"));
+  EXPECT_FALSE(doc.contains("target"));
 }
 
 TEST_P(Exports, ThePerfectPatternHoldsMostOfItsLightWithinTheTable) {
@@ -364,6 +366,12 @@ TEST(ExportFiles, EveryExampleWritesAllFour) {
   const std::string base = std::string(dir) + "/foucault-8inch-confidence";
   std::ofstream(base + ".html", std::ios::binary) << ReportHtml(r);
   std::ofstream(base + ".json", std::ios::binary) << JsonExport(r);
+  // The hyperboloid against its target conic: the target's table, its charts
+  // and zone table, and the JSON target object.
+  const RunResults t = ResultsOfMeasurementFile(ExamplePath("foucault-hyperboloid"), -1.2L);
+  const std::string targetBase = std::string(dir) + "/foucault-hyperboloid-target";
+  std::ofstream(targetBase + ".html", std::ios::binary) << ReportHtml(t);
+  std::ofstream(targetBase + ".json", std::ios::binary) << JsonExport(t);
 }
 
 }  // namespace
@@ -398,6 +406,78 @@ TEST(AttachConfidence, ScalesTheFiguresAndPlacesTheBandOnTheProfile) {
     EXPECT_NEAR(double(c.bandLowNm[i]), low[i], 1e-9) << "point " << i;
     EXPECT_NEAR(double(c.bandHighNm[i]), high[i], 1e-9) << "point " << i;
   }
+}
+
+}  // namespace
+
+namespace {
+
+class TargetExports : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(BuildBesselTables()); }
+  static RunResults Results() {
+    return ResultsOfMeasurementFile(ExamplePath("foucault-hyperboloid"), -1.2L);
+  }
+};
+
+TEST_F(TargetExports, JsonHoldsTheTargetObjectWithItsZones) {
+  const RunResults r = Results();
+  ASSERT_TRUE(r.target);
+  const nlohmann::json doc = nlohmann::json::parse(JsonExport(r));
+  const nlohmann::json& t = doc.at("target");
+  EXPECT_EQ(t.at("conic_constant").get<double>(), -1.2);
+  EXPECT_EQ(t.at("vertex_radius_mm").get<double>(), double(r.target->vertexRadius));
+  EXPECT_EQ(t.at("pv_nm").get<double>(), double(r.target->figures.pvNm));
+  EXPECT_EQ(t.at("strehl").get<double>(), double(r.target->figures.strehl));
+  EXPECT_EQ(t.at("verdict"), "on target");
+  ASSERT_EQ(t.at("zones").size(), r.zones.size());
+  EXPECT_TRUE(t.at("zones")[0].at("correction_percent").is_null());
+  EXPECT_TRUE(t.at("zones")[1].at("correction_percent").is_number());
+  // The 30 nm zone at 90 mm shows at the zones on either side of it.
+  const double top = t.at("highest_zones")[0].at("radius_mm").get<double>();
+  EXPECT_TRUE(top == 83.0 || top == 97.0) << top;
+  ASSERT_EQ(t.at("far_field").size(), 99u);
+  // The parabola's figures stay as they were: the hyperboloid is far off it.
+  EXPECT_GT(doc.at("results").at("pv_nm").get<double>(), 200.0);
+  EXPECT_LT(t.at("pv_nm").get<double>(), 40.0);
+}
+
+// Where a zone lies on the grid the fitted reading is the zone's reading, so
+// the view's axial difference there is the reading minus the target's.
+TEST_F(TargetExports, TheViewMeasuresTheReadingsAgainstTheTargets) {
+  const RunResults r = Results();
+  ASSERT_TRUE(r.target);
+  const RunResults view = TargetView(r);
+  EXPECT_TRUE(view.againstTarget);
+  EXPECT_EQ(view.figures.pvNm, r.target->figures.pvNm);
+  EXPECT_EQ(view.figures.focalLength, r.figures.focalLength);
+  ASSERT_EQ(view.zones.size(), r.zones.size());
+  int onGrid = 0;
+  for (std::size_t j = 0; j < view.zones.size(); ++j) {
+    const ZoneResult& z = view.zones[j];
+    EXPECT_EQ(z.expectedAxial, r.target->zones[j].expectedAxial);
+    for (const ProfilePoint& p : view.profile) {
+      if (p.r != z.radius) continue;
+      ++onGrid;
+      ASSERT_TRUE(p.hasReadings);
+      EXPECT_NEAR(double(p.axialDifference), double(z.axial - z.expectedAxial), 1e-9)
+          << "zone " << double(z.radius);
+    }
+  }
+  EXPECT_EQ(onGrid, int(view.zones.size()));
+}
+
+TEST_F(TargetExports, TheReportShowsTheTargetAndItsChartsOnlyWithATarget) {
+  const std::string withTarget = ReportHtml(Results());
+  EXPECT_NE(withTarget.find("<table id=\"target\">"), std::string::npos);
+  EXPECT_NE(withTarget.find("Deviation from the target conic"), std::string::npos);
+  EXPECT_NE(withTarget.find("<th>target's (mm)</th>"), std::string::npos);
+  EXPECT_NE(withTarget.find("on target (±"), std::string::npos);
+  EXPECT_EQ(withTarget.find("Deviation from the best-fit parabola"), std::string::npos);
+  const std::string without =
+      ReportHtml(ResultsOfMeasurementFile(ExamplePath("foucault-hyperboloid")));
+  EXPECT_EQ(without.find("id=\"target\""), std::string::npos);
+  EXPECT_NE(without.find("Deviation from the best-fit parabola"), std::string::npos);
 }
 
 }  // namespace

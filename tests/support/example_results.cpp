@@ -7,7 +7,10 @@
 #include "optics/evaluate_surface.h"
 #include "optics/far_field.h"
 #include "optics/pupil_integrals.h"
+#include "optics/target_conic.h"
+#include "optics/target_correction.h"
 #include "output/result_recorder.h"
+#include "output/target_results.h"
 #include "platform/fatal_message.h"
 #include "platform/text_file_reader.h"
 #include "reduction/conic_fit.h"
@@ -28,7 +31,14 @@ class NullSinks final : public SurfaceRowSink, public FarFieldSink {
 
 }  // namespace
 
-RunResults ResultsOfMeasurementFile(const std::string& path) {
+namespace {
+
+struct Evaluated {
+  std::unique_ptr<ReductionState> state;
+  RunResults results;
+};
+
+Evaluated Evaluate(const std::string& path) {
   auto state = std::make_unique<ReductionState>();
   std::unique_ptr<TextFileReader> file = TextFileReader::Open(path);
   if (!file) throw FatalMessage(path + " not found.");
@@ -43,6 +53,20 @@ RunResults ResultsOfMeasurementFile(const std::string& path) {
   EvaluateSurface(*state, recorder);
   FormPupilIntegrals(*state);
   WriteFarFieldSection(*state, recorder);
-  return CollectRunResults(*state, recorder.surfaceRows(), recorder.farFieldRows(),
-                           {"test run", "2000-01-01 00:00:00 UTC", "test"});
+  RunResults results = CollectRunResults(*state, recorder.surfaceRows(), recorder.farFieldRows(),
+                                         {"test run", "2000-01-01 00:00:00 UTC", "test"});
+  return {std::move(state), std::move(results)};
+}
+
+}  // namespace
+
+RunResults ResultsOfMeasurementFile(const std::string& path) { return Evaluate(path).results; }
+
+RunResults ResultsOfMeasurementFile(const std::string& path, ExtReal targetConic) {
+  Evaluated run = Evaluate(path);
+  const TargetEvaluation target = EvaluateTarget(*run.state, targetConic);
+  if (target.fit.status != ConicFitStatus::converged) throw FatalMessage("target not fitted");
+  const TargetCorrection correction = CorrectionAgainstTarget(*run.state, target);
+  AttachTarget(run.results, target, correction);
+  return run.results;
 }

@@ -12,3 +12,7 @@
 // run", "2000-01-01 00:00:00 UTC", "test"). Needs the Bessel tables built. A
 // file the reader refuses throws its FatalMessage.
 RunResults ResultsOfMeasurementFile(const std::string& path);
+
+// The same with the mirror judged against the target conic of constant
+// targetConic as a run with that target judges it (results.target filled).
+RunResults ResultsOfMeasurementFile(const std::string& path, ExtReal targetConic);

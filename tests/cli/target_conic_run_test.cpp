@@ -1,0 +1,126 @@
+// Whole runs with a target conic: with the paraboloid's constant every byte of
+// every output is that of a run without the option; with another constant the
+// classic outputs stay as they are and the target block follows the final
+// summary.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/exact_mirror.h"
+#include "support/run_program.h"
+
+namespace {
+
+// Enter for the summary's wait and for the plot's.
+const std::string kTwoEnters = "\n\n";
+
+struct Outputs {
+  ProgramRun run;
+  std::string plotFile;
+  std::string picture;
+};
+
+Outputs Run(const std::vector<std::string>& arguments, const std::filesystem::path& file) {
+  ScratchDirectory dir;
+  std::vector<std::string> all = arguments;
+  all.push_back(file.string());
+  Outputs outputs;
+  outputs.run = RunProgram(ZonalBinary(), all, dir.path(), kTwoEnters);
+  outputs.plotFile = dir.Read("MIRROR.GGP");
+  outputs.picture = dir.Read("MIRROR.PNG");
+  return outputs;
+}
+
+std::vector<std::filesystem::path> ExampleFiles() {
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(ZONAL_SOURCE_DIR) / "examples")) {
+    if (entry.path().extension() == ".txt") files.push_back(entry.path());
+  }
+  return files;
+}
+
+TEST(TargetConicRun, TheParaboloidsConstantChangesNoByteOfAnyExample) {
+  const std::vector<std::filesystem::path> files = ExampleFiles();
+  ASSERT_FALSE(files.empty());
+  for (const std::filesystem::path& file : files) {
+    SCOPED_TRACE(file.filename().string());
+    const Outputs plain = Run({}, file);
+    ASSERT_EQ(plain.run.exitStatus, 0) << plain.run.out;
+    for (const std::string& k0 : {"-1", "-1.0", "-1e0"}) {
+      const Outputs target = Run({"--target-conic", k0}, file);
+      EXPECT_EQ(target.run.out, plain.run.out) << k0;
+      EXPECT_EQ(target.run.err, plain.run.err) << k0;
+      EXPECT_EQ(target.run.exitStatus, plain.run.exitStatus) << k0;
+      EXPECT_EQ(target.plotFile, plain.plotFile) << k0;
+      EXPECT_EQ(target.picture, plain.picture) << k0;
+    }
+  }
+}
+
+// The figure of a console line "\t P-V     12.3\t..." in nm.
+double ErrorFigure(const std::string& out, const std::string& name, std::size_t from) {
+  const std::size_t at = out.find("\t " + name, from);
+  EXPECT_NE(at, std::string::npos) << name;
+  if (at == std::string::npos) return -1.0;
+  return std::stod(out.substr(at + 2 + name.size()));
+}
+
+// A 300 mm f/4 mirror read at 9 knife-edge zones with a moving source.
+std::string MirrorFile(ExtReal conicConstant) {
+  MirrorShape mirror;
+  mirror.outerRadius = 150.0L;
+  mirror.vertexRadius = 2400.0L;
+  mirror.conicConstant = conicConstant;
+  const std::vector<ExtReal> zones = {15.0L, 35.0L, 52.0L, 68.0L, 83.0L,
+                                      97.0L, 110.0L, 123.0L, 138.0L};
+  return MeasurementFileText(mirror, TestKind::foucault, 0.0L, "300 mm f/4", zones);
+}
+
+// The classic run is the start of the target run, byte for byte, and its
+// files are the same; the target block follows. The hyperboloid against its
+// own constant is at least as good as a paraboloid against its parabola (the
+// method's own error), while against the parabola it is hundreds of nm off.
+TEST(TargetConicRun, AHyperboloidAgainstItsConstantIsAsGoodAsAParaboloidAgainstTheParabola) {
+  ScratchDirectory files;
+  const std::filesystem::path hyperboloid = files.Write("hyperboloid.txt", MirrorFile(-1.2L));
+  const std::filesystem::path paraboloid = files.Write("paraboloid.txt", MirrorFile(-1.0L));
+
+  const Outputs plain = Run({}, hyperboloid);
+  const Outputs target = Run({"--target-conic", "-1.2"}, hyperboloid);
+  ASSERT_EQ(target.run.exitStatus, 0) << target.run.out;
+  ASSERT_EQ(target.run.out.substr(0, plain.run.out.size()), plain.run.out);
+  EXPECT_EQ(target.plotFile, plain.plotFile);
+  EXPECT_EQ(target.picture, plain.picture);
+  const std::string block = target.run.out.substr(plain.run.out.size());
+  EXPECT_EQ(block.substr(0, 60), "\r\nTarget conic K = -1.2000:  vertex radius R = 2400.00 mm\r\n");
+  EXPECT_NE(block.find("\r\nVerdict: on target "), std::string::npos) << block;
+
+  const Outputs reference = Run({}, paraboloid);
+  ASSERT_EQ(reference.run.exitStatus, 0);
+  const double againstTarget = ErrorFigure(block, "P-V", 0);
+  const double paraboloidAgainstParabola = ErrorFigure(reference.run.out, "P-V", 0);
+  const double againstParabola = ErrorFigure(plain.run.out, "P-V", 0);
+  EXPECT_LE(againstTarget, paraboloidAgainstParabola);
+  EXPECT_GT(againstParabola, 200.0);
+  RecordProperty("PvAgainstTargetNm", std::to_string(againstTarget));
+  RecordProperty("PvParaboloidAgainstParabolaNm", std::to_string(paraboloidAgainstParabola));
+  RecordProperty("PvAgainstParabolaNm", std::to_string(againstParabola));
+}
+
+TEST(TargetConicRun, ATargetThatCannotBeFittedEndsWithItsMessageAfterTheClassicRun) {
+  ScratchDirectory files;
+  const std::filesystem::path file = files.Write("mirror.txt", MirrorFile(-1.0L));
+  const Outputs plain = Run({}, file);
+  const Outputs target = Run({"--target-conic", "1000"}, file);
+  EXPECT_EQ(target.run.exitStatus, 1);
+  EXPECT_EQ(target.run.out,
+            plain.run.out +
+                "\r\nTarget conic K = 1000.0000 does not reach the edge of the mirror: no such "
+                "surface fits.\r\n");
+  EXPECT_EQ(target.plotFile, plain.plotFile);
+}
+
+}  // namespace
