@@ -5,7 +5,7 @@
 # *.toml), from the bundled example sheets with fuzz/sheet.dict. Fails when
 # afl-fuzz cannot run or when it saves a crash (a sanitizer report or a fatal
 # signal) or a hang; each fault is then replayed so the log shows its report.
-# Needs afl++ and clang (scripts/install-deps); installs nothing.
+# Needs afl++ and clang (scripts/install-deps --test); installs nothing.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 seconds="${1:-60}"

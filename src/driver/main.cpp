@@ -1,4 +1,7 @@
-// Entry point: start-up tables, then the run sequence.
+// Entry point: start-up tables, the command line, then the run sequence.
+#include <string_view>
+
+#include "driver/options.h"
 #include "driver/run_sequence.h"
 #include "input/sheet_error.h"
 #include "model/reduction_state.h"
@@ -7,19 +10,46 @@
 #include "platform/fatal_message.h"
 #include "platform/runtime_error.h"
 
+namespace {
+
+constexpr int kUsageErrorStatus = 2;
+
+// Writes text line by line to standard output, each line with CR LF.
+void WriteLines(std::string_view text) {
+  for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
+    ConsoleWriteLine(text.substr(0, end));
+    text.remove_prefix(end + 1);
+  }
+  ConsoleWriteLine(text);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   InstallRuntimeErrorHandlers();
   if (!BuildBesselTables()) {
     ConsoleWriteLine(" Primary FON spline fit failed:  too many knots or not interlaced?");
   }
+  CommandLine command = ParseCommandLine(argc, argv);
+  switch (command.action) {
+    case CommandLine::Action::help:
+    case CommandLine::Action::version:
+      WriteLines(command.text);
+      return 0;
+    case CommandLine::Action::usageError:
+      ErrorWriteLine(command.text);
+      return kUsageErrorStatus;
+    case CommandLine::Action::run:
+      break;
+  }
   static ReductionState state;
   try {
-    return RunSequence(argc - 1, argv + 1, state);
+    return RunSequence(command.options, state);
   } catch (const FatalMessage& message) {
     ConsoleWriteLine(message.line());
     return 1;
   } catch (const SheetError& error) {
-    DiagnosticWriteLine(error.line());
+    ErrorWriteLine(error.line());
     return 1;
   }
 }

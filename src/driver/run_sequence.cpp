@@ -2,10 +2,14 @@
 // file written as the rows appear, the summary and the deviation plot.
 #include "driver/run_sequence.h"
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "driver/confidence_statement.h"
+#include "driver/plausibility.h"
 #include "driver/reading_sets_report.h"
 #include "driver/reduction_limits.h"
 #include "driver/run_exports.h"
@@ -17,10 +21,11 @@
 #include "optics/far_field.h"
 #include "optics/pupil_integrals.h"
 #include "output/deviation_plot.h"
-#include "output/plot_file.h"
 #include "output/result_recorder.h"
 #include "output/summary.h"
 #include "output/target_results.h"
+#include "platform/console.h"
+#include "platform/diagnostics.h"
 #include "platform/fatal_message.h"
 #include "platform/text_file_reader.h"
 #include "reduction/conic_fit.h"
@@ -30,33 +35,66 @@
 
 namespace {
 
-// A name ending in ".toml" is a sheet; every other file is read as the classic
-// measurement file.
-ReadingSets ReadInput(const std::string& path, ReductionState& state) {
-  ReadingSets sets;
-  if (IsSheetFileName(path)) {
-    sets = ReadSheetInput(path, state);
+// The remark beside the usage line of a run that names no file, or several.
+std::string FileCountRemark(const std::vector<std::string>& files) {
+  std::string line = "zonal: error: ";
+  if (files.empty()) {
+    line += "no measurement file named";
   } else {
-    std::unique_ptr<TextFileReader> file = TextFileReader::Open(path);
-    if (!file) throw FatalMessage(path + " not found.");
-    ReadMeasurementFile(*file, state);
+    line += std::to_string(files.size()) + " files named (";
+    for (std::size_t i = 0; i < files.size(); ++i) line += (i == 0 ? "" : ", ") + files[i];
+    line += "); a run reduces one";
   }
-  CheckReductionLimits(state);
-  return sets;
+  return line + "; usage: zonal [OPTIONS] FILE (see zonal --help)";
 }
 
-void Reduce(ReductionState& state) {
+// A name ending in ".toml" is a sheet, whose sets go to `sets`; every other
+// file is read as the classic measurement file.
+MeasurementLines ReadInput(const std::string& path, ReductionState& state, Diagnostics& diagnostics,
+                           ReadingSets& sets) {
+  if (IsSheetFileName(path)) {
+    MeasurementLines lines;
+    sets = ReadSheetInput(path, state, lines, diagnostics);
+    CheckReductionLimits(state, lines, diagnostics);
+    return lines;
+  }
+  std::unique_ptr<TextFileReader> file = TextFileReader::Open(path);
+  if (!file) {
+    int why = errno;
+    diagnostics.Error(0, why == EISDIR ? "is a directory, not a measurement file"
+                                       : "cannot be opened: " + std::string(std::strerror(why)));
+    throw FatalMessage(path + " not found.");
+  }
+  MeasurementLines lines = ReadMeasurementFile(*file, state, diagnostics);
+  CheckReductionLimits(state, lines, diagnostics);
+  return lines;
+}
+
+void Reduce(ReductionState& state, Diagnostics& diagnostics) {
   PrepareReadingFits(state);
-  FitTestReadings(state);
+  try {
+    FitTestReadings(state);
+  } catch (const FatalMessage&) {
+    diagnostics.Error(0,
+                      "the normal equations of the reading fit are not positive definite: zones "
+                      "so close to the axis that their weights vanish, or a fault of this "
+                      "program (please report it with this file)");
+    throw;
+  }
   IntegrateSurface(state);
   FitParabola(state);
   FitConic(state);
 }
 
+void Report(const std::vector<PlausibilityWarning>& warnings, Diagnostics& diagnostics) {
+  for (const PlausibilityWarning& w : warnings) diagnostics.Warning(w.line, w.text);
+}
+
 }  // namespace
 
-EvaluatedRows EvaluateIntoPlotFile(ReductionState& state, WorkerPool& pool) {
-  PlotFile plot = OpenPlotFile();
+EvaluatedRows EvaluateIntoPlotFile(ReductionState& state, WorkerPool& pool,
+                                   const std::string& path) {
+  PlotFile plot(path);
   // The rows pass through to the plot file unchanged and are kept for the exports.
   ResultRecorder recorder(plot, plot);
   plot.WritePlotHeader(state);
@@ -69,19 +107,35 @@ EvaluatedRows EvaluateIntoPlotFile(ReductionState& state, WorkerPool& pool) {
   return {recorder.surfaceRows(), recorder.farFieldRows()};
 }
 
-int RunSequence(int argumentCount, char** arguments, ReductionState& state) {
-  if (argumentCount != 1) throw FatalMessage("Need name of data file on command line.");
-  return RunMeasurement(arguments[0], ExportPaths{}, state);
+int RunSequence(const RunOptions& options, ReductionState& state) {
+  if (options.files.size() != 1) {
+    ErrorWriteLine(FileCountRemark(options.files));
+    throw FatalMessage("Need name of data file on command line.");
+  }
+  if (options.classic) return WriteClassicFile(options.files[0]);
+  return RunMeasurement(options.files[0], options, state);
 }
 
-int RunMeasurement(const std::string& path, const ExportPaths& exports, ReductionState& state) {
+int WriteClassicFile(const std::string& path) {
+  Diagnostics diagnostics(path);
+  for (const std::string& line : ClassicFileOfSheet(path, &diagnostics)) ConsoleWriteLine(line);
+  return 0;
+}
+
+int RunMeasurement(const std::string& path, const RunOptions& options, ReductionState& state) {
+  const ExportPaths& exports = options.exports;
   if (exports.JsonToStandardOutput()) KeepStandardOutputForJson();
-  const ReadingSets sets = ReadInput(path, state);
-  Reduce(state);
+  Diagnostics diagnostics(path);
+  ReadingSets sets;
+  MeasurementLines lines = ReadInput(path, state, diagnostics, sets);
+  // Readings that cannot be distances may still reduce, or may end the run
+  // with a floating-point fault: this is said before the reduction either way.
+  Report(CheckReadings(state, lines), diagnostics);
+  Reduce(state, diagnostics);
   // As many threads as this process may use CPUs; none of them is started
   // before the far field needs it, so a run that fails earlier starts none.
   WorkerPool pool(WorkerPool::kUsableCpus);
-  const EvaluatedRows rows = EvaluateIntoPlotFile(state, pool);
+  const EvaluatedRows rows = EvaluateIntoPlotFile(state, pool, OutputPath(options, kPlotFileName));
   // Gathered before the plot and the summaries touch the record.
   std::optional<RunResults> results;
   if (exports.Any()) {
@@ -91,8 +145,12 @@ int RunMeasurement(const std::string& path, const ExportPaths& exports, Reductio
   if (results && target && TargetFitted(*target)) {
     AttachTarget(*results, target->target, target->correction);
   }
-  ShowSummary(state);
-  ShowDeviationPlot(state);
+  // The deviation plot rescales the error extremes, so the results are judged
+  // now and reported after everything else.
+  const std::vector<PlausibilityWarning> findings = CheckResults(state);
+  const bool interactive = !options.batch;
+  ShowSummary(state, interactive);
+  ShowDeviationPlot(state, OutputPath(options, kDeviationPlotFileName), interactive);
   PrintSummaryLines(state, 1, 15);
   PrintReadingSets(state, sets);
   const bool targetShown = !target || PrintTargetReport(*target);
@@ -110,5 +168,6 @@ int RunMeasurement(const std::string& path, const ExportPaths& exports, Reductio
     if (confidence) AttachConfidence(*results, *confidence);
     WriteExports(exports, *results);
   }
+  Report(findings, diagnostics);
   return targetShown ? 0 : 1;
 }

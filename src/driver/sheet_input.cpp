@@ -28,20 +28,27 @@ RealArray1 ParaboloidAxialReadings(const MeasurementSheet& sheet) {
   return expected;
 }
 
-ReadingSets CombineSheetInput(const std::string& path, ReductionState& state) {
-  const MeasurementSheet sheet = ReadSheet(path);
+ReadingSets CombineSheetInput(const std::string& path, ReductionState& state,
+                              MeasurementLines* lines, Diagnostics* diagnostics) {
+  const MeasurementSheet sheet = ReadSheet(path, diagnostics);
+  if (lines != nullptr) {
+    lines->parameterLine = sheet.diameterLine;
+    lines->sourceLine = sheet.sourceLine;
+    lines->zoneLine = sheet.zoneLine;
+  }
   const RealArray1 expected = sheet.relative ? ParaboloidAxialReadings(sheet) : RealArray1();
   return CombineSheet(sheet, expected, state);
 }
 
-std::vector<std::string> ClassicFileOfSheet(const std::string& path) {
+std::vector<std::string> ClassicFileOfSheet(const std::string& path, Diagnostics* diagnostics) {
   ReductionState state;
-  CombineSheetInput(path, state);
+  CombineSheetInput(path, state, nullptr, diagnostics);
   return MeasurementFileLines(state);
 }
 
-ReadingSets ReadSheetInput(const std::string& path, ReductionState& state) {
-  ReadingSets sets = CombineSheetInput(path, state);
+ReadingSets ReadSheetInput(const std::string& path, ReductionState& state, MeasurementLines& lines,
+                           Diagnostics& diagnostics) {
+  ReadingSets sets = CombineSheetInput(path, state, &lines, &diagnostics);
   ConsoleWriteLine("");
   ConsoleWriteLine(state.title);
   ConsoleWriteLine(state.summaryLines[2]);

@@ -34,6 +34,12 @@ struct MeasurementSheet {
   ExtReal repeatability = 0.0L;    // mm; 0 when not given
   IndexedArray<SheetSet, 1> sets;  // [1..setCount]
 
+  // Where the sheet gives them, for remarks about the measurement after it is
+  // read (lines from 1).
+  int diameterLine = 0;
+  int sourceLine = 0;
+  IndexedArray<int, 1> zoneLine;  // [1..zoneCount]: the line of the zone's radius or outer edge
+
   int zoneCount() const { return zoneRadius.size(); }
   int setCount() const { return sets.size(); }
 };

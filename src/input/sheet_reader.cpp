@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -20,6 +22,7 @@
 #include "input/toml_nesting.h"
 #include "input/zone_radius.h"
 #include "model/capacities.h"
+#include "platform/diagnostics.h"
 #include "platform/fatal_message.h"
 #include "platform/fp_traps.h"
 
@@ -101,12 +104,13 @@ class Faults {
  public:
   explicit Faults(const std::string& path) : path_(path) {}
 
+  // The line in the compilers' form that the remarks of a run take, with
+  // control characters of quoted text made visible.
   [[noreturn]] void At(int line, std::string_view key, std::string_view what) const {
-    std::string text = path_;
-    if (line > 0) text += ":" + std::to_string(line);
-    text += ": error: ";
-    if (!key.empty()) text += std::string(key) + ": ";
-    throw SheetError(text + std::string(what));
+    std::string text;
+    if (!key.empty()) text = std::string(key) + ": ";
+    text += what;
+    throw SheetError(Diagnostics(path_, nullptr).Format(Severity::error, line, text));
   }
   [[noreturn]] void At(const Value& v, std::string_view key, std::string_view what) const {
     At(LineOf(v), key, what);
@@ -253,6 +257,7 @@ ExtReal PositiveLength(const SheetParts& parts, const Value& v, std::string_view
 
 void ReadMirror(const SheetParts& parts, MeasurementSheet& sheet) {
   const Value& diameterValue = Required(parts, "diameter");
+  sheet.diameterLine = LineOf(diameterValue);
   const ExtReal diameter = PositiveLength(parts, diameterValue, "diameter");
   sheet.outerRadius = diameter * 0.5L;
   if (const Value* hole = Find(parts.top, "hole")) {
@@ -276,6 +281,7 @@ void ReadSetUp(const SheetParts& parts, MeasurementSheet& sheet) {
   if (roc != nullptr) sheet.roc = PositiveLength(parts, *roc, "roc");
 
   const Value& source = Required(parts, "source");
+  sheet.sourceLine = LineOf(source);
   if (source.is_string()) {
     if (Choice(parts.faults, source, "source", {"moving", "fixed"}) == 0) {
       sheet.sourceMode = SourceMode::moving;
@@ -355,6 +361,7 @@ void ZonesFromRadii(const SheetParts& parts, const Value& v, MeasurementSheet& s
       parts.faults.At(r.line, "radii", "zone radius " + r.text + " lies beyond the mirror's edge");
     }
     sheet.zoneRadius.push_back(mm);
+    sheet.zoneLine.push_back(r.line);
   }
 }
 
@@ -377,6 +384,7 @@ void ZonesFromEdges(const SheetParts& parts, const Value& v, MeasurementSheet& s
   for (std::size_t i = 1; i < edges.size(); ++i) {
     sheet.zoneRadius.push_back(
         ZoneRadius(edges[i - 1].value * parts.unit, edges[i].value * parts.unit, rule));
+    sheet.zoneLine.push_back(edges[i].line);
   }
 }
 
@@ -525,10 +533,18 @@ MeasurementSheet ParseSheet(std::string_view bytes, const std::string& path) {
   return sheet;
 }
 
-MeasurementSheet ReadSheet(const std::string& path) {
+MeasurementSheet ReadSheet(const std::string& path, Diagnostics* diagnostics) {
   std::ifstream in(path, std::ios::binary);
+  const int why = errno;
   std::error_code ignored;
-  if (!in || std::filesystem::is_directory(path, ignored)) throw FatalMessage(path + " not found.");
+  const bool directory = std::filesystem::is_directory(path, ignored);
+  if (!in || directory) {
+    if (diagnostics != nullptr) {
+      diagnostics->Error(0, directory ? "is a directory, not a measurement sheet"
+                                      : "cannot be opened: " + std::string(std::strerror(why)));
+    }
+    throw FatalMessage(path + " not found.");
+  }
   std::string bytes;
   bytes.resize(kMaxSheetBytes + 1);
   in.read(bytes.data(), std::streamsize(bytes.size()));

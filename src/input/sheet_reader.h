@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "input/measurement_sheet.h"
+#include "platform/diagnostics.h"
 
 // Sheets are told from classic measurement files by the name alone: it ends
 // in ".toml".
@@ -20,14 +21,16 @@ bool IsSheetFileName(std::string_view path);
 //
 // Throws FatalMessage "<path> not found." when the file cannot be opened (as
 // for a classic file), and SheetError, one line naming path, line and key, for
-// every fault of the sheet: larger than 1 MB, nested too deeply, not valid TOML,
-// an unknown key (with the nearest known key suggested), a missing key, a value
-// of the wrong type or outside its choices, a number out of range, a count of
-// readings that does not match the zones, radii or edges that do not increase,
-// a zone in the hole or beyond the edge, a key that the rest of the sheet
-// leaves without effect (scale with absolute readings, zone_radius with radii,
-// lateral readings outside the caustic test, repeatability with several sets).
-MeasurementSheet ReadSheet(const std::string& path);
+// every fault of the sheet, in the form of the run's remarks ("FILE:LINE:
+// error: KEY: what", control characters shown as \xNN): larger than 1 MB, nested too deeply, not
+// valid TOML, an unknown key (with the nearest known key suggested), a missing key, a value of the
+// wrong type or outside its choices, a number out of range, a count of readings that does not match
+// the zones, radii or edges that do not increase, a zone in the hole or beyond the edge, a key that
+// the rest of the sheet leaves without effect (scale with absolute readings, zone_radius with
+// radii, lateral readings outside the caustic test, repeatability with several sets). A sheet that
+// cannot be opened is also said on `diagnostics`, when given, with the cause, as for a classic
+// file.
+MeasurementSheet ReadSheet(const std::string& path, Diagnostics* diagnostics = nullptr);
 
 // The same for the bytes of a sheet already read; path only names it in
 // messages.

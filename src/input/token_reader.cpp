@@ -53,6 +53,7 @@ void ReadRealToken(TokenReader& reader, ExtReal& target) {
       token += NextChar(reader);
     } while (!reader.lastBlank && !reader.lineDone);
   }
+  reader.lastToken = token;
   if (!ConvertReal(token, target)) throw FatalMessage("Bad REAL input:  \"" + token + "\"");
 }
 

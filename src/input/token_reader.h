@@ -24,6 +24,7 @@ struct TokenReader {
   std::int16_t linePos = 0;  // index (from 1) of the last character taken
   std::int16_t lineLen = 0;
   bool lastBlank = false;  // the last character taken was a blank
+  std::string lastToken;   // the last token ReadRealToken collected, converted or not
 };
 
 // Makes a pending line current: currentLine takes its first 255 characters
@@ -45,6 +46,8 @@ std::string NextChar(TokenReader& reader);
 // (ConvertReal) throws FatalMessage with the line
 //   Bad REAL input:  "<token>"
 // (two blanks after the colon; the token as read, whatever bytes it holds).
+// Every token collected is left in lastToken, so a caller can say more about
+// one that failed.
 void ReadRealToken(TokenReader& reader, ExtReal& target);
 
 // Stores the untaken rest of the line into target and finishes the line, or

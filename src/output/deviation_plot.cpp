@@ -184,9 +184,10 @@ void DrawDeviationPlot(ReductionState& state, Raster& raster) {
   for (int i = 1; i <= M; ++i) raster.LineTo(curveX(i), curveY(i));
 }
 
-void ShowDeviationPlot(ReductionState& state) {
+void ShowDeviationPlot(ReductionState& state, const std::string& pngPath, bool interactive) {
   Raster raster;
   DrawDeviationPlot(state, raster);
   const std::string caption = state.title.empty() ? "zonal" : "zonal \u2014 " + state.title;
-  PresentRaster(raster, caption, "MIRROR.PNG", "Deviation plot saved as MIRROR.PNG.");
+  PresentRaster(raster, caption, pngPath, "Deviation plot saved as MIRROR.PNG.",
+                "Hit <Enter> to quit> ", interactive);
 }

@@ -3,6 +3,8 @@
 // labelled axes, drawn on the 640 x 480 16-colour raster and shown to the user.
 #pragma once
 
+#include <string>
+
 #include "model/reduction_state.h"
 #include "platform/raster.h"
 
@@ -42,9 +44,15 @@
 // (a narrow annulus far from the axis) cannot overflow.
 void DrawDeviationPlot(ReductionState& state, Raster& raster);
 
-// Draws the plot (DrawDeviationPlot) and presents it: saves it as MIRROR.PNG
-// in the current directory, then shows it in a window titled
-// "zonal — TITLE" where a display is available, or else writes
-// "Deviation plot saved as MIRROR.PNG." on the console; either way it then
-// waits for Enter (PresentRaster). Nothing else is written to the console.
-void ShowDeviationPlot(ReductionState& state);
+// The name of the picture file of the deviation plot.
+inline constexpr const char* kDeviationPlotFileName = "MIRROR.PNG";
+
+// Draws the plot (DrawDeviationPlot) and presents it: saves it as pngPath,
+// then shows it in a window titled "zonal — TITLE" where a display is
+// available, or else writes "Deviation plot saved as MIRROR.PNG." on the
+// console; either way it then waits for Enter (PresentRaster), with the prompt
+// "Hit <Enter> to quit> " on standard error when it waits without a window on
+// a terminal. Not interactive (a batch run): no window and no wait. Nothing
+// else is written to the console.
+void ShowDeviationPlot(ReductionState& state, const std::string& pngPath = kDeviationPlotFileName,
+                       bool interactive = true);

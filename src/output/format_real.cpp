@@ -371,3 +371,11 @@ std::string FormatReal(ExtReal x, int width, int decimals) {
   AppendFormatReal(text, x, width, decimals);
   return text;
 }
+
+std::string FormatTrimmed(ExtReal x, int maxDecimals) {
+  std::string text = FormatReal(x, 0, maxDecimals);
+  if (text.find('.') == std::string::npos || text.find('E') != std::string::npos) return text;
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text;
+}

@@ -40,3 +40,8 @@ std::string FormatReal(ExtReal x, int width, int decimals);
 // The same text appended to `out`, for writers that build a line from many
 // numbers without a string per number.
 void AppendFormatReal(std::string& out, ExtReal x, int width, int decimals);
+
+// FormatReal(x, 0, maxDecimals) without the trailing zeros of its decimals
+// (and without the point when none is left): the short form in which messages
+// name a length, "101.6" and "2000" rather than "101.600000".
+std::string FormatTrimmed(ExtReal x, int maxDecimals);

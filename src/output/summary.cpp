@@ -59,10 +59,10 @@ void PrintSummaryLines(const ReductionState& state, int first, int last) {
   for (int i = first; i <= last; ++i) ConsoleWriteLine(state.summaryLines[i]);
 }
 
-void ShowSummary(ReductionState& state) {
+void ShowSummary(ReductionState& state, bool waitForEnter) {
   BuildSummary(state);
   PrintSummaryLines(state, 3, 15);
   ConsoleWriteLine("");
   ConsoleWrite("Hit <Enter> for mirror deviation plot> ");
-  WaitForEnter();
+  if (waitForEnter) WaitForEnter();
 }

@@ -35,5 +35,6 @@ void PrintSummaryLines(const ReductionState& state, int first, int last);
 // BuildSummary, then summary lines 3 to 15 (lines 1 and 2 were shown while
 // the file was read), an empty line, the prompt
 // "Hit <Enter> for mirror deviation plot> " without a line end, and the wait
-// for one line of standard input (which returns at once at its end).
-void ShowSummary(ReductionState& state);
+// for one line of standard input (which returns at once at its end); with
+// waitForEnter false (a batch run) the same text and no wait.
+void ShowSummary(ReductionState& state, bool waitForEnter = true);

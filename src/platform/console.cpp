@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <string>
 
 #include "platform/line_writer.h"
 #include "platform/runtime_error.h"
@@ -17,25 +16,20 @@ LineWriter& StandardOutput() {
   return writer;
 }
 
+LineWriter& StandardError() {
+  static LineWriter writer(STDERR_FILENO, LineWriter::Flush::bestEffort, "standard error");
+  return writer;
+}
+
 }  // namespace
 
 void ConsoleWriteLine(std::string_view text) { StandardOutput().WriteLine(text); }
 
 void ConsoleWrite(std::string_view text) { StandardOutput().Write(text); }
 
-void DiagnosticWriteLine(std::string_view text) {
-  std::string line(text);
-  line += '\n';
-  const char* p = line.data();
-  std::size_t left = line.size();
-  while (left > 0) {
-    ssize_t put = ::write(STDERR_FILENO, p, left);
-    if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return;
-    p += put;
-    left -= std::size_t(put);
-  }
-}
+void ErrorWriteLine(std::string_view text) { StandardError().WriteLine(text); }
+
+void ErrorWrite(std::string_view text) { StandardError().Write(text); }
 
 void WaitForEnter() {
   for (;;) {
@@ -48,4 +42,9 @@ void WaitForEnter() {
     }
     if (c == '\n') return;
   }
+}
+
+void WaitForEnter(std::string_view prompt) {
+  if (::isatty(STDIN_FILENO) == 1) ErrorWrite(prompt);
+  WaitForEnter();
 }

@@ -54,19 +54,19 @@ void LineWriter::Append(std::string_view text) {
 void LineWriter::WriteLine(std::string_view text) {
   Append(text);
   Append(kLineEnd);
-  if (flush_ == Flush::eachLine) FlushBuffer();
+  if (flush_ != Flush::whenFull) FlushBuffer();
 }
 
 void LineWriter::Write(std::string_view text) {
   Append(text);
-  if (flush_ == Flush::eachLine) FlushBuffer();
+  if (flush_ != Flush::whenFull) FlushBuffer();
 }
 
 void LineWriter::FlushBuffer() {
   if (fd_ < 0 || used_ == 0) return;
   int error = WriteAll(fd_, buffer_, used_);
   used_ = 0;
-  if (error != 0) RuntimeErrorFromErrno(error, "writing " + name_);
+  if (error != 0 && flush_ != Flush::bestEffort) RuntimeErrorFromErrno(error, "writing " + name_);
 }
 
 void LineWriter::Close() {

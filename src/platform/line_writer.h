@@ -8,7 +8,9 @@
 
 class LineWriter {
  public:
-  enum class Flush { eachLine, whenFull };
+  // bestEffort flushes each line like eachLine but drops what cannot be
+  // written: for standard error, whose loss must never end a run.
+  enum class Flush { eachLine, whenFull, bestEffort };
 
   // Takes over the open descriptor fd; `name` names it in runtime error lines.
   LineWriter(int fd, Flush flush, std::string name);
@@ -16,7 +18,8 @@ class LineWriter {
   LineWriter(const LineWriter&) = delete;
   LineWriter& operator=(const LineWriter&) = delete;
 
-  // Appends text and CR LF. A failing write ends the run with a runtime error.
+  // Appends text and CR LF. A failing write ends the run with a runtime error
+  // (bestEffort: is dropped).
   void WriteLine(std::string_view text);
   // Appends text without a line end; on the console it is shown at once.
   void Write(std::string_view text);

@@ -6,9 +6,9 @@
 #include "platform/sdl_window.h"
 
 void PresentRaster(const Raster& raster, std::string_view caption, const std::string& pngPath,
-                   std::string_view noWindowLine) {
+                   std::string_view noWindowLine, std::string_view waitPrompt, bool interactive) {
   SaveRasterAsPng(raster, pngPath);
-  if (ShowRasterInWindow(raster, caption)) return;
+  if (interactive && ShowRasterInWindow(raster, caption)) return;
   ConsoleWriteLine(noWindowLine);
-  WaitForEnter();
+  if (interactive) WaitForEnter(waitPrompt);
 }

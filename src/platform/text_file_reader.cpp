@@ -18,8 +18,15 @@ std::unique_ptr<TextFileReader> TextFileReader::Open(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   struct stat info;
-  if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+  int why = 0;
+  if (::fstat(fd, &info) != 0) {
+    why = errno;
+  } else if (S_ISDIR(info.st_mode)) {
+    why = EISDIR;
+  }
+  if (why != 0) {
     ::close(fd);
+    errno = why;
     return nullptr;
   }
   return std::unique_ptr<TextFileReader>(new TextFileReader(fd, path));

@@ -10,7 +10,7 @@ class TextFileReader {
   static constexpr int kEnd = -1;
 
   // Opens `path` for reading. Returns null when it cannot be opened or is a
-  // directory.
+  // directory, with errno saying why (EISDIR for a directory).
   static std::unique_ptr<TextFileReader> Open(const std::string& path);
   ~TextFileReader();
   TextFileReader(const TextFileReader&) = delete;

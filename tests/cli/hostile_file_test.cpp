@@ -6,6 +6,7 @@
 // before the plot file leaves the directory as it found it.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -83,6 +84,45 @@ std::set<std::string> FilesIn(const std::filesystem::path& dir) {
   return names;
 }
 
+// A remark line, without its line end: "mirror.txt[:LINE]: note|warning|error: ..."
+// with LINE a number from 1.
+bool IsRemark(const std::string& line) {
+  std::size_t at = std::strlen(kMeasurementFile);
+  if (line.compare(0, at, kMeasurementFile) != 0) return false;
+  if (line.compare(at, 1, ":") == 0 && at + 1 < line.size() && line[at + 1] >= '1' &&
+      line[at + 1] <= '9') {
+    at = line.find_first_not_of("0123456789", at + 1);
+    if (at == std::string::npos) return false;
+  }
+  for (const char* severity : {": note: ", ": warning: ", ": error: "}) {
+    if (line.compare(at, std::strlen(severity), severity) == 0) return true;
+  }
+  return false;
+}
+
+// Standard error holds nothing but the program's remarks about the file, one
+// line each (a sanitizer report would be anything else), and a run that the
+// program ends with a message of its own (status 1) or the source-line error
+// (106) has said where and why in an error remark last.
+void ExpectOnlyRemarks(const ProgramRun& run) {
+  std::string last;
+  std::size_t start = 0;
+  while (start < run.err.size()) {
+    const std::size_t end = run.err.find("\r\n", start);
+    const std::string line = run.err.substr(start, end - start);
+    if (end == std::string::npos || !IsRemark(line) ||
+        line.find_first_of("\r\n") != std::string::npos) {
+      ADD_FAILURE() << "not a remark of the program on standard error: " << run.err.substr(start);
+      return;
+    }
+    last = line;
+    start = end + 2;
+  }
+  if (run.exitStatus == 1 || run.exitStatus == 106) {
+    EXPECT_NE(last.find(": error: "), std::string::npos) << "no error remark: " << run.err;
+  }
+}
+
 // Runs the program on `file` in `dir` with standard input at its end at once,
 // so that both waits for Enter return, and checks what every run must satisfy.
 ProgramRun RunBounded(const ScratchDirectory& dir, const std::string& file) {
@@ -92,7 +132,7 @@ ProgramRun RunBounded(const ScratchDirectory& dir, const std::string& file) {
   limits.addressSpaceBytes = kAddressSpaceBytes;
   ProgramRun run = RunProgram(ZonalBinary(), {kMeasurementFile}, dir.path(), "", {}, limits);
   EXPECT_FALSE(run.timedOut) << "still running after " << kTimeoutMs << " ms";
-  EXPECT_EQ(run.err, "") << "a sanitizer report or a message on standard error";
+  ExpectOnlyRemarks(run);
   EXPECT_LT(run.maxResidentKb, kMaxResidentKb);
   return run;
 }
@@ -209,12 +249,15 @@ INSTANTIATE_TEST_SUITE_P(
                     Echo("a title") + kOnlyTests, 1},
         FailureCase{"OnlyATitleWithoutItsLineEnd", [] { return std::string("a title"); },
                     Echo("a title") + kOnlyTests, 1},
-        // The title is bytes 0 to 9 (the line feed 10 ends it) and is echoed
-        // as it is; line 2 is bytes 11 and 12, ended by the carriage return.
-        FailureCase{
-            "BinaryBytes", AllByteValues,
-            Echo(std::string("\0\x01\x02\x03\x04\x05\x06\x07\x08\x09", 10)) + BadReal("\x0b\x0c"),
-            1},
+        // NUL bytes in the first line are what UTF-16 text looks like byte
+        // by byte: nothing is echoed.
+        FailureCase{"BinaryBytes", AllByteValues,
+                    "Input error:  UTF-16 text; save the file as plain text (ASCII or UTF-8).\r\n",
+                    1},
+        // After a title line, line 2 is bytes 0 to 9 (the line feed 10 ends
+        // it), whose token ends at the tab.
+        FailureCase{"BinaryBytesAfterATitle", [] { return "t\r\n" + AllByteValues(); },
+                    kEchoT + BadReal(std::string("\0\x01\x02\x03\x04\x05\x06\x07\x08", 9)), 1},
         FailureCase{"NulInsideTheDiameter",
                     [] { return Header(std::string("203.2\0 50", 9)) + "10 1\r\n20 2\r\n"; },
                     kEchoT + BadReal(std::string("203.2\0", 6)), 1},

@@ -195,6 +195,55 @@ TEST(SheetRunTest, OneSetPrintsNoSetLinesAndNoConfidenceWithoutRepeatability) {
   EXPECT_NE(stated.out.find("How sure"), std::string::npos);
 }
 
+// --classic writes the classic file of each bundled sheet; a run of it prints
+// the sheet run's transcript up to the end of its final summary, byte for byte
+// (the sheet run goes on with its sets and their confidence statement), and
+// writes the same MIRROR.GGP and MIRROR.PNG.
+TEST(SheetRunTest, ClassicFileOfEveryBundledSheetRunsAsTheSheet) {
+  for (const std::string& name : ExampleSheets()) {
+    SCOPED_TRACE(name);
+    ScratchDirectory sheetDir;
+    sheetDir.Write(name, ReadFileBytes(kExamples / name));
+    const ProgramRun classic = RunProgram(ZonalBinary(), {"--classic", name}, sheetDir.path());
+    ASSERT_EQ(classic.exitStatus, 0) << classic.err;
+    EXPECT_EQ(classic.err, "");
+    EXPECT_FALSE(sheetDir.Exists("MIRROR.GGP"));
+    const ProgramRun sheetRun = RunZonal(sheetDir, name);
+
+    ScratchDirectory classicDir;
+    classicDir.Write("m.txt", classic.out);
+    const ProgramRun classicRun = RunZonal(classicDir, "m.txt");
+    EXPECT_EQ(classicRun.exitStatus, 0);
+    EXPECT_EQ(classicRun.err, "");
+    ASSERT_LE(classicRun.out.size(), sheetRun.out.size());
+    EXPECT_EQ(sheetRun.out.substr(0, classicRun.out.size()), classicRun.out);
+    const std::string rest = sheetRun.out.substr(classicRun.out.size());
+    EXPECT_TRUE(rest.empty() || rest.rfind("\r\n", 0) == 0) << rest.substr(0, 200);
+    EXPECT_EQ(classicDir.Read("MIRROR.GGP"), sheetDir.Read("MIRROR.GGP"));
+    EXPECT_EQ(classicDir.Read("MIRROR.PNG"), sheetDir.Read("MIRROR.PNG"));
+  }
+}
+
+TEST(SheetRunTest, ClassicTakesOnlyASheet) {
+  ScratchDirectory dir;
+  dir.Write("m.txt", ReadFileBytes(kExamples / "foucault-8inch.txt"));
+  const ProgramRun run = RunProgram(ZonalBinary(), {"--classic", "m.txt"}, dir.path());
+  EXPECT_EQ(run.exitStatus, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "zonal: error: --classic takes a measurement sheet, a FILE ending in .toml ('m.txt') "
+            "(see zonal --help)\r\n");
+}
+
+TEST(SheetRunTest, ClassicOfABadSheetWritesNothing) {
+  ScratchDirectory dir;
+  dir.Write("m.toml", "title = \"t\"\ndiameter = 200\n");
+  const ProgramRun run = RunProgram(ZonalBinary(), {"--classic", "m.toml"}, dir.path());
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "m.toml: error: test: missing\r\n");
+}
+
 TEST(SheetRunTest, BadSheetGetsOneLineOnStandardErrorAndLeavesThePlotFile) {
   ScratchDirectory dir;
   dir.Write("MIRROR.GGP", "earlier result\r\n");
@@ -204,7 +253,7 @@ TEST(SheetRunTest, BadSheetGetsOneLineOnStandardErrorAndLeavesThePlotFile) {
   const ProgramRun run = RunZonal(dir, "m.toml");
   EXPECT_EQ(run.exitStatus, 1);
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "m.toml:7: error: set[1].axail: unknown key; did you mean \"axial\"?\n");
+  EXPECT_EQ(run.err, "m.toml:7: error: set[1].axail: unknown key; did you mean \"axial\"?\r\n");
   EXPECT_EQ(dir.Read("MIRROR.GGP"), "earlier result\r\n");
   EXPECT_FALSE(dir.Exists("MIRROR.PNG"));
 }

@@ -110,6 +110,19 @@ TEST_F(WindowRunTest, ThePictureAndThePlotFileDoNotDependOnTheDisplay) {
   EXPECT_EQ(dir_.Read("MIRROR.GGP"), console_.Read("MIRROR.GGP"));
 }
 
+// --batch with a display: no window, no wait; the transcript and the files of
+// the run without a display.
+TEST_F(WindowRunTest, ABatchRunOpensNoWindowAndWaitsForNothing) {
+  RunningProgram zonal(ZonalBinary(), {"--batch", "m.txt"}, dir_.path(),
+                       display_->ProgramEnvironment());
+  EXPECT_EQ(display_->FindWindow("^zonal", zonal, kRunEnds), "") << "a window appeared";
+  ASSERT_EQ(zonal.WaitForExit(kRunEnds), 0) << zonal.out() << zonal.err();
+  EXPECT_EQ(zonal.out(), BeforeThePlot() + kNoWindowLine + summary_);
+  EXPECT_EQ(zonal.err(), "");
+  EXPECT_EQ(dir_.Read("MIRROR.PNG"), console_.Read("MIRROR.PNG"));
+  EXPECT_EQ(dir_.Read("MIRROR.GGP"), console_.Read("MIRROR.GGP"));
+}
+
 // Standard input that ends the plot wait without a key in the window. The
 // first line answers the prompt; the window's wait must take what follows
 // it, which a buffered read of that first line would have swallowed. No

@@ -542,4 +542,61 @@ TEST(MeasurementReaderTest, AtMost250ZonesAreRead) {
   EXPECT_EQ(over.capY.size(), kMaxZones);
 }
 
+// Every kind of line end counts one line, and the empty lines before the
+// source value count too, so each remark and each recorded line is where an
+// editor shows it.
+TEST(MeasurementReaderTest, RemarksAndRecordedLinesCountEveryKindOfLineEnd) {
+  const std::string bytes =
+      "title\r"                // 1
+      "203.2 50mm\n"           // 2
+      "F\r\n"                  // 3
+      "\r\n\n\r"               // 4, 5, 6
+      "  0 moving source\r\n"  // 7
+      "radius reading\n"       // 8
+      "20 2438.482 2438.49\r"  // 9
+      "45\r\n"                 // 10
+      "70 2439.405\n";         // 11
+  ScratchDirectory dir;
+  std::unique_ptr<TextFileReader> file = TextFileReader::Open(dir.Write("m.txt", bytes).string());
+  ASSERT_TRUE(file);
+  ReductionState state;
+  std::vector<std::string> remarks;
+  Diagnostics diagnostics("m.txt", &remarks);
+  ::testing::internal::CaptureStdout();
+  MeasurementLines lines = ReadMeasurementFile(*file, state, diagnostics);
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(lines.parameterLine, 2);
+  EXPECT_EQ(lines.sourceLine, 7);
+  ASSERT_EQ(lines.zoneLine.size(), 3);
+  EXPECT_EQ(lines.zoneLine[1], 9);
+  EXPECT_EQ(lines.zoneLine[2], 10);
+  EXPECT_EQ(lines.zoneLine[3], 11);
+  EXPECT_EQ(state.innerRadius, 0.0L);
+  EXPECT_EQ(Values(state.capX), (std::vector<ExtReal>{2438.482L, 2438.482L, 2439.405L}));
+  ASSERT_EQ(remarks.size(), 3U);
+  EXPECT_EQ(remarks[0].substr(0, 16), "m.txt:2: warning");
+  EXPECT_EQ(remarks[1].substr(0, 16), "m.txt:9: warning");
+  EXPECT_EQ(remarks[2],
+            "m.txt:10: warning: no axial reading on this zone line; the reading "
+            "2438.482 of line 9 is carried over");
+}
+
+// The error remark comes before the message that ends the run, on its line.
+TEST(MeasurementReaderTest, AnErrorRemarkPrecedesTheFatalMessage) {
+  ScratchDirectory dir;
+  std::unique_ptr<TextFileReader> file =
+      TextFileReader::Open(dir.Write("m.txt", File("203.2", "F", "10 1\r\n20 2\r\n\n\n")).string());
+  ASSERT_TRUE(file);
+  ReductionState state;
+  std::vector<std::string> remarks;
+  Diagnostics diagnostics("m.txt", &remarks);
+  ::testing::internal::CaptureStdout();
+  EXPECT_THROW(ReadMeasurementFile(*file, state, diagnostics), FatalMessage);
+  ::testing::internal::GetCapturedStdout();
+  EXPECT_EQ(remarks, (std::vector<std::string>{
+                         "m.txt:8: error: an empty line after the last zone; every line after "
+                         "line 5 is a zone line, so delete the empty lines at the end of the "
+                         "file"}));
+}
+
 }  // namespace

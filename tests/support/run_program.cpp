@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -82,16 +83,40 @@ struct ChildProcess {
   int errors = -1;  // read end of its standard error
 };
 
+// A pseudo terminal for a child's standard input: [0] the slave, which the
+// child reads, [1] the master, on which the test types. Echo is off, so nothing
+// typed comes back on the master to fill it.
+void OpenTerminal(int ends[2]) {
+  int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
+    throw std::runtime_error("no pseudo terminal");
+  }
+  int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (slave < 0) throw std::runtime_error("pseudo terminal slave did not open");
+  termios mode = {};
+  if (::tcgetattr(slave, &mode) == 0) {
+    mode.c_lflag &= tcflag_t(~(ECHO | ECHONL));
+    ::tcsetattr(slave, TCSANOW, &mode);
+  }
+  ends[0] = slave;
+  ends[1] = master;
+}
+
 // Starts program in dir with the environment of ChildEnvironment, under the
-// address-space limit of `limits` if one is given. All pipe ends are
-// close-on-exec, so other children started later (an X client while this
-// program waits) do not hold this program's input open.
+// address-space limit of `limits` if one is given, standard input a pipe or a
+// terminal. All pipe ends are close-on-exec, so other children started later
+// (an X client while this program waits) do not hold this program's input open.
 ChildProcess StartChild(const std::string& program, const std::vector<std::string>& arguments,
                         const std::filesystem::path& dir,
-                        const std::vector<std::string>& environment, const RunLimits& limits = {}) {
+                        const std::vector<std::string>& environment, const RunLimits& limits = {},
+                        bool terminalInput = false) {
   int inPipe[2], outPipe[2], errPipe[2];
-  if (::pipe2(inPipe, O_CLOEXEC) != 0 || ::pipe2(outPipe, O_CLOEXEC) != 0 ||
-      ::pipe2(errPipe, O_CLOEXEC) != 0) {
+  if (terminalInput) {
+    OpenTerminal(inPipe);
+  } else if (::pipe2(inPipe, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  if (::pipe2(outPipe, O_CLOEXEC) != 0 || ::pipe2(errPipe, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
   std::vector<std::string> env = ChildEnvironment(environment);
@@ -216,9 +241,9 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
 RunningProgram::RunningProgram(const std::string& program,
                                const std::vector<std::string>& arguments,
                                const std::filesystem::path& dir,
-                               const std::vector<std::string>& environment) {
+                               const std::vector<std::string>& environment, bool terminalInput) {
   signal(SIGPIPE, SIG_IGN);
-  const ChildProcess child = StartChild(program, arguments, dir, environment);
+  const ChildProcess child = StartChild(program, arguments, dir, environment, {}, terminalInput);
   pid_ = child.pid;
   input_ = child.input;
   output_ = child.output;

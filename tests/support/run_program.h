@@ -64,13 +64,18 @@ ProgramRun RunProgram(const std::string& program, const std::vector<std::string>
 // the program is still running, kills it (SIGKILL) and reaps it. SIGPIPE is
 // ignored from the first start on, so input to a program that has gone fails
 // instead of ending the test.
+//
+// With terminalInput, standard input is a terminal (the slave of a pseudo
+// terminal, echo off) instead of a pipe, as for a person at a console; the
+// test types on it with WriteInput ("\n" for Enter, "\x04" at the start of a
+// line for the end of input).
 class RunningProgram {
  public:
   using Duration = std::chrono::steady_clock::duration;
 
   RunningProgram(const std::string& program, const std::vector<std::string>& arguments,
-                 const std::filesystem::path& dir,
-                 const std::vector<std::string>& environment = {});
+                 const std::filesystem::path& dir, const std::vector<std::string>& environment = {},
+                 bool terminalInput = false);
   ~RunningProgram();
   RunningProgram(const RunningProgram&) = delete;
   RunningProgram& operator=(const RunningProgram&) = delete;

@@ -1,0 +1,124 @@
+// Options parsed by CLI11, with help laid out as GNU programs lay it out.
+#include "driver/options.h"
+
+#include <CLI/CLI.hpp>
+#include <filesystem>
+#include <system_error>
+
+#include "input/sheet_reader.h"
+
+namespace {
+
+constexpr const char* kProgram = "zonal";
+constexpr const char* kSeeHelp = " (see zonal --help)";
+
+// Usage first, then what the program does, the file, the options and where to
+// read more; option names as "-b, --batch".
+class HelpFormatter : public CLI::Formatter {
+ public:
+  std::string make_help(const CLI::App* app, std::string, CLI::AppFormatMode) const override {
+    std::string out = "Usage: zonal [OPTIONS] FILE\n\n";
+    out += make_description(app);
+    out += make_positionals(app);
+    out += make_groups(app, CLI::AppFormatMode::Normal);
+    out += "\n" + make_footer(app);
+    return out;
+  }
+  std::string make_option_name(const CLI::Option* option, bool positional) const override {
+    if (positional) return option->get_name(true, false);
+    std::string names;
+    for (const std::string& s : option->get_snames()) names += (names.empty() ? "-" : ", -") + s;
+    for (const std::string& l : option->get_lnames()) names += (names.empty() ? "--" : ", --") + l;
+    return names;
+  }
+};
+
+// The first argument left over that looks like an option, or "".
+std::string UnknownOption(const std::vector<std::string>& remaining) {
+  for (const std::string& argument : remaining) {
+    if (argument != "--" && argument.size() > 1 && argument[0] == '-') return argument;
+  }
+  return "";
+}
+
+std::string DirectoryFault(const std::string& dir) {
+  std::error_code error;
+  std::filesystem::file_status status = std::filesystem::status(dir, error);
+  if (std::filesystem::is_directory(status)) return "";
+  if (std::filesystem::exists(status)) return "is not a directory";
+  return "no such directory; create it first";
+}
+
+CommandLine UsageError(std::string line) {
+  for (char& c : line) {
+    if (c == '\n') c = ' ';
+  }
+  CommandLine result;
+  result.action = CommandLine::Action::usageError;
+  result.text = std::string(kProgram) + ": error: " + line + kSeeHelp;
+  return result;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+  CommandLine result;
+  RunOptions& o = result.options;
+
+  CLI::App app(
+      "Reduces the zone readings of a Foucault (knife-edge), caustic or poor man's caustic\n"
+      "test of a concave telescope mirror to its surface profile, best-fit parabola, conic\n"
+      "fit, wavefront error, Strehl ratio and far-field pattern. Writes MIRROR.GGP and\n"
+      "MIRROR.PNG, prints a summary and shows the deviation from the parabola.",
+      kProgram);
+  app.formatter(std::make_shared<HelpFormatter>());
+  app.get_formatter()->column_width(24);
+  app.get_formatter()->label("Positionals", "Argument");
+  app.footer(
+      "Remarks about the file go to standard error as FILE:LINE: warning: ...; man zonal\n"
+      "describes the file, every message and what to do about it.");
+  app.allow_extras();
+  app.set_help_flag("-h,--help", "print this help and exit");
+  app.set_version_flag("--version", std::string(kProgram) + " " + ZONAL_VERSION,
+                       "print the version and exit");
+  app.add_option("FILE", o.files, "a measurement file or a sheet (*.toml); -x names after --")
+      ->option_text(" ");
+
+  app.add_flag("-b,--batch", o.batch, "no waits for Enter and no window");
+  app.add_option("-o,--output-dir", o.outputDir, "write the output files into DIR (it must exist)")
+      ->type_name("DIR")
+      ->take_last();
+  app.add_flag("--classic", o.classic, "print the sheet FILE as a classic file and exit");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp&) {
+    result.action = CommandLine::Action::help;
+    result.text = app.help();
+    while (!result.text.empty() && result.text.back() == '\n') result.text.pop_back();
+    return result;
+  } catch (const CLI::CallForVersion& version) {
+    result.action = CommandLine::Action::version;
+    result.text = version.what();
+    return result;
+  } catch (const CLI::ParseError& error) {
+    return UsageError(error.what());
+  }
+
+  std::string unknown = UnknownOption(app.remaining());
+  if (!unknown.empty()) return UsageError("unknown option '" + unknown + "'");
+  if (o.classic && o.files.size() == 1 && !IsSheetFileName(o.files[0])) {
+    return UsageError("--classic takes a measurement sheet, a FILE ending in .toml ('" +
+                      o.files[0] + "')");
+  }
+  if (app.count("--output-dir") > 0) {
+    std::string fault = DirectoryFault(o.outputDir);
+    if (!fault.empty()) return UsageError("--output-dir '" + o.outputDir + "': " + fault);
+  }
+  return result;
+}
+
+std::string OutputPath(const RunOptions& options, std::string_view name) {
+  if (options.outputDir.empty()) return std::string(name);
+  return (std::filesystem::path(options.outputDir) / name).string();
+}
