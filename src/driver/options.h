@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "driver/run_exports.h"
+#include "numerics/ext_real.h"
 
 // What a run is asked to do. A new option is one field here and one line in
 // ParseCommandLine.
@@ -16,7 +17,10 @@ struct RunOptions {
   bool batch = false;              // -b, --batch: no waits for Enter, no window
   std::string outputDir;           // -o, --output-dir: where output files go; "" the current one
   ExportPaths exports;             // the report, JSON, CSV and wavefront files asked for
-  bool classic = false;            // --classic: write the sheet FILE as a classic file, no run
+  // --target-conic K0: the conic constant of the surface the mirror is judged
+  // against besides the paraboloid; the paraboloid's -1 asks for nothing more.
+  ExtReal targetConic = -1.0L;
+  bool classic = false;  // --classic: write the sheet FILE as a classic file, no run
 };
 
 // The outcome of reading the command line.
@@ -33,8 +37,10 @@ struct CommandLine {
 // Reads argv[1..argc-1]. The number of files is not checked here (a run with
 // none or several prints the usage line of the run itself). Usage errors: an
 // unknown option, an option without its value, a value the option does not
-// take, an --output-dir that is not an existing directory, and --classic
-// with a FILE that is not a measurement sheet (a name ending in ".toml").
+// take, an --output-dir that is not an existing directory, a --target-conic
+// that is not a finite number (read in full by strtold, so "-1.2" is the
+// extended-precision number nearest to -1.2), and --classic with a FILE that
+// is not a measurement sheet (a name ending in ".toml").
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
 // The path of the output file `name` in the directory the options name.

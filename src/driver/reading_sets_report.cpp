@@ -1,11 +1,10 @@
 // The reading sets of a sheet, each reduced alone, and as tables of readings.
 #include "driver/reading_sets_report.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "confidence/trial_reduction.h"
+#include "optics/evaluate_mirror.h"
 #include "output/set_summary.h"
 #include "platform/console.h"
 
@@ -26,21 +25,21 @@ ReadingTable Table(const ReadingSets& sets, RealArray1 ReadingSet::*readings) {
 
 void PrintReadingSets(const ReductionState& measurement, const ReadingSets& sets) {
   if (sets.sets.size() < 2) return;
-  ReductionState scratch;
   std::vector<SetFigures> figures;
   for (int s = 1; s <= sets.sets.size(); ++s) {
     const ReadingSet& set = sets.sets[s];
-    const std::optional<TrialFigures> alone =
-        ReduceTrial(measurement, set.capX, set.capY, false, scratch);
+    ReductionState alone = MeasurementOf(measurement);
+    alone.capX = set.capX;
+    alone.capY = set.capY;
     SetFigures f;
     f.label = set.label;
-    if (alone) {
+    if (TryReduceAndEvaluate(alone).ok()) {
       f.reduced = true;
-      f.focalLength = alone->focalLength;
-      f.conicB = alone->conicConstant;
-      f.peakToValley = alone->peakToValley;
-      f.rmsDeviation = alone->rms;
-      f.strehlRatio = alone->strehl;
+      f.focalLength = alone.focalLength;
+      f.conicB = alone.conicB;
+      f.peakToValley = alone.peakToValley;
+      f.rmsDeviation = alone.rmsDeviation;
+      f.strehlRatio = alone.strehlRatio;
     }
     figures.push_back(f);
   }

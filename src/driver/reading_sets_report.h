@@ -7,9 +7,10 @@
 #include "model/reading_sets.h"
 #include "model/reduction_state.h"
 
-// For two or more sets, reduces each set alone (the input group of
-// `measurement` with the set's readings) and prints the lines of
-// SetSummaryLines; a set that does not reduce alone gets a line that says so.
+// For two or more sets, reduces and evaluates each set alone
+// (TryReduceAndEvaluate of the input group of `measurement` with the set's
+// readings, the far field left out) and prints the lines of SetSummaryLines;
+// a set that does not reduce alone gets a line that says so.
 // Prints nothing for fewer than two sets.
 void PrintReadingSets(const ReductionState& measurement, const ReadingSets& sets);
 

@@ -10,10 +10,7 @@
 
 #include "input/combine_sheet.h"
 #include "input/sheet_reader.h"
-#include "reduction/conic_fit.h"
-#include "reduction/parabola_fit.h"
-#include "reduction/reading_fit.h"
-#include "reduction/surface_integration.h"
+#include "reduction/reduce_measurement.h"
 #include "support/couder_mask_null.h"
 
 namespace {
@@ -47,11 +44,7 @@ ExtReal ConicConstant(const std::vector<ExtReal>& readings, const std::string& r
       List(kEdges) + "\nzone_radius = \"" + rule + "\"\n[[set]]\naxial = " + List(readings) + "\n";
   ReductionState state;
   CombineSheet(ParseSheet(text, "mask.toml"), RealArray1(), state);
-  PrepareReadingFits(state);
-  FitTestReadings(state);
-  IntegrateSurface(state);
-  FitParabola(state);
-  FitConic(state);
+  ReduceMeasurement(state);
   return state.conicB;
 }
 
