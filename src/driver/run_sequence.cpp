@@ -148,9 +148,10 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   // with a floating-point fault: this is said before the reduction either way.
   Report(CheckReadings(state, lines), diagnostics);
   Reduce(state, diagnostics);
-  // As many threads as this process may use CPUs; none of them is started
-  // before the far field needs it, so a run that fails earlier starts none.
-  WorkerPool pool(WorkerPool::kUsableCpus);
+  // As many threads as this process may use CPUs, or as --threads says; none
+  // of them is started before the far field needs it, so a run that fails
+  // earlier starts none.
+  WorkerPool pool(options.threads > 0 ? options.threads : WorkerPool::kUsableCpus);
   const EvaluatedRows rows = EvaluateIntoPlotFile(state, pool, OutputPath(options, kPlotFileName));
   // Gathered before the plot and the summaries touch the record.
   std::optional<RunResults> results;
@@ -175,11 +176,14 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   PrintReadingSets(state, sets);
   const bool targetShown = !target || PrintTargetReport(*target);
   // A classic file holds one set of readings: without a stated repeatability
-  // there is no scatter to judge, and the run prints nothing more. A sheet
-  // brings its sets, and for one set perhaps the repeatability of a reading.
-  ConfidenceRequest request;
+  // there is no scatter to judge, and unless a confidence option asks for it
+  // the run prints nothing more. A sheet brings its sets, and for one set
+  // perhaps the repeatability of a reading, which --repeatability overrides.
+  ConfidenceRequest request = options.confidence;
   const bool sheet = sets.sets.size() > 0;
-  if (sheet && sets.repeatability > 0.0L) request.repeatability = sets.repeatability;
+  if (sheet && !request.repeatability && sets.repeatability > 0.0L) {
+    request.repeatability = sets.repeatability;
+  }
   const ReadingTable axial = sheet ? AxialTable(sets) : SingleSet(state.capX);
   const ReadingTable lateral = sheet ? LateralTable(sets) : SingleSet(state.capY);
   const std::optional<ConfidenceSummary> confidence =
