@@ -86,6 +86,10 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   app.add_option("-o,--output-dir", o.outputDir, "write the output files into DIR (it must exist)")
       ->type_name("DIR")
       ->take_last();
+  app.add_option("--threads", o.threads, "compute on N threads (default: one per usable CPU)")
+      ->type_name("N")
+      ->check(CLI::Range(1, WorkerPool::kMaxThreads).description(""))
+      ->take_last();
 
   try {
     app.parse(argc, argv);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "driver/run_exports.h"
+#include "platform/worker_pool.h"
 
 // What a run is asked to do. A new option is one field here and one line in
 // ParseCommandLine.
@@ -15,7 +16,8 @@ struct RunOptions {
   std::vector<std::string> files;  // every argument that is not an option; a run needs one
   bool batch = false;              // -b, --batch: no waits for Enter, no window
   std::string outputDir;           // -o, --output-dir: where output files go; "" the current one
-  ExportPaths exports;             // the report, JSON, CSV and wavefront files asked for
+  int threads = WorkerPool::kUsableCpus;  // --threads: threads of the computation; all CPUs
+  ExportPaths exports;                    // the report, JSON, CSV and wavefront files asked for
 };
 
 // The outcome of reading the command line.

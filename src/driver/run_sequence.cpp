@@ -113,9 +113,10 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   // with a floating-point fault: this is said before the reduction either way.
   Report(CheckReadings(state, lines), diagnostics);
   Reduce(state, diagnostics);
-  // As many threads as this process may use CPUs; none of them is started
-  // before the far field needs it, so a run that fails earlier starts none.
-  WorkerPool pool(WorkerPool::kUsableCpus);
+  // As many threads as asked, by default as many as this process may use
+  // CPUs; none of them is started before the far field needs it, so a run
+  // that fails earlier starts none.
+  WorkerPool pool(options.threads);
   const EvaluatedRows rows = EvaluateIntoPlotFile(state, pool, OutputPath(options, kPlotFileName));
   // Gathered before the plot and the summaries touch the record.
   std::optional<RunResults> results;
