@@ -11,15 +11,13 @@
 
 #include "model/reduction_state.h"
 #include "numerics/bessel.h"
+#include "optics/evaluate_mirror.h"
 #include "optics/evaluate_surface.h"
 #include "optics/far_field.h"
 #include "optics/pupil_integrals.h"
 #include "optics/row_sinks.h"
 #include "platform/worker_pool.h"
-#include "reduction/conic_fit.h"
-#include "reduction/parabola_fit.h"
-#include "reduction/reading_fit.h"
-#include "reduction/surface_integration.h"
+#include "reduction/reduce_measurement.h"
 
 namespace {
 
@@ -92,7 +90,9 @@ ReductionState MakeMirror() {
 
 class DiscardingSurfaceSink : public SurfaceRowSink {
  public:
+  void BeginSurfaceSection() override {}
   void WriteSurfaceRow(const SurfaceRow& row) override { benchmark::DoNotOptimize(row); }
+  void EndSurfaceSection() override {}
 };
 
 class DiscardingFarFieldSink : public FarFieldSink {
@@ -105,7 +105,6 @@ class DiscardingFarFieldSink : public FarFieldSink {
     benchmark::DoNotOptimize(eer);
   }
   void EndSection() override {}
-  void ClosePlotFile() override {}
 };
 
 ReductionState EvaluatedMirror() {
@@ -210,14 +209,9 @@ void BM_WholeComputation(benchmark::State& bench) {
       state.zoneRadius[j] = r;
       state.capX[j] = bigR + r * r / (2.0L * bigR);
     }
-    PrepareReadingFits(state);
-    FitTestReadings(state);
-    IntegrateSurface(state);
-    FitParabola(state);
-    FitConic(state);
+    ReduceMeasurement(state);
     DiscardingSurfaceSink rows;
-    EvaluateSurface(state, rows);
-    FormPupilIntegrals(state);
+    EvaluateMirror(state, rows);
     DiscardingFarFieldSink farField;
     WriteFarFieldSection(state, farField);
   }

@@ -23,20 +23,21 @@ struct TrialFigures {
   RealArray0 surfaceError;         // [0..profileLast], mm; filled on request only
 };
 
-// Reduces the measurement in `scratch` after the input group of `measurement`
-// (an unreduced record as the reader leaves it) is copied into it with the
-// axial readings capX[1..zoneCount] and the lateral readings capY[1..zoneCount]
-// replaced: the reading fits, the profile, the parabola and conic fits, the
-// surface pass (its rows discarded), the pupil integrals and the Strehl ratio.
-// `scratch` is the caller's work record, reused from trial to trial so that
-// its arrays keep their storage; its earlier contents do not matter.
+// Reduces and evaluates the measurement in `scratch`, made a fresh record
+// (MeasurementOf) of the input group of `measurement` (which may itself be
+// reduced) with the axial readings capX[1..zoneCount] and the lateral readings
+// capY[1..zoneCount] in place of its own: TryReduceAndEvaluate, the far field
+// left out and the surface rows discarded. `scratch` is the caller's work
+// record; its earlier contents do not matter, and afterwards it holds the
+// trial's reduction.
 //
 // The floating-point traps are masked meanwhile, so a trial that meets a zero
-// divisor, the root of a negative number or an overflow raises a flag instead
-// of ending the run: such a trial, one whose reading fit fails, and one with a
-// figure that is not finite return nullopt. The traps and flags of the calling
-// thread are as before on return. Reads only `measurement`, capX and capY, so
-// any number of threads may share them, each with a scratch record of its own.
+// divisor, the root of a negative number or an overflow comes back failed
+// instead of ending the run: such a trial, one whose reading fit fails, and
+// one with a figure that is not finite return nullopt. The traps and flags of
+// the calling thread are as before on return. Reads only `measurement`, capX
+// and capY, so any number of threads may share them, each with a scratch
+// record of its own.
 std::optional<TrialFigures> ReduceTrial(const ReductionState& measurement, const RealArray1& capX,
                                         const RealArray1& capY, bool keepSurfaceError,
                                         ReductionState& scratch);

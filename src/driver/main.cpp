@@ -1,4 +1,7 @@
-// Entry point: start-up tables, the command line, then the run sequence.
+// Entry point: start-up tables, the command line, then the run sequence; the
+// run's end, whether complete, by a message of the program's own or by a
+// runtime error.
+#include <new>
 #include <string_view>
 
 #include "driver/options.h"
@@ -26,26 +29,32 @@ void WriteLines(std::string_view text) {
 
 int main(int argc, char** argv) {
   InstallRuntimeErrorHandlers();
-  if (!BuildBesselTables()) {
-    ConsoleWriteLine(" Primary FON spline fit failed:  too many knots or not interlaced?");
-  }
-  CommandLine command = ParseCommandLine(argc, argv);
-  switch (command.action) {
-    case CommandLine::Action::help:
-    case CommandLine::Action::version:
-      WriteLines(command.text);
-      return 0;
-    case CommandLine::Action::usageError:
-      ErrorWriteLine(command.text);
-      return kUsageErrorStatus;
-    case CommandLine::Action::run:
-      break;
-  }
-  static ReductionState state;
   try {
-    return RunSequence(command.options, state);
-  } catch (const FatalMessage& message) {
-    ConsoleWriteLine(message.line());
-    return 1;
+    if (!BuildBesselTables()) {
+      ConsoleWriteLine(" Primary FON spline fit failed:  too many knots or not interlaced?");
+    }
+    CommandLine command = ParseCommandLine(argc, argv);
+    switch (command.action) {
+      case CommandLine::Action::help:
+      case CommandLine::Action::version:
+        WriteLines(command.text);
+        return 0;
+      case CommandLine::Action::usageError:
+        ErrorWriteLine(command.text);
+        return kUsageErrorStatus;
+      case CommandLine::Action::run:
+        break;
+    }
+    static ReductionState state;
+    try {
+      return RunSequence(command.options, state);
+    } catch (const FatalMessage& message) {
+      ConsoleWriteLine(message.line());
+      return 1;
+    }
+  } catch (const RuntimeFailure& failure) {
+    return ReportRuntimeError(failure.code(), failure.text());
+  } catch (const std::bad_alloc&) {
+    return ReportRuntimeError(kRuntimeHeapOverflow, "heap overflow");
   }
 }

@@ -1,5 +1,6 @@
 // The run sequence: argument check, reading, reduction, evaluation with the plot
-// file written as the rows appear, the summary and the deviation plot.
+// file written as the rows appear, the summary and its wait, the deviation plot
+// and its wait, and the summary again.
 #include "driver/run_sequence.h"
 
 #include <cerrno>
@@ -14,21 +15,22 @@
 #include "driver/run_exports.h"
 #include "driver/target_report.h"
 #include "input/measurement_reader.h"
-#include "optics/evaluate_surface.h"
+#include "model/output_files.h"
+#include "optics/evaluate_mirror.h"
 #include "optics/far_field.h"
-#include "optics/pupil_integrals.h"
 #include "output/deviation_plot.h"
+#include "output/plot_file.h"
 #include "output/result_recorder.h"
 #include "output/summary.h"
 #include "output/target_results.h"
 #include "platform/console.h"
 #include "platform/diagnostics.h"
 #include "platform/fatal_message.h"
+#include "platform/raster.h"
+#include "platform/raster_presenter.h"
 #include "platform/text_file_reader.h"
-#include "reduction/conic_fit.h"
-#include "reduction/parabola_fit.h"
 #include "reduction/reading_fit.h"
-#include "reduction/surface_integration.h"
+#include "reduction/reduce_measurement.h"
 
 namespace {
 
@@ -60,19 +62,17 @@ MeasurementLines ReadInput(const std::string& path, ReductionState& state,
 }
 
 void Reduce(ReductionState& state, Diagnostics& diagnostics) {
-  PrepareReadingFits(state);
   try {
-    FitTestReadings(state);
-  } catch (const FatalMessage&) {
-    diagnostics.Error(0,
-                      "the normal equations of the reading fit are not positive definite: zones "
-                      "so close to the axis that their weights vanish, or a fault of this "
-                      "program (please report it with this file)");
+    ReduceMeasurement(state);
+  } catch (const FatalMessage& message) {
+    if (message.line() == kFitFailureLine) {
+      diagnostics.Error(0,
+                        "the normal equations of the reading fit are not positive definite: zones "
+                        "so close to the axis that their weights vanish, or a fault of this "
+                        "program (please report it with this file)");
+    }
     throw;
   }
-  IntegrateSurface(state);
-  FitParabola(state);
-  FitConic(state);
 }
 
 void Report(const std::vector<PlausibilityWarning>& warnings, Diagnostics& diagnostics) {
@@ -81,6 +81,14 @@ void Report(const std::vector<PlausibilityWarning>& warnings, Diagnostics& diagn
 
 }  // namespace
 
+void ShowDeviationPlot(const ReductionState& state, const std::string& pngPath, bool interactive) {
+  Raster picture;
+  DrawDeviationPlot(state, picture);
+  PresentRaster(picture, DeviationPlotCaption(state), pngPath,
+                "Deviation plot saved as " + std::string(kPictureFileName) + ".",
+                "Hit <Enter> to quit> ", interactive);
+}
+
 EvaluatedRows EvaluateIntoPlotFile(ReductionState& state, WorkerPool& pool,
                                    const std::string& path) {
   PlotFile plot(path);
@@ -88,11 +96,9 @@ EvaluatedRows EvaluateIntoPlotFile(ReductionState& state, WorkerPool& pool,
   ResultRecorder recorder(plot, plot);
   plot.WritePlotHeader(state);
   plot.WriteObsSection(state);
-  plot.BeginSurfaceSection();
-  EvaluateSurface(state, recorder);
-  plot.EndSection();
-  FormPupilIntegrals(state);
+  EvaluateMirror(state, recorder);
   WriteFarFieldSection(state, recorder, pool);
+  plot.ClosePlotFile();
   return {recorder.surfaceRows(), recorder.farFieldRows()};
 }
 
@@ -127,12 +133,16 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   if (results && target && TargetFitted(*target)) {
     AttachTarget(*results, target->target, target->correction);
   }
-  // The deviation plot rescales the error extremes, so the results are judged
-  // now and reported after everything else.
+  // The results are judged now and reported after everything else.
   const std::vector<PlausibilityWarning> findings = CheckResults(state);
+  // A batch run shows the same text and waits for nothing.
   const bool interactive = !options.batch;
-  ShowSummary(state, interactive);
-  ShowDeviationPlot(state, OutputPath(options, kDeviationPlotFileName), interactive);
+  BuildSummary(state);
+  PrintSummaryLines(state, 3, 15);
+  ConsoleWriteLine("");
+  ConsoleWrite("Hit <Enter> for mirror deviation plot> ");
+  if (interactive) WaitForEnter();
+  ShowDeviationPlot(state, OutputPath(options, kPictureFileName), interactive);
   PrintSummaryLines(state, 1, 15);
   const bool targetShown = !target || PrintTargetReport(*target);
   // A classic file holds one set of readings: without a stated repeatability

@@ -1,13 +1,14 @@
-// The run from the command line to the end: every phase in its fixed order.
+// The run from the command line to the end: every phase in its fixed order,
+// with the files the run writes and its waits for Enter.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "driver/options.h"
+#include "model/output_files.h"
 #include "model/reduction_state.h"
 #include "optics/surface_row.h"
-#include "output/plot_file.h"
 #include "output/run_results.h"
 #include "platform/worker_pool.h"
 
@@ -18,19 +19,34 @@ struct EvaluatedRows {
 };
 
 // Creates the plot file at `path` (MIRROR.GGP in the current directory by
-// default) and writes it in one pass while the surface pass and the far field
-// produce its rows (forming the pupil integrals between them); closes it. The
-// far field's steps are computed by the threads of `pool`. Returns the rows,
-// for the exports. Needs the reduction done.
+// default) and writes it in one pass while the evaluation (EvaluateMirror,
+// which also forms the pupil integrals, the peak-to-valley error and the
+// Strehl ratio) and the far field produce its rows; closes it. The far field's
+// steps are computed by the threads of `pool`. Returns the rows, for the
+// exports. Needs the reduction done.
 EvaluatedRows EvaluateIntoPlotFile(ReductionState& state, WorkerPool& pool,
-                                   const std::string& path = kPlotFileName);
+                                   const std::string& path = std::string(kPlotFileName));
+
+// Draws the deviation plot (DrawDeviationPlot) and presents it: saves it as
+// pngPath (MIRROR.PNG, kPictureFileName, in the current directory by default),
+// then shows it in a window titled DeviationPlotCaption where a display is
+// available, whose wait ends when the user is done with it, or else writes
+// "Deviation plot saved as MIRROR.PNG." on the console and waits for Enter
+// there, with the prompt "Hit <Enter> to quit> " on standard error when
+// standard input is a terminal (PresentRaster). Not interactive (a batch run):
+// no window and no wait. Nothing else is written to the console; the record is
+// not changed.
+void ShowDeviationPlot(const ReductionState& state,
+                       const std::string& pngPath = std::string(kPictureFileName),
+                       bool interactive = true);
 
 // Runs steps 2 onward for the options of the command line (the Bessel tables
 // are built before): a run needs exactly one file, else the usage line.
 // Returns the exit status of a complete run: 0, or 1 when a target conic
 // could not be fitted (its line printed after the summary); the program's own
 // fatal messages arrive as FatalMessage, each after its remark on standard
-// error.
+// error, runtime errors as RuntimeFailure (or std::bad_alloc for heap
+// exhaustion). `state` must be fresh; it is read into and reduced.
 int RunSequence(const RunOptions& options, ReductionState& state);
 
 // The run of one measurement file after the command line: reading, reduction,

@@ -34,6 +34,10 @@ struct ReductionState {
   RealArray1 knotsY, coefY;  // fit of capY (caustic test)
   RealArray1 fitMatrix;      // coefCount x coefCount, allocated once by the driver
 
+  // Set when ReduceMeasurement takes the record: a record is reduced once,
+  // since a second integration would go on from the end of the first.
+  bool reduced = false;
+
   // Surface profile: written by IntegrateSurface, read by the fits, the
   // evaluation and the plots.
   bool odeRestart = true;
@@ -55,7 +59,8 @@ struct ReductionState {
   ExtReal conicB = 0.0L;
 
   // Evaluation results: written by EvaluateSurface and the pupil integrals;
-  // peakToValley by BuildSummary. The deviation plot rescales the extremes.
+  // peakToValley and strehlRatio by EvaluateMirror (and peakToValley again,
+  // to the same value, by BuildSummary). Nothing later changes them.
   RealArray0 surfaceError;  // [0..profileLast]
   RealArray0 pupilCos;
   RealArray0 pupilSin;
@@ -63,7 +68,8 @@ struct ReductionState {
   ExtReal pupilSinSum = 0.0L;
   ExtReal errorMax = 0.0L;
   ExtReal errorMin = 0.0L;
-  ExtReal peakToValley = 0.0L;
+  ExtReal peakToValley = 0.0L;  // errorMax - errorMin, mm
+  ExtReal strehlRatio = 0.0L;   // StrehlRatio of the pupil integrals
 
   // Output: lines 1 and 2 set while reading, 3 to 15 by BuildSummary.
   FixedArray<std::string, 15> summaryLines;
@@ -75,3 +81,23 @@ struct ReductionState {
   // record is therefore used by one thread at a time.
   mutable NumericsWorkspace numerics;
 };
+
+// A fresh record that holds the input group of `measurement` (which may itself
+// have been reduced) and summary lines 1 and 2, as the measurement reader
+// leaves a record, and nothing else: what a reduction starts from.
+inline ReductionState MeasurementOf(const ReductionState& measurement) {
+  ReductionState fresh;
+  fresh.title = measurement.title;
+  fresh.testKind = measurement.testKind;
+  fresh.sourceDistance = measurement.sourceDistance;
+  fresh.sourceMode = measurement.sourceMode;
+  fresh.outerRadius = measurement.outerRadius;
+  fresh.innerRadius = measurement.innerRadius;
+  fresh.zoneCount = measurement.zoneCount;
+  fresh.zoneRadius = measurement.zoneRadius;
+  fresh.capX = measurement.capX;
+  fresh.capY = measurement.capY;
+  fresh.summaryLines[1] = measurement.summaryLines[1];
+  fresh.summaryLines[2] = measurement.summaryLines[2];
+  return fresh;
+}

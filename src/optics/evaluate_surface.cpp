@@ -9,6 +9,7 @@
 #include "reduction/reading_fit.h"
 
 void EvaluateSurface(ReductionState& state, SurfaceRowSink& sink) {
+  sink.BeginSurfaceSection();
   const int last = state.profileLast;
   state.surfaceError.assign(last + 1, 0.0L);
   state.pupilCos.assign(last + 1, 0.0L);
@@ -59,4 +60,5 @@ void EvaluateSurface(ReductionState& state, SurfaceRowSink& sink) {
     row.delX = e * 1000000.0L;
     sink.WriteSurfaceRow(row);
   }
+  sink.EndSurfaceSection();
 }

@@ -11,7 +11,8 @@
 // since reflection doubles the error in the wavefront.
 inline constexpr ExtReal kPhasePerMm = 22847.946571562134L;
 
-// For i = 0..M (M = profileLast), in increasing order, with y = profileR[i]:
+// Opens the sink's section (BeginSurfaceSection); then for i = 0..M
+// (M = profileLast), in increasing order, with y = profileR[i]:
 // the parabola height hp = parabolaC2 y^2 + parabolaC0 and slope
 // m = 2 parabolaC2 y; the error e = profileZ[i] - hp into surfaceError[i];
 // pupilCos[i] = cos(K e) y and pupilSin[i] = sin(K e) y; the extremes
@@ -22,7 +23,8 @@ inline constexpr ExtReal kPhasePerMm = 22847.946571562134L;
 // where the reflected ray has no lateral direction) then yields a row,
 // handed to the sink at once: y, profileZ[i], the capX fit minus R
 // (curvatureRadius), the capY fit (0 for the tests without one), the
-// parabola's readings (ParabolaReadings) and e in nm.
+// parabola's readings (ParabolaReadings) and e in nm; after the last sample
+// the sink's EndSurfaceSection.
 //
 // Sizes surfaceError, pupilCos and pupilSin to M + 1 and writes them, errorMax
 // and errorMin. Reads the grid, the profile, the parabola, curvatureRadius, the

@@ -126,5 +126,4 @@ void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink, Worke
   }
 
   sink.EndSection();
-  sink.ClosePlotFile();
 }

@@ -41,7 +41,7 @@ AiryValues AiryPattern(NumericsWorkspace& ws, ExtReal v, ExtReal epsilon);
 // seconds of arc (v 178.2 / (pi^2 a), the angle v lambda / (2 pi a) for
 // 550 nm), both magnitudes and the encircled-energy ratio in percent (half the
 // perfect pattern's energy integral in closed form 1 - J0^2 - J1^2 when b is
-// exactly 0, else its Simpson sum); EndSection; ClosePlotFile.
+// exactly 0, else its Simpson sum); EndSection. The caller closes the file.
 //
 // An intensity of exactly 0 has no magnitude: the previous step's value is
 // carried. Before any step the carried values are those of the centre row, 0

@@ -5,23 +5,13 @@
 #include <cassert>
 
 #include "optics/expected_readings.h"
-#include "reduction/reading_fit.h"
-#include "reduction/surface_integration.h"
+#include "reduction/reduce_measurement.h"
 
 namespace {
 
 // The set-up and the zones of the state, with the conic's readings.
 ReductionState ReadingsOfConic(const ReductionState& state, const ConicProfile& conic) {
-  ReductionState known;
-  known.testKind = state.testKind;
-  known.sourceDistance = state.sourceDistance;
-  known.sourceMode = state.sourceMode;
-  known.outerRadius = state.outerRadius;
-  known.innerRadius = state.innerRadius;
-  known.zoneCount = state.zoneCount;
-  known.zoneRadius = state.zoneRadius;
-  known.capX.assign(state.zoneCount);
-  known.capY.assign(state.zoneCount);
+  ReductionState known = MeasurementOf(state);
   for (int j = 1; j <= state.zoneCount; ++j) {
     const ExpectedReading reading = ExpectedReadings(known, conic, state.zoneRadius[j]);
     known.capX[j] = reading.capX;
@@ -38,9 +28,7 @@ RealArray0 ReductionErrorOfConic(const ReductionState& state, const ConicProfile
   placed.heightOffset = -ConicAt(placed, state.innerRadius).z;
 
   ReductionState known = ReadingsOfConic(state, placed);
-  PrepareReadingFits(known);
-  FitTestReadings(known);
-  IntegrateSurface(known);
+  ReduceMeasurement(known);
   assert(known.profileLast == state.profileLast);
 
   RealArray0 error(state.profileLast + 1, 0.0L);

@@ -10,8 +10,8 @@
 
 // The conic's readings at zoneRadius[1..zoneCount] in the test set-up of the
 // state (ExpectedReadings, with the conic placed at height 0 at innerRadius,
-// as the reduction places every surface), fitted and integrated on a fresh
-// record as the measurement was; returned is that profile minus the conic's
+// as the reduction places every surface), reduced (ReduceMeasurement) on a
+// fresh record as the measurement was; returned is that profile minus the conic's
 // height, on the grid of the state, [0..profileLast]. The state's own records
 // are only read. The reading fits of the fresh record have the matrix of the
 // state's, which depends on the zones only, so they succeed where the state's

@@ -1,5 +1,6 @@
 // Where the evaluations hand their rows the moment each is complete. The driver
-// connects them to the plot file writer, so the optics never depend on output.
+// connects them to the plot file writer, so the optics never depend on output;
+// the sinks open and end their sections, and the files stay the driver's.
 #pragma once
 
 #include "numerics/ext_real.h"
@@ -8,7 +9,11 @@
 class SurfaceRowSink {
  public:
   virtual ~SurfaceRowSink() = default;
+  // The section name line and its column header, before the first row.
+  virtual void BeginSurfaceSection() = 0;
   virtual void WriteSurfaceRow(const SurfaceRow& row) = 0;
+  // The line that ends the section, after the last row.
+  virtual void EndSurfaceSection() = 0;
 };
 
 class FarFieldSink {
@@ -21,5 +26,13 @@ class FarFieldSink {
                                 bool first) = 0;
   // The line that ends a section.
   virtual void EndSection() = 0;
-  virtual void ClosePlotFile() = 0;
+};
+
+// A surface sink that keeps nothing, for evaluations whose rows nobody reads
+// (many reductions in one process, each evaluated for its figures only).
+class NullSurfaceRowSink final : public SurfaceRowSink {
+ public:
+  void BeginSurfaceSection() override {}
+  void WriteSurfaceRow(const SurfaceRow&) override {}
+  void EndSurfaceSection() override {}
 };

@@ -22,7 +22,6 @@ class RecordingFarField : public FarFieldSink {
     rows_.push_back({ang, airy, psf, eer});
   }
   void EndSection() override {}
-  void ClosePlotFile() override {}
 
  private:
   std::vector<FarFieldValues>& rows_;

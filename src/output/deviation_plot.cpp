@@ -8,7 +8,6 @@
 
 #include "output/format_real.h"
 #include "output/nice_step.h"
-#include "platform/raster_presenter.h"
 
 namespace {
 
@@ -55,11 +54,12 @@ std::string Label(ExtReal value) { return FormatReal(value, 0, 0); }
 
 }  // namespace
 
-void DrawDeviationPlot(ReductionState& state, Raster& raster) {
+void DrawDeviationPlot(const ReductionState& state, Raster& raster) {
   const int M = state.profileLast;
-  state.errorMax *= kNanometresPerMillimetre;
-  state.errorMin *= kNanometresPerMillimetre;
-  state.peakToValley *= kNanometresPerMillimetre;
+  // The plot's own copies of the figures in nanometres; the record keeps mm.
+  const ExtReal errorMax = state.errorMax * kNanometresPerMillimetre;
+  const ExtReal errorMin = state.errorMin * kNanometresPerMillimetre;
+  const ExtReal peakToValley = state.peakToValley * kNanometresPerMillimetre;
 
   const int maxX = raster.MaxX();
   const int maxY = raster.MaxY();
@@ -77,10 +77,8 @@ void DrawDeviationPlot(ReductionState& state, Raster& raster) {
 
   // Radial scale: whole steps across the frame, one more at each end whose
   // partial step would be wider than a pixel and a half.
-  state.profileR[0] += kEdgeMove;
-  state.profileR[M] -= kEdgeMove;
-  const ExtReal rLo = state.profileR[0];
-  const ExtReal rHi = state.profileR[M];
+  const ExtReal rLo = state.profileR[0] + kEdgeMove;
+  const ExtReal rHi = state.profileR[M] - kEdgeMove;
   const ExtReal radialRange = rHi - rLo;
   const ExtReal radialStep = radialRange > 0.0L ? NiceStep(radialRange) : kNarrowRadialStep;
   ExtReal radialCount = Int(radialRange / radialStep);
@@ -120,13 +118,11 @@ void DrawDeviationPlot(ReductionState& state, Raster& raster) {
   // Deviation scale: the frame runs from the largest multiple of the step
   // strictly below the smallest error to the smallest one strictly above the
   // largest, so the curve never touches the frame.
-  const ExtReal deviationStep =
-      state.peakToValley > 0.0L ? NiceStep(state.peakToValley) : kFlatDeviationStep;
+  const ExtReal deviationStep = peakToValley > 0.0L ? NiceStep(peakToValley) : kFlatDeviationStep;
   const ExtReal deviationSpan =
-      (Int(-state.errorMin / deviationStep) + Int(state.errorMax / deviationStep) + 2.0L) *
-      deviationStep;
+      (Int(-errorMin / deviationStep) + Int(errorMax / deviationStep) + 2.0L) * deviationStep;
   ExtReal deviationScale = ExtReal(frameBottom - frameTop) / deviationSpan;
-  const ExtReal deviationBottom = (Int(state.errorMin / deviationStep) - 1.0L) * deviationStep;
+  const ExtReal deviationBottom = (Int(errorMin / deviationStep) - 1.0L) * deviationStep;
 
   // Deviation grid: labels right-aligned against the frame's left edge.
   raster.SetTextJustify(HorizontalJustify::right, VerticalJustify::centre);
@@ -174,9 +170,13 @@ void DrawDeviationPlot(ReductionState& state, Raster& raster) {
   raster.SetColour(kColourLightRed);
   raster.SetLineStyle(LineStyle::solid);
   deviationScale *= kNanometresPerMillimetre;
-  const auto curveX = [&](int i) {
-    return Pixel(radialOrigin + Round(state.profileR[i] * radialScale));
+  // The curve runs between the moved ends of the radial grid.
+  const auto radius = [&](int i) {
+    if (i == 0) return rLo;
+    if (i == M) return rHi;
+    return state.profileR[i];
   };
+  const auto curveX = [&](int i) { return Pixel(radialOrigin + Round(radius(i) * radialScale)); };
   const auto curveY = [&](int i) {
     return Pixel(zeroRow - Round(state.surfaceError[i] * deviationScale));
   };
@@ -184,10 +184,6 @@ void DrawDeviationPlot(ReductionState& state, Raster& raster) {
   for (int i = 1; i <= M; ++i) raster.LineTo(curveX(i), curveY(i));
 }
 
-void ShowDeviationPlot(ReductionState& state, const std::string& pngPath, bool interactive) {
-  Raster raster;
-  DrawDeviationPlot(state, raster);
-  const std::string caption = state.title.empty() ? "zonal" : "zonal \u2014 " + state.title;
-  PresentRaster(raster, caption, pngPath, "Deviation plot saved as MIRROR.PNG.",
-                "Hit <Enter> to quit> ", interactive);
+std::string DeviationPlotCaption(const ReductionState& state) {
+  return state.title.empty() ? "zonal" : "zonal \u2014 " + state.title;
 }

@@ -1,6 +1,6 @@
 // The deviation plot: the surface's departure from the best-fit parabola, in
 // nanometres, against the zone radius in millimetres, on a framed grid with
-// labelled axes, drawn on the 640 x 480 16-colour raster and shown to the user.
+// labelled axes, drawn on the 640 x 480 16-colour raster.
 #pragma once
 
 #include <string>
@@ -27,10 +27,11 @@
 // Text positions follow Raster::TextBox.
 //
 // Reads profileLast, profileR, surfaceError, errorMax, errorMin and
-// peakToValley (mm). Changes the record as the plot's contract has it:
-// errorMax, errorMin and peakToValley become nanometres, profileR[0] moves up
-// and profileR[profileLast] down by 0.001 mm, and the curve uses the moved
-// radii. profileLast must be at least 1.
+// peakToValley (mm) and changes nothing in the record: the plot works on its
+// own copies, with errorMax, errorMin and peakToValley in nanometres and the
+// ends of the radial grid, profileR[0] and profileR[profileLast], moved
+// 0.001 mm inwards; the curve's first and last points use the moved radii.
+// profileLast must be at least 1.
 //
 // Cases with no grid step of their own (NiceStep needs a positive range):
 //  - peakToValley of exactly 0 (the surface is the parabola): the deviation
@@ -42,17 +43,8 @@
 // Pixel positions are worked out in 64-bit integers and handed to the raster
 // within the 16-bit range (saturated), so a far-off origin of the radial axis
 // (a narrow annulus far from the axis) cannot overflow.
-void DrawDeviationPlot(ReductionState& state, Raster& raster);
+void DrawDeviationPlot(const ReductionState& state, Raster& raster);
 
-// The name of the picture file of the deviation plot.
-inline constexpr const char* kDeviationPlotFileName = "MIRROR.PNG";
-
-// Draws the plot (DrawDeviationPlot) and presents it: saves it as pngPath,
-// then shows it in a window titled "zonal — TITLE" where a display is
-// available, or else writes "Deviation plot saved as MIRROR.PNG." on the
-// console; either way it then waits for Enter (PresentRaster), with the prompt
-// "Hit <Enter> to quit> " on standard error when it waits without a window on
-// a terminal. Not interactive (a batch run): no window and no wait. Nothing
-// else is written to the console.
-void ShowDeviationPlot(ReductionState& state, const std::string& pngPath = kDeviationPlotFileName,
-                       bool interactive = true);
+// The title of the window that shows the plot: "zonal — TITLE", or "zonal"
+// for a measurement without a title.
+std::string DeviationPlotCaption(const ReductionState& state);

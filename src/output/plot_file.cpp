@@ -99,4 +99,4 @@ void PlotFile::WriteFarFieldRow(ExtReal ang, ExtReal airy, ExtReal psf, ExtReal 
 
 void PlotFile::ClosePlotFile() { writer_.Close(); }
 
-PlotFile OpenPlotFile() { return PlotFile(kPlotFileName); }
+PlotFile OpenPlotFile() { return PlotFile(std::string(kPlotFileName)); }

@@ -4,14 +4,12 @@
 
 #include <string>
 
+#include "model/output_files.h"
 #include "model/reduction_state.h"
 #include "numerics/ext_real.h"
 #include "optics/row_sinks.h"
 #include "optics/surface_row.h"
 #include "platform/line_writer.h"
-
-// The name of the plot file, created in the current directory.
-inline constexpr const char* kPlotFileName = "MIRROR.GGP";
 
 // The writer of the plot file. Every operation writes whole lines, each ended
 // by CR LF, fields separated by single TABs, numbers in the form of
@@ -21,9 +19,10 @@ inline constexpr const char* kPlotFileName = "MIRROR.GGP";
 //   OpenPlotFile, WritePlotHeader, WriteObsSection,
 //   BeginSurfaceSection, WriteSurfaceRow for each row, EndSection,
 //   BeginFarFieldSection, WriteFarFieldRow for each row, EndSection, ClosePlotFile.
-// The surface pass and the far field reach it through the two sinks. The file
-// must be closed with ClosePlotFile: lines still buffered when the object goes
-// without it are lost (a runtime error flushes them, though).
+// The surface pass and the far field reach it through the two sinks, which
+// open and end their sections; the one who opened the file closes it with
+// ClosePlotFile, which reports a failing close. An object that goes without it
+// still writes out its buffered lines (a runtime error unwinding past it does).
 class PlotFile final : public SurfaceRowSink, public FarFieldSink {
  public:
   // Creates (or replaces) the file at `path` for writing.
@@ -40,7 +39,7 @@ class PlotFile final : public SurfaceRowSink, public FarFieldSink {
   void WriteObsSection(const ReductionState& state);
 
   // "SURFACE" and its column names.
-  void BeginSurfaceSection();
+  void BeginSurfaceSection() override;
 
   // One SURFACE row: Y with 2 decimals, X with 6, the readings with 5, DEL_X
   // with 3, none padded.
@@ -48,6 +47,7 @@ class PlotFile final : public SurfaceRowSink, public FarFieldSink {
 
   // "*EOF", the end of the SURFACE and of the FF_DIFF section.
   void EndSection() override;
+  void EndSurfaceSection() override { EndSection(); }
 
   // "FF_DIFF" and its column names.
   void BeginFarFieldSection() override;
@@ -58,12 +58,13 @@ class PlotFile final : public SurfaceRowSink, public FarFieldSink {
   void WriteFarFieldRow(ExtReal ang, ExtReal airy, ExtReal psf, ExtReal eer, bool first) override;
 
   // Writes out what is buffered and closes the file.
-  void ClosePlotFile() override;
+  void ClosePlotFile();
 
  private:
   LineWriter writer_;
   std::string line_;  // the row being built, reused so that a row costs no allocation
 };
 
-// Creates MIRROR.GGP in the current directory, replacing an existing file.
+// Creates the plot file kPlotFileName (MIRROR.GGP) in the current directory,
+// replacing an existing file.
 PlotFile OpenPlotFile();

@@ -1,10 +1,14 @@
 // The recording tee: keep a copy, pass the call on.
 #include "output/result_recorder.h"
 
+void ResultRecorder::BeginSurfaceSection() { surface_.BeginSurfaceSection(); }
+
 void ResultRecorder::WriteSurfaceRow(const SurfaceRow& row) {
   surfaceRows_.push_back(row);
   surface_.WriteSurfaceRow(row);
 }
+
+void ResultRecorder::EndSurfaceSection() { surface_.EndSurfaceSection(); }
 
 void ResultRecorder::BeginFarFieldSection() { farField_.BeginFarFieldSection(); }
 
@@ -15,5 +19,3 @@ void ResultRecorder::WriteFarFieldRow(ExtReal ang, ExtReal airy, ExtReal psf, Ex
 }
 
 void ResultRecorder::EndSection() { farField_.EndSection(); }
-
-void ResultRecorder::ClosePlotFile() { farField_.ClosePlotFile(); }

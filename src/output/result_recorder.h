@@ -15,11 +15,12 @@ class ResultRecorder final : public SurfaceRowSink, public FarFieldSink {
   ResultRecorder(SurfaceRowSink& surface, FarFieldSink& farField)
       : surface_(surface), farField_(farField) {}
 
+  void BeginSurfaceSection() override;
   void WriteSurfaceRow(const SurfaceRow& row) override;
+  void EndSurfaceSection() override;
   void BeginFarFieldSection() override;
   void WriteFarFieldRow(ExtReal ang, ExtReal airy, ExtReal psf, ExtReal eer, bool first) override;
   void EndSection() override;
-  void ClosePlotFile() override;
 
   // The rows seen so far, in order.
   const std::vector<SurfaceRow>& surfaceRows() const { return surfaceRows_; }

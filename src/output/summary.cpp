@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "model/output_files.h"
 #include "optics/strehl_ratio.h"
 #include "output/format_real.h"
 #include "platform/console.h"
@@ -50,19 +51,11 @@ void BuildSummaryLines(ReductionState& state, ExtReal strehlRatio) {
   lines[13] = "Geometric conic fit:  R = " + FormatReal(state.conicR, 0, 1) +
               " mm, deformation b = " + FormatReal(state.conicB, 0, 2);
   lines[14] = "";
-  lines[15] = "Plot file:  MIRROR.GGP.";
+  lines[15] = "Plot file:  " + std::string(kPlotFileName) + ".";
 }
 
 void BuildSummary(ReductionState& state) { BuildSummaryLines(state, StrehlRatio(state)); }
 
 void PrintSummaryLines(const ReductionState& state, int first, int last) {
   for (int i = first; i <= last; ++i) ConsoleWriteLine(state.summaryLines[i]);
-}
-
-void ShowSummary(ReductionState& state, bool waitForEnter) {
-  BuildSummary(state);
-  PrintSummaryLines(state, 3, 15);
-  ConsoleWriteLine("");
-  ConsoleWrite("Hit <Enter> for mirror deviation plot> ");
-  if (waitForEnter) WaitForEnter();
 }

@@ -16,7 +16,8 @@ void BuildSummary(ReductionState& state);
 
 // The lines of BuildSummary for a given Strehl ratio; BuildSummary is this with
 // the ratio of the pupil integrals. Forms peakToValley, writes summaryLines 3
-// to 15 (line 15 names the plot file) and leaves lines 1 and 2 alone.
+// to 15 (line 15 names the plot file, kPlotFileName) and leaves lines 1 and 2
+// alone.
 // The wavefront column shows the error E (mm) as the fraction 1/x of a 550 nm
 // wave, x = 0.000275/E. Case chosen here: an error of exactly 0 is no fraction
 // of a wave, and the column shows "0" in place of "1/x"; so does an error too
@@ -31,10 +32,3 @@ std::string WaveFraction(ExtReal error);
 
 // Writes summaryLines first..last to the console, each with CR LF.
 void PrintSummaryLines(const ReductionState& state, int first, int last);
-
-// BuildSummary, then summary lines 3 to 15 (lines 1 and 2 were shown while
-// the file was read), an empty line, the prompt
-// "Hit <Enter> for mirror deviation plot> " without a line end, and the wait
-// for one line of standard input (which returns at once at its end); with
-// waitForEnter false (a batch run) the same text and no wait.
-void ShowSummary(ReductionState& state, bool waitForEnter = true);

@@ -8,7 +8,10 @@
 void EnableFloatingPointTraps();
 
 // While alive, the traps are masked; on destruction the exception flags that
-// the masked code raised are cleared and the previous traps are restored.
+// the masked code raised are cleared and the previous traps are restored. The
+// flags raised before, of the exceptions that were not trapped then, are put
+// back, so masked code nested in masked code (a computation run with
+// RunWithTrapsMasked) leaves the outer code's faults for it to find.
 class MaskedFloatingPointTraps {
  public:
   MaskedFloatingPointTraps();
@@ -18,4 +21,5 @@ class MaskedFloatingPointTraps {
 
  private:
   int savedTraps_;
+  std::fexcept_t savedFlags_;
 };

@@ -37,6 +37,9 @@ LineWriter::LineWriter(int fd, Flush flush, std::string name)
 }
 
 LineWriter::~LineWriter() {
+  // A writer left open goes as a runtime error unwinds past it: the lines
+  // written before the error stay in the file, as they would after a trap.
+  FlushQuietly();
   UnregisterOpenWriter(this);
   delete[] buffer_;
 }

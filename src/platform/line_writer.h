@@ -14,12 +14,15 @@ class LineWriter {
 
   // Takes over the open descriptor fd; `name` names it in runtime error lines.
   LineWriter(int fd, Flush flush, std::string name);
+  // Writes out what is still buffered (FlushQuietly), so a writer that goes
+  // without Close, as one does when a runtime error unwinds past it, keeps
+  // every line written to it. The descriptor is not closed.
   ~LineWriter();
   LineWriter(const LineWriter&) = delete;
   LineWriter& operator=(const LineWriter&) = delete;
 
-  // Appends text and CR LF. A failing write ends the run with a runtime error
-  // (bestEffort: is dropped).
+  // Appends text and CR LF. A failing write is a runtime error (RuntimeError);
+  // with bestEffort it is dropped.
   void WriteLine(std::string_view text);
   // Appends text without a line end; on the console it is shown at once.
   void Write(std::string_view text);

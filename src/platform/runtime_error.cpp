@@ -7,12 +7,14 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <new>
+#include <string>
 
 #include "platform/fp_traps.h"
 #include "platform/line_writer.h"
 
 namespace {
+
+constexpr std::size_t kMaxErrnoText = 400;
 
 // Writers that are open; a fixed table, so that the trap handler can walk it
 // without allocating.
@@ -52,19 +54,28 @@ bool WriteAllQuietly(int fd, const char* data, std::size_t size) {
   return true;
 }
 
+// The runtime error line, cut to fit `capacity` bytes but always with its line
+// end; returns its length.
+std::size_t FormatRuntimeErrorLine(char* line, std::size_t capacity, int code,
+                                   std::string_view what) noexcept {
+  std::size_t used = AppendTo(line, 0, capacity, "Runtime error ");
+  used = AppendNumber(line, used, capacity, code);
+  used = AppendTo(line, used, capacity - 2, ": ");
+  used = AppendTo(line, used, capacity - 2, what);
+  return AppendTo(line, used, capacity, "\r\n");
+}
+
 void OnFloatingPointTrap(int, siginfo_t* info, void*) {
   switch (info->si_code) {
     case FPE_FLTDIV:
     case FPE_INTDIV:
-      RuntimeError(kRuntimeDivisionByZero, "division by zero");
+      EndWithRuntimeError(kRuntimeDivisionByZero, "division by zero");
     case FPE_FLTOVF:
-      RuntimeError(kRuntimeOverflow, "floating-point overflow");
+      EndWithRuntimeError(kRuntimeOverflow, "floating-point overflow");
     default:
-      RuntimeError(kRuntimeInvalidOperation, "invalid floating-point operation");
+      EndWithRuntimeError(kRuntimeInvalidOperation, "invalid floating-point operation");
   }
 }
-
-void OnHeapExhausted() { RuntimeError(kRuntimeHeapOverflow, "heap overflow"); }
 
 }  // namespace
 
@@ -84,6 +95,17 @@ void UnregisterOpenWriter(LineWriter* writer) {
 }
 
 void RuntimeError(int code, std::string_view what) {
+  throw RuntimeFailure(code, std::string(what));
+}
+
+int ReportRuntimeError(int code, std::string_view what) noexcept {
+  char line[512];
+  const std::size_t used = FormatRuntimeErrorLine(line, sizeof line, code, what);
+  if (!WriteAllQuietly(STDOUT_FILENO, line, used)) WriteAllQuietly(STDERR_FILENO, line, used);
+  return code;
+}
+
+void EndWithRuntimeError(int code, std::string_view what) noexcept {
   // Threads that fault together (the workers of one batch) end the run once:
   // the first writes its line and exits, the others wait for the end. A fault
   // while that thread itself is at it ends the process at once.
@@ -98,29 +120,23 @@ void RuntimeError(int code, std::string_view what) {
   for (LineWriter* writer : openWriters) {
     if (writer != nullptr) writer->FlushQuietly();
   }
-  char line[512];
-  std::size_t used = AppendTo(line, 0, sizeof line, "Runtime error ");
-  used = AppendNumber(line, used, sizeof line, code);
-  used = AppendTo(line, used, sizeof line - 2, ": ");
-  used = AppendTo(line, used, sizeof line - 2, what);
-  used = AppendTo(line, used, sizeof line, "\r\n");
-  if (!WriteAllQuietly(STDOUT_FILENO, line, used)) WriteAllQuietly(STDERR_FILENO, line, used);
-  ::_exit(code);
+  ::_exit(ReportRuntimeError(code, what));
 }
 
 void RuntimeErrorFromErrno(int errnoValue, std::string_view operation) {
-  int code = errnoValue != 0 ? errnoValue : EIO;
-  char text[400];
-  std::size_t used = AppendTo(text, 0, sizeof text, operation);
-  used = AppendTo(text, used, sizeof text, ": ");
-  used = AppendTo(text, used, sizeof text,
-                  ::strerrordesc_np(code) ? ::strerrordesc_np(code) : "error");
-  RuntimeError(code, std::string_view(text, used));
+  const int code = errnoValue != 0 ? errnoValue : EIO;
+  const char* cause = ::strerrordesc_np(code);
+  // The text is cut at kMaxErrnoText characters, however long the operation
+  // (a path) is, so the cause follows a path of ordinary length in full.
+  std::string text;
+  for (std::string_view part :
+       {operation, std::string_view(": "), std::string_view(cause != nullptr ? cause : "error")}) {
+    text += part.substr(0, kMaxErrnoText - text.size());
+  }
+  throw RuntimeFailure(code, std::move(text));
 }
 
 void InstallRuntimeErrorHandlers() {
-  std::set_new_handler(OnHeapExhausted);
-
   struct sigaction action = {};
   action.sa_sigaction = OnFloatingPointTrap;
   action.sa_flags = SA_SIGINFO;

@@ -170,19 +170,27 @@ bool RunWindow(const SdlApi& sdl, const Raster& raster, const std::string& title
   // own timed wait would post itself a wake-up message to the window, which
   // can reach the X server after the window is gone and end the process
   // with an X error.
-  bool waiting = true;
-  while (waiting) {
-    if (PollStandardInput(kInputWaitMilliseconds) == InputState::ended) break;
-    SDL_Event event;
-    while (waiting && sdl.pollEvent(&event) != 0) {
-      if (EndsTheWait(event)) {
-        waiting = false;
-      } else if (event.type == SDL_WINDOWEVENT &&
-                 (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
-                  event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
-        Draw(sdl, window, picture);
+  // A failing read of standard input leaves as a runtime error; the window
+  // goes first, so the program's end does not meet it open.
+  try {
+    bool waiting = true;
+    while (waiting) {
+      if (PollStandardInput(kInputWaitMilliseconds) == InputState::ended) break;
+      SDL_Event event;
+      while (waiting && sdl.pollEvent(&event) != 0) {
+        if (EndsTheWait(event)) {
+          waiting = false;
+        } else if (event.type == SDL_WINDOWEVENT &&
+                   (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)) {
+          Draw(sdl, window, picture);
+        }
       }
     }
+  } catch (...) {
+    sdl.freeSurface(picture);
+    sdl.destroyWindow(window);
+    throw;
   }
   sdl.freeSurface(picture);
   sdl.destroyWindow(window);
@@ -275,7 +283,13 @@ bool ShowRasterInWindow(const Raster& raster, std::string_view caption) {
   // would load the OpenGL libraries and make the window a second time. Other
   // drivers (Wayland) have only the texture way.
   if (std::strcmp(driver, "x11") == 0) sdl.setHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  const bool shown = RunWindow(sdl, raster, title);
+  bool shown = false;
+  try {
+    shown = RunWindow(sdl, raster, title);
+  } catch (...) {
+    sdl.quit();
+    throw;
+  }
   sdl.quit();
   return shown;
 }

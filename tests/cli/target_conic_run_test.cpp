@@ -74,7 +74,7 @@ std::string MirrorFile(ExtReal conicConstant) {
   mirror.outerRadius = 150.0L;
   mirror.vertexRadius = 2400.0L;
   mirror.conicConstant = conicConstant;
-  const std::vector<ExtReal> zones = {15.0L, 35.0L, 52.0L, 68.0L, 83.0L,
+  const std::vector<ExtReal> zones = {15.0L, 35.0L,  52.0L,  68.0L, 83.0L,
                                       97.0L, 110.0L, 123.0L, 138.0L};
   return MeasurementFileText(mirror, TestKind::foucault, 0.0L, "300 mm f/4", zones);
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/fatal_message.h"
+#include "platform/runtime_error.h"
 #include "support/run_program.h"
 
 namespace {
@@ -29,8 +30,9 @@ std::string File(const std::string& parameterLine, const std::string& testLine,
 }
 
 struct ReadResult {
-  std::string message;  // the FatalMessage line, "" if reading succeeded
-  std::string console;  // what reading wrote to standard output
+  std::string message;   // the FatalMessage line, "" if reading succeeded
+  int runtimeError = 0;  // the number of the runtime error reading ended with, else 0
+  std::string console;   // what reading wrote to standard output
 };
 
 // Reads bytes as a measurement file into state.
@@ -47,6 +49,9 @@ ReadResult ReadBytes(const std::string& bytes, ReductionState& state) {
     ReadMeasurementFile(*file, state);
   } catch (const FatalMessage& fatal) {
     result.message = fatal.line();
+  } catch (const RuntimeFailure& failure) {
+    result.runtimeError = failure.code();
+    result.message = failure.text();
   }
   result.console = ::testing::internal::GetCapturedStdout();
   return result;
@@ -237,22 +242,18 @@ TEST(MeasurementReaderTest, SourceLineAtTheEndOfTheFileReadsZero) {
   EXPECT_EQ(result.console, "\r\nt\r\nMoving-source caustic\r\n");
 }
 
-// Reads bytes and exits with 0 if reading returned; a runtime error exits with
-// its own number first.
-[[noreturn]] void ReadAndExit(const std::string& bytes) {
-  ReductionState state;
-  ReadBytes(bytes, state);
-  std::exit(0);
-}
-
 TEST(MeasurementReaderTest, SourceTokenThatDoesNotConvertIsRuntimeError106) {
-  EXPECT_EXIT(ReadAndExit(Lines({"t", "203.2", "F", "2500,5", "head"}) + kZones),
-              ::testing::ExitedWithCode(106), "");
-  EXPECT_EXIT(ReadAndExit(Lines({"t", "203.2", "F", "1e5000", "head"}) + kZones),
-              ::testing::ExitedWithCode(106), "");
   // A token of 300 digits would be a valid number; it is not kept, and fails.
-  EXPECT_EXIT(ReadAndExit(Lines({"t", "203.2", "F", std::string(300, '1'), "head"}) + kZones),
-              ::testing::ExitedWithCode(106), "");
+  for (const std::string& token :
+       {std::string("2500,5"), std::string("1e5000"), std::string(300, '1')}) {
+    SCOPED_TRACE(token.substr(0, 20));
+    ReductionState state;
+    ReadResult result = ReadBytes(Lines({"t", "203.2", "F", token, "head"}) + kZones, state);
+    EXPECT_EQ(result.runtimeError, kRuntimeBadNumber);
+    EXPECT_EQ(result.message, "invalid numeric format on the source line");
+    // The title came before the source line; summary line 2 would come after it.
+    EXPECT_EQ(result.console, "\r\nt\r\n");
+  }
 }
 
 TEST(MeasurementReaderTest, SourceTokenOf255CharactersStillConverts) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <string>
 
 #include "optics/pupil_integrals.h"
 #include "optics/strehl_ratio.h"
@@ -71,6 +72,11 @@ TEST(EvaluateSurface, PerfectSurfaceHasNoErrorAndStrehlRatioOne) {
     FormPupilIntegrals(state);
 
     ASSERT_EQ(int(sink.rows.size()), c.rows);
+    // The section is opened before the first row and ended after the last.
+    std::string events(std::size_t(c.rows) + 2, 'r');
+    events.front() = 'b';
+    events.back() = 'e';
+    EXPECT_EQ(sink.events, events);
     EXPECT_EQ(sink.rows.front().y, c.firstY);
     EXPECT_EQ(sink.rows.back().y, c.a);
     for (const SurfaceRow& row : sink.rows) EXPECT_EQ(row.delX, 0.0L) << "y = " << double(row.y);

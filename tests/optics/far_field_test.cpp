@@ -82,20 +82,20 @@ ExtReal AnnularAiry(ExtReal v, ExtReal epsilon) {
   return amplitude * amplitude;
 }
 
-TEST_F(FarField, SectionIsBeginNinetyNineRowsEndAndClose) {
+TEST_F(FarField, SectionIsBeginNinetyNineRowsAndEnd) {
   for (ExtReal a : {0.6L, 50.0L, 101.6L, 500.0L}) {
     SCOPED_TRACE(testing::Message() << "a = " << double(a));
     const ReductionState state = PerfectMirror(0.0L, a);
     RecordingFarFieldSink sink;
     WriteFarFieldSection(state, sink);
-    ASSERT_EQ(sink.events.size(), std::size_t(kRows + 3));
+    // The file behind the sink is the caller's to close.
+    ASSERT_EQ(sink.events.size(), std::size_t(kRows + 2));
     EXPECT_EQ(sink.events.front().kind, FarFieldEvent::begin);
     for (int k = 1; k <= kRows; ++k) {
       EXPECT_EQ(sink.events[std::size_t(k)].kind, FarFieldEvent::row);
       EXPECT_EQ(sink.events[std::size_t(k)].first, k == 1);
     }
     EXPECT_EQ(sink.events[kRows + 1].kind, FarFieldEvent::end);
-    EXPECT_EQ(sink.events[kRows + 2].kind, FarFieldEvent::close);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iomanip>
+#include <string>
 #include <vector>
 
 #include "model/reduction_state.h"
@@ -99,12 +100,18 @@ inline void SetLinearReadingFit(ReductionState& state, int p, ExtReal alpha, Ext
 
 class RecordingSurfaceSink : public SurfaceRowSink {
  public:
-  void WriteSurfaceRow(const SurfaceRow& row) override { rows.push_back(row); }
+  void BeginSurfaceSection() override { events += 'b'; }
+  void WriteSurfaceRow(const SurfaceRow& row) override {
+    events += 'r';
+    rows.push_back(row);
+  }
+  void EndSurfaceSection() override { events += 'e'; }
+  std::string events;  // 'b' begin, 'r' a row, 'e' end, in the order they came
   std::vector<SurfaceRow> rows;
 };
 
 struct FarFieldEvent {
-  enum Kind { begin, row, end, close } kind = row;
+  enum Kind { begin, row, end } kind = row;
   ExtReal ang = 0.0L;
   ExtReal airy = 0.0L;
   ExtReal psf = 0.0L;
@@ -120,7 +127,6 @@ class RecordingFarFieldSink : public FarFieldSink {
     rows.push_back(events.back());
   }
   void EndSection() override { events.push_back({FarFieldEvent::end}); }
-  void ClosePlotFile() override { events.push_back({FarFieldEvent::close}); }
   std::vector<FarFieldEvent> events;
   std::vector<FarFieldEvent> rows;
 };

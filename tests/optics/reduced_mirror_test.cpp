@@ -10,14 +10,11 @@
 #include <vector>
 
 #include "numerics/bessel.h"
+#include "optics/evaluate_mirror.h"
 #include "optics/evaluate_surface.h"
 #include "optics/far_field.h"
-#include "optics/pupil_integrals.h"
-#include "optics/strehl_ratio.h"
 #include "optics_test_states.h"
-#include "reduction/parabola_fit.h"
-#include "reduction/reading_fit.h"
-#include "reduction/surface_integration.h"
+#include "reduction/reduce_measurement.h"
 #include "support/exact_mirror.h"
 
 namespace {
@@ -58,28 +55,8 @@ constexpr TestMode kTests[] = {{"moving Foucault", TestKind::foucault, 0.0L},
 
 ReductionState ReduceParaboloid(const MirrorShape& mirror, const TestMode& test,
                                 const std::vector<ExtReal>& zones) {
-  ReductionState state;
-  state.testKind = test.kind;
-  state.sourceDistance = test.sourceDistance;
-  state.sourceMode = test.sourceDistance == 0.0L ? SourceMode::moving : SourceMode::fixed;
-  state.outerRadius = mirror.outerRadius;
-  state.innerRadius = mirror.innerRadius;
-  const int n = int(zones.size());
-  state.zoneCount = std::int16_t(n);
-  state.zoneRadius.assign(n);
-  state.capX.assign(n);
-  state.capY.assign(n);
-  for (int j = 1; j <= n; ++j) {
-    const ExtReal r = zones[std::size_t(j - 1)];
-    const ZoneReading reading = ExactReadings(mirror, test.kind, test.sourceDistance, r);
-    state.zoneRadius[j] = r;
-    state.capX[j] = reading.capX;
-    state.capY[j] = reading.capY;
-  }
-  PrepareReadingFits(state);
-  FitTestReadings(state);
-  IntegrateSurface(state);
-  FitParabola(state);
+  ReductionState state = ExactMeasurement(mirror, test.kind, test.sourceDistance, zones);
+  ReduceMeasurement(state);
   return state;
 }
 
@@ -100,8 +77,7 @@ TEST(ReducedMirror, ParabolaReadingsOfAReducedParaboloidAreItsExactReadings) {
       ReductionState state = ReduceParaboloid(mirror, test, zones);
       std::feclearexcept(FE_ALL_EXCEPT);
       RecordingSurfaceSink rows;
-      EvaluateSurface(state, rows);
-      FormPupilIntegrals(state);
+      EvaluateMirror(state, rows);
       RecordingFarFieldSink farField;
       WriteFarFieldSection(state, farField);
       EXPECT_FALSE(std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW));
@@ -129,7 +105,7 @@ TEST(ReducedMirror, ParabolaReadingsOfAReducedParaboloidAreItsExactReadings) {
         EXPECT_EXT_NEAR(row.delX / 1000000.0L, 0.0L, kHeightTolerance);
       }
       EXPECT_EQ(zoneRows, zones.size());
-      EXPECT_EXT_NEAR(StrehlRatio(state), 1.0L, kStrehlTolerance);
+      EXPECT_EXT_NEAR(state.strehlRatio, 1.0L, kStrehlTolerance);
     }
   }
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/run_sequence.h"
 #include "platform/png_file.h"
 #include "support/run_program.h"
 
@@ -55,7 +56,7 @@ ExtReal Dome(ExtReal r) {
   return 30.0L - 55.0L * u * u;
 }
 
-Raster Draw(ReductionState& state) {
+Raster Draw(const ReductionState& state) {
   Raster raster;
   DrawDeviationPlot(state, raster);
   return raster;
@@ -271,18 +272,20 @@ TEST(DeviationPlotTest, CurveRunsThroughEverySampleFromEdgeToEdge) {
   }
 }
 
-TEST(DeviationPlotTest, RescalesTheErrorsToNanometresAndMovesTheEdgeRadii) {
-  ReductionState state = MirrorState(0.0L, 100.0L, Dome);
-  const ExtReal errorMax = state.errorMax;
-  const ExtReal errorMin = state.errorMin;
-  const ExtReal peakToValley = state.peakToValley;
-  Draw(state);
-  EXPECT_EQ(state.errorMax, errorMax * 1000000.0L);
-  EXPECT_EQ(state.errorMin, errorMin * 1000000.0L);
-  EXPECT_EQ(state.peakToValley, peakToValley * 1000000.0L);
-  EXPECT_EQ(state.profileR[0], 0.0L + 0.001L);
-  EXPECT_EQ(state.profileR[100], 100.0L - 0.001L);
-  EXPECT_EQ(state.profileR[1], 1.0L);
+// The plot works on copies: the record keeps its figures in mm and its grid
+// where it was, so a second drawing is the same picture.
+TEST(DeviationPlotTest, LeavesTheRecordAsItWasAndDrawsTheSamePictureTwice) {
+  const ReductionState state = MirrorState(0.0L, 100.0L, Dome);
+  const ReductionState before = state;
+  const Raster first = Draw(state);
+  EXPECT_EQ(state.errorMax, before.errorMax);
+  EXPECT_EQ(state.errorMin, before.errorMin);
+  EXPECT_EQ(state.peakToValley, before.peakToValley);
+  for (int i = 0; i <= state.profileLast; ++i) {
+    EXPECT_EQ(state.profileR[i], before.profileR[i]) << "i = " << i;
+    EXPECT_EQ(state.surfaceError[i], before.surfaceError[i]) << "i = " << i;
+  }
+  EXPECT_TRUE(std::ranges::equal(Draw(state).Pixels(), first.Pixels()));
 }
 
 TEST(DeviationPlotTest, SurfaceBelowTheParabolaStillHasAZeroLineOneStepBelowTheTop) {

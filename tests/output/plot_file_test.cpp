@@ -6,10 +6,12 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "platform/runtime_error.h"
 #include "support/run_program.h"
+#include "support/runtime_failure.h"
 
 namespace {
 
@@ -90,7 +92,7 @@ TEST(PlotFileTest, AWholeRunWritesEverySectionInOrder) {
     sink.WriteFarFieldRow(0.036L, -0.0043L, -0.0612L, 99.1L, false);
     sink.WriteFarFieldRow(12.3454L, -9.876543L, -10.1L, 100.0L, false);
     sink.EndSection();
-    sink.ClosePlotFile();
+    plot.ClosePlotFile();
   }
   EXPECT_EQ(here.dir().Read("MIRROR.GGP"),
             std::string(kExpectedHeader) + kExpectedObs +
@@ -152,33 +154,27 @@ TEST(PlotFileTest, AnExistingPlotFileIsReplaced) {
   EXPECT_EQ(here.dir().Read("MIRROR.GGP"), "*EOF\r\n");
 }
 
-using PlotFileDeathTest = ::testing::Test;
-
-TEST_F(PlotFileDeathTest, ADirectoryInItsPlaceIsARuntimeErrorWithTheSystemNumber) {
+TEST(PlotFileTest, ADirectoryInItsPlaceIsARuntimeErrorWithTheSystemNumber) {
   InScratchDirectory here;
   std::filesystem::create_directory(here.dir().path() / "MIRROR.GGP");
-  EXPECT_EXIT(
-      {
-        // The runtime error line goes to standard output; the death test
-        // watches standard error.
-        ::dup2(STDERR_FILENO, STDOUT_FILENO);
-        PlotFile plot = OpenPlotFile();
-      },
-      ::testing::ExitedWithCode(EISDIR), "Runtime error 21: creating MIRROR.GGP: ");
+  std::optional<RuntimeFailure> failure =
+      CaughtRuntimeFailure([] { PlotFile plot = OpenPlotFile(); });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->code(), EISDIR);
+  EXPECT_EQ(failure->text(), "creating MIRROR.GGP: Is a directory");
 }
 
-TEST_F(PlotFileDeathTest, ARuntimeErrorKeepsTheLinesWrittenBeforeIt) {
+TEST(PlotFileTest, ARuntimeErrorKeepsTheLinesWrittenBeforeIt) {
   InScratchDirectory here;
   ReductionState state = TwoZoneFoucaultState();
-  EXPECT_EXIT(
-      {
-        ::dup2(STDERR_FILENO, STDOUT_FILENO);
-        PlotFile plot = OpenPlotFile();
-        plot.WritePlotHeader(state);
-        plot.WriteObsSection(state);
-        RuntimeError(kRuntimeOverflow, "floating-point overflow");
-      },
-      ::testing::ExitedWithCode(kRuntimeOverflow), "Runtime error 205");
+  std::optional<RuntimeFailure> failure = CaughtRuntimeFailure([&] {
+    PlotFile plot = OpenPlotFile();
+    plot.WritePlotHeader(state);
+    plot.WriteObsSection(state);
+    RuntimeError(kRuntimeOverflow, "floating-point overflow");
+  });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->code(), kRuntimeOverflow);
   EXPECT_EQ(here.dir().Read("MIRROR.GGP"), std::string(kExpectedHeader) + kExpectedObs);
 }
 

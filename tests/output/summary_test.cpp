@@ -1,16 +1,13 @@
-// The fifteen summary lines and the console sequence around them.
+// The fifteen summary lines and their printing.
 #include "output/summary.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cfenv>
-#include <cstdio>
 #include <limits>
 #include <string>
 
-#include "support/run_program.h"
+#include "support/console_capture.h"
 
 namespace {
 
@@ -107,43 +104,15 @@ TEST(SummaryTest, ConicDeformationKeepsItsSign) {
   EXPECT_EQ(state.summaryLines[11], "Strehl ratio\t  -\t0.800\t   > 0.8");
 }
 
-// Runs `body` with standard input read from `input` and standard output
-// collected; returns what was written.
-template <class Body>
-std::string WithConsole(const std::string& input, Body body) {
-  ScratchDirectory dir;
-  dir.Write("in", input);
-  std::fflush(stdout);
-  int savedIn = ::dup(STDIN_FILENO);
-  int savedOut = ::dup(STDOUT_FILENO);
-  int in = ::open((dir.path() / "in").c_str(), O_RDONLY);
-  int out = ::open((dir.path() / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  ::dup2(in, STDIN_FILENO);
-  ::dup2(out, STDOUT_FILENO);
-  ::close(in);
-  ::close(out);
-  body();
-  ::dup2(savedIn, STDIN_FILENO);
-  ::dup2(savedOut, STDOUT_FILENO);
-  ::close(savedIn);
-  ::close(savedOut);
-  return dir.Read("out");
-}
-
-TEST(SummaryTest, ShowingPrintsLinesThreeToFifteenThenPromptsAndWaitsForOneLine) {
+TEST(SummaryTest, LinesThreeToFifteenShowTheStrehlRatioOfThePupilIntegrals) {
   ReductionState state = GoodMirrorState();
   // A 4 mm mirror whose pupil integrals give a Strehl ratio of 0.72.
   state.outerRadius = 2.0L;
   state.innerRadius = 0.0L;
   state.pupilCosSum = 1.2L;
   state.pupilSinSum = 1.2L;
-  std::string out = WithConsole("\nnext line\n", [&] {
-    ShowSummary(state);
-    // The wait took exactly one line of standard input.
-    char rest[16] = {};
-    EXPECT_EQ(::read(STDIN_FILENO, rest, sizeof rest - 1), 10);
-    EXPECT_STREQ(rest, "next line\n");
-  });
+  BuildSummary(state);
+  std::string out = WithConsole("", [&] { PrintSummaryLines(state, 3, 15); });
   EXPECT_EQ(out,
             "\r\n"
             "Focal length of best fit parabola = 1219.2 mm.\r\n"
@@ -157,18 +126,7 @@ TEST(SummaryTest, ShowingPrintsLinesThreeToFifteenThenPromptsAndWaitsForOneLine)
             "\r\n"
             "Geometric conic fit:  R = 2438.4 mm, deformation b = -1.00\r\n"
             "\r\n"
-            "Plot file:  MIRROR.GGP.\r\n"
-            "\r\n"
-            "Hit <Enter> for mirror deviation plot> ");
-}
-
-TEST(SummaryTest, ShowingGoesOnAtTheEndOfStandardInput) {
-  ReductionState state = GoodMirrorState();
-  state.outerRadius = 2.0L;
-  state.pupilCosSum = 2.0L;
-  std::string out = WithConsole("", [&] { ShowSummary(state); });
-  EXPECT_NE(out.find("Strehl ratio\t  -\t1.000\t   > 0.8\r\n"), std::string::npos);
-  EXPECT_TRUE(out.ends_with("Hit <Enter> for mirror deviation plot> "));
+            "Plot file:  MIRROR.GGP.\r\n");
 }
 
 TEST(SummaryTest, PrintingTheWholeSummaryWritesAllFifteenLines) {

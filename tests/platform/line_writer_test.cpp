@@ -5,7 +5,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/runtime_error.h"
 #include "support/run_program.h"
+#include "support/runtime_failure.h"
 
 namespace {
 
@@ -47,30 +54,41 @@ TEST(LineWriterTest, CreatingReplacesAnExistingFile) {
   EXPECT_EQ(ReadFileBytes(path), "new\r\n");
 }
 
-using LineWriterDeathTest = ::testing::Test;
-
-TEST_F(LineWriterDeathTest, CreatingOverADirectoryIsARuntimeErrorWithTheSystemNumber) {
+TEST(LineWriterTest, CreatingOverADirectoryIsARuntimeErrorWithTheSystemNumber) {
   ScratchDirectory dir;
   std::filesystem::create_directory(dir.path() / "MIRROR.GGP");
   std::string path = (dir.path() / "MIRROR.GGP").string();
-  EXPECT_EXIT(
-      {
-        ::dup2(STDERR_FILENO, STDOUT_FILENO);
-        CreateTextFile(path);
-      },
-      ::testing::ExitedWithCode(EISDIR), "Runtime error 21: creating .*MIRROR.GGP: ");
+  std::optional<RuntimeFailure> failure = CaughtRuntimeFailure([&] { CreateTextFile(path); });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->code(), EISDIR);
+  EXPECT_EQ(failure->text(), "creating " + path + ": Is a directory");
 }
 
-TEST_F(LineWriterDeathTest, AFullDiskIsARuntimeErrorAndKeepsTheLinesWrittenBefore) {
+TEST(LineWriterTest, AFullDiskIsARuntimeErrorAndKeepsTheLinesWrittenBefore) {
   if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-  EXPECT_EXIT(
-      {
-        ::dup2(STDERR_FILENO, STDOUT_FILENO);
-        LineWriter writer(::open("/dev/full", O_WRONLY), LineWriter::Flush::whenFull, "the disk");
-        writer.WriteLine("a line");
-        writer.Close();
-      },
-      ::testing::ExitedWithCode(ENOSPC), "Runtime error 28: writing the disk: ");
+  std::optional<RuntimeFailure> failure = CaughtRuntimeFailure([] {
+    LineWriter writer(::open("/dev/full", O_WRONLY), LineWriter::Flush::whenFull, "the disk");
+    writer.WriteLine("a line");
+    writer.Close();
+  });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->code(), ENOSPC);
+  EXPECT_EQ(failure->text(), "writing the disk: No space left on device");
+}
+
+// A runtime error elsewhere unwinds past an open writer, which writes out the
+// lines it still buffers as it goes.
+TEST(LineWriterTest, AWriterThatGoesWithoutCloseKeepsItsLines) {
+  ScratchDirectory dir;
+  std::string path = (dir.path() / "out.txt").string();
+  std::optional<RuntimeFailure> failure = CaughtRuntimeFailure([&] {
+    LineWriter writer = CreateTextFile(path);
+    writer.WriteLine("kept");
+    RuntimeError(kRuntimeOverflow, "floating-point overflow");
+  });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->code(), kRuntimeOverflow);
+  EXPECT_EQ(ReadFileBytes(path), "kept\r\n");
 }
 
 }  // namespace

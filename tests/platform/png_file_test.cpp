@@ -6,13 +6,17 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cfenv>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/fp_traps.h"
+#include "platform/runtime_error.h"
 #include "support/run_program.h"
+#include "support/runtime_failure.h"
 
 namespace {
 
@@ -138,24 +142,22 @@ TEST(PngFileTest, EncodingLeavesTheTrapsAsTheyWere) {
   fedisableexcept(FE_ALL_EXCEPT);
 }
 
-using PngFileDeathTest = ::testing::Test;
-
-TEST_F(PngFileDeathTest, FileThatCannotBeCreatedIsARuntimeErrorWithItsErrno) {
-  EXPECT_EXIT(
-      {
-        ::dup2(STDERR_FILENO, STDOUT_FILENO);
-        SaveRasterAsPng(Raster(), "/nonexistent-directory/MIRROR.PNG");
-      },
-      ::testing::ExitedWithCode(2), "Runtime error 2: creating /nonexistent-directory/MIRROR.PNG");
+TEST(PngFileTest, FileThatCannotBeCreatedIsARuntimeErrorWithItsErrno) {
+  std::optional<RuntimeFailure> failure =
+      CaughtRuntimeFailure([] { SaveRasterAsPng(Raster(), "/nonexistent-directory/MIRROR.PNG"); });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->code(), ENOENT);
+  EXPECT_EQ(failure->text(),
+            "creating /nonexistent-directory/MIRROR.PNG: No such file or directory");
 }
 
-TEST_F(PngFileDeathTest, FileThatCannotBeWrittenIsARuntimeErrorWithItsErrno) {
-  EXPECT_EXIT(
-      {
-        ::dup2(STDERR_FILENO, STDOUT_FILENO);
-        SaveRasterAsPng(Raster(), "/dev/full");
-      },
-      ::testing::ExitedWithCode(28), "Runtime error 28: writing /dev/full");
+TEST(PngFileTest, FileThatCannotBeWrittenIsARuntimeErrorWithItsErrno) {
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  std::optional<RuntimeFailure> failure =
+      CaughtRuntimeFailure([] { SaveRasterAsPng(Raster(), "/dev/full"); });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->code(), ENOSPC);
+  EXPECT_EQ(failure->text(), "writing /dev/full: No space left on device");
 }
 
 }  // namespace

@@ -1,13 +1,23 @@
-// Floating-point traps, heap exhaustion and the runtime error line.
+// Floating-point traps, which end the process with their runtime error line,
+// and the runtime errors that travel to the driver as exceptions.
 #include "platform/runtime_error.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <new>
+#include <optional>
+#include <string>
 
 #include "platform/fp_traps.h"
+#include "platform/line_writer.h"
+#include "support/console_capture.h"
+#include "support/run_program.h"
+#include "support/runtime_failure.h"
 
 namespace {
 
@@ -54,22 +64,77 @@ TEST_F(RuntimeErrorDeathTest, RootOfANegativeNumberIs207) {
       ::testing::ExitedWithCode(207), "Runtime error 207: invalid floating-point operation");
 }
 
-TEST_F(RuntimeErrorDeathTest, ExhaustedHeapIs203) {
+// The trap handler cannot unwind: it flushes the open files itself, so the
+// lines written before the fault stay in them.
+TEST_F(RuntimeErrorDeathTest, ATrapKeepsTheLinesOfOpenFilesBeforeItsLine) {
+  ScratchDirectory dir;
+  const std::string path = (dir.path() / "out.txt").string();
   EXPECT_EXIT(
       {
         InstallAndShowOutput();
-        std::get_new_handler()();
+        LineWriter writer = CreateTextFile(path);
+        writer.WriteLine("kept");
+        volatile long double q = 1.0L / zero;
+        (void)q;
       },
-      ::testing::ExitedWithCode(203), "Runtime error 203: heap overflow");
+      ::testing::ExitedWithCode(200), "Runtime error 200: division by zero");
+  EXPECT_EQ(ReadFileBytes(path), "kept\r\n");
 }
 
-TEST_F(RuntimeErrorDeathTest, ASystemErrorUsesItsNumberAndDescription) {
-  EXPECT_EXIT(
-      {
-        InstallAndShowOutput();
-        RuntimeErrorFromErrno(ENOENT, "reading x.dat");
-      },
-      ::testing::ExitedWithCode(2), "Runtime error 2: reading x.dat: No such file or directory");
+TEST(RuntimeErrorTest, ASystemErrorUsesItsNumberAndDescription) {
+  std::optional<RuntimeFailure> failure =
+      CaughtRuntimeFailure([] { RuntimeErrorFromErrno(ENOENT, "reading x.dat"); });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->code(), ENOENT);
+  EXPECT_EQ(failure->text(), "reading x.dat: No such file or directory");
+  // errno 0 would be no error at all: the failure is an I/O error.
+  failure = CaughtRuntimeFailure([] { RuntimeErrorFromErrno(0, "closing y"); });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->code(), EIO);
+  EXPECT_EQ(failure->text(), "closing y: Input/output error");
+}
+
+TEST(RuntimeErrorTest, TheReportIsOneLineOnStandardOutputAndReturnsTheNumber) {
+  int status = 0;
+  std::string out = WithConsole("", [&] { status = ReportRuntimeError(106, "bad number"); });
+  EXPECT_EQ(status, 106);
+  EXPECT_EQ(out, "Runtime error 106: bad number\r\n");
+}
+
+TEST(RuntimeErrorTest, TheReportGoesToStandardErrorWhenStandardOutputFails) {
+  if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  ScratchDirectory dir;
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const int savedOut = ::dup(STDOUT_FILENO);
+  const int savedErr = ::dup(STDERR_FILENO);
+  const int full = ::open("/dev/full", O_WRONLY);
+  const int err = ::open((dir.path() / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ::dup2(full, STDOUT_FILENO);
+  ::dup2(err, STDERR_FILENO);
+  const int status = ReportRuntimeError(kRuntimeHeapOverflow, "heap overflow");
+  ::dup2(savedOut, STDOUT_FILENO);
+  ::dup2(savedErr, STDERR_FILENO);
+  for (int fd : {savedOut, savedErr, full, err}) ::close(fd);
+  EXPECT_EQ(status, kRuntimeHeapOverflow);
+  EXPECT_EQ(dir.Read("err"), "Runtime error 203: heap overflow\r\n");
+}
+
+// No new-handler ends the process: an allocation that cannot be had is a
+// std::bad_alloc, which the driver reports as runtime error 203 and a run of
+// many reductions gets back as a failed one.
+TEST(RuntimeErrorTest, AnAllocationThatFailsIsABadAllocAfterStartUp) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reports an allocation this large instead of failing it";
+#else
+  InstallRuntimeErrorHandlers();
+  fedisableexcept(FE_ALL_EXCEPT);
+  volatile std::size_t huge = std::size_t(1) << 62;
+  // Kept in a volatile pointer, so that the compiler cannot leave it out.
+  char* volatile block = nullptr;
+  EXPECT_THROW(block = new char[huge], std::bad_alloc);
+  EXPECT_EQ(block, nullptr);
+#endif
 }
 
 TEST(FloatingPointTrapsTest, MaskedCodeRunsAndLeavesNoPendingFlag) {
@@ -82,6 +147,28 @@ TEST(FloatingPointTrapsTest, MaskedCodeRunsAndLeavesNoPendingFlag) {
   EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT & ~FE_INEXACT), 0);
   volatile long double fine = 2.0L / 4.0L;
   EXPECT_EQ(fine, 0.5L);
+  fedisableexcept(FE_ALL_EXCEPT);
+}
+
+// Masked code inside masked code (a library call within a computation run
+// with the traps masked) leaves the flags that the outer code raised.
+TEST(FloatingPointTrapsTest, NestedMaskedCodeKeepsTheOuterFlags) {
+  InstallRuntimeErrorHandlers();
+  {
+    MaskedFloatingPointTraps outer;
+    volatile long double q = 1.0L / zero;
+    (void)q;
+    {
+      MaskedFloatingPointTraps inner;
+      volatile long double big = 1e4000L;
+      volatile long double r = big * big;
+      (void)r;
+    }
+    EXPECT_NE(std::fetestexcept(FE_DIVBYZERO), 0);
+    EXPECT_EQ(std::fetestexcept(FE_OVERFLOW), 0) << "the inner code's flags are its own";
+  }
+  EXPECT_EQ(fegetexcept(), FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+  EXPECT_EQ(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW), 0);
   fedisableexcept(FE_ALL_EXCEPT);
 }
 

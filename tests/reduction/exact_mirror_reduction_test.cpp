@@ -23,10 +23,8 @@
 #include <cmath>
 #include <vector>
 
-#include "reduction/conic_fit.h"
-#include "reduction/parabola_fit.h"
 #include "reduction/reading_fit.h"
-#include "reduction/surface_integration.h"
+#include "reduction/reduce_measurement.h"
 #include "reduction_fixture.h"
 #include "support/exact_mirror.h"
 
@@ -145,11 +143,8 @@ TEST_F(ExactMirrorReduction, GivesTheFocalLengthAndConicConstantOfEveryConicInEv
           setup.capX.push_back(reading.capX);
           setup.capY.push_back(reading.capY);
         }
-        ReductionState state = MakeState(setup);
-        FitTestReadings(state);
-        IntegrateSurface(state);
-        FitParabola(state);
-        FitConic(state);
+        ReductionState state = MakeMeasurement(setup);
+        ReduceMeasurement(state);
 
         const ExtReal a = kOuterRadius;
         const ExtReal rc = kVertexRadius;

@@ -46,8 +46,9 @@ struct MirrorSetup {
   std::vector<ExtReal> capY;  // empty: all 0
 };
 
-// The input group filled as the reader would, and the fit arrays prepared.
-inline ReductionState MakeState(const MirrorSetup& setup) {
+// The input group filled as the reader would, and nothing else: the record
+// that ReduceMeasurement takes.
+inline ReductionState MakeMeasurement(const MirrorSetup& setup) {
   ReductionState state;
   state.testKind = setup.testKind;
   state.sourceDistance = setup.sourceDistance;
@@ -64,6 +65,12 @@ inline ReductionState MakeState(const MirrorSetup& setup) {
     state.capX[j] = setup.capX[std::size_t(j - 1)];
     state.capY[j] = setup.capY.empty() ? 0.0L : setup.capY[std::size_t(j - 1)];
   }
+  return state;
+}
+
+// MakeMeasurement with the fit arrays prepared, for the phases one by one.
+inline ReductionState MakeState(const MirrorSetup& setup) {
+  ReductionState state = MakeMeasurement(setup);
   PrepareReadingFits(state);
   return state;
 }

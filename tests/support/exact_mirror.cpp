@@ -3,6 +3,7 @@
 #include "support/exact_mirror.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
@@ -238,4 +239,27 @@ std::string MeasurementFileText(const MirrorShape& mirror, TestKind kind, ExtRea
     }
   }
   return text;
+}
+
+ReductionState ExactMeasurement(const MirrorShape& mirror, TestKind kind, ExtReal sourceDistance,
+                                std::span<const ExtReal> zoneRadii) {
+  ReductionState state;
+  state.testKind = kind;
+  state.sourceDistance = sourceDistance;
+  state.sourceMode = sourceDistance == 0.0L ? SourceMode::moving : SourceMode::fixed;
+  state.outerRadius = mirror.outerRadius;
+  state.innerRadius = mirror.innerRadius;
+  const int n = int(zoneRadii.size());
+  state.zoneCount = std::int16_t(n);
+  state.zoneRadius.assign(n);
+  state.capX.assign(n);
+  state.capY.assign(n);
+  for (int j = 1; j <= n; ++j) {
+    const ExtReal r = zoneRadii[std::size_t(j - 1)];
+    const ZoneReading reading = ExactReadings(mirror, kind, sourceDistance, r);
+    state.zoneRadius[j] = r;
+    state.capX[j] = reading.capX;
+    state.capY[j] = reading.capY;
+  }
+  return state;
 }

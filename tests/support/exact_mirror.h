@@ -100,3 +100,11 @@ ZoneReading ExactReadings(const MirrorShape& mirror, TestKind kind, ExtReal sour
 std::string MeasurementFileText(const MirrorShape& mirror, TestKind kind, ExtReal sourceDistance,
                                 std::string_view title, std::span<const ExtReal> zoneRadii,
                                 int decimals = 6);
+
+// The input group of a reduction record as the measurement reader would fill
+// it from readings of full precision (no file, no rounding): test kind, source
+// (moving when sourceDistance is 0), both radii of the mirror, and the exact
+// readings at each zone radius (strictly increasing, > 0). Nothing else is
+// set, so ReduceMeasurement takes the record as it is.
+ReductionState ExactMeasurement(const MirrorShape& mirror, TestKind kind, ExtReal sourceDistance,
+                                std::span<const ExtReal> zoneRadii);

@@ -4,15 +4,11 @@
 #pragma once
 
 #include <cmath>
-#include <cstdint>
 #include <vector>
 
 #include "model/reduction_state.h"
 #include "numerics/ext_real.h"
-#include "reduction/conic_fit.h"
-#include "reduction/parabola_fit.h"
-#include "reduction/reading_fit.h"
-#include "reduction/surface_integration.h"
+#include "reduction/reduce_measurement.h"
 #include "support/exact_mirror.h"
 
 namespace exact_reduction {
@@ -21,29 +17,8 @@ namespace exact_reduction {
 inline ReductionState ReduceExactReadings(const MirrorShape& mirror, TestKind kind,
                                           ExtReal sourceDistance,
                                           const std::vector<ExtReal>& zones) {
-  ReductionState state;
-  state.testKind = kind;
-  state.sourceDistance = sourceDistance;
-  state.sourceMode = sourceDistance == 0.0L ? SourceMode::moving : SourceMode::fixed;
-  state.outerRadius = mirror.outerRadius;
-  state.innerRadius = mirror.innerRadius;
-  const int n = int(zones.size());
-  state.zoneCount = std::int16_t(n);
-  state.zoneRadius.assign(n);
-  state.capX.assign(n);
-  state.capY.assign(n);
-  for (int j = 1; j <= n; ++j) {
-    const ExtReal r = zones[std::size_t(j - 1)];
-    const ZoneReading reading = ExactReadings(mirror, kind, sourceDistance, r);
-    state.zoneRadius[j] = r;
-    state.capX[j] = reading.capX;
-    state.capY[j] = reading.capY;
-  }
-  PrepareReadingFits(state);
-  FitTestReadings(state);
-  IntegrateSurface(state);
-  FitParabola(state);
-  FitConic(state);
+  ReductionState state = ExactMeasurement(mirror, kind, sourceDistance, zones);
+  ReduceMeasurement(state);
   return state;
 }
 

@@ -4,29 +4,24 @@
 #include <memory>
 
 #include "input/measurement_reader.h"
-#include "optics/evaluate_surface.h"
+#include "optics/evaluate_mirror.h"
 #include "optics/far_field.h"
-#include "optics/pupil_integrals.h"
+#include "optics/row_sinks.h"
 #include "optics/target_conic.h"
 #include "optics/target_correction.h"
 #include "output/result_recorder.h"
 #include "output/target_results.h"
 #include "platform/fatal_message.h"
 #include "platform/text_file_reader.h"
-#include "reduction/conic_fit.h"
-#include "reduction/parabola_fit.h"
-#include "reduction/reading_fit.h"
-#include "reduction/surface_integration.h"
+#include "reduction/reduce_measurement.h"
 
 namespace {
 
-class NullSinks final : public SurfaceRowSink, public FarFieldSink {
+class NullFarFieldSink final : public FarFieldSink {
  public:
-  void WriteSurfaceRow(const SurfaceRow&) override {}
   void BeginFarFieldSection() override {}
   void WriteFarFieldRow(ExtReal, ExtReal, ExtReal, ExtReal, bool) override {}
   void EndSection() override {}
-  void ClosePlotFile() override {}
 };
 
 }  // namespace
@@ -43,15 +38,11 @@ Evaluated Evaluate(const std::string& path) {
   std::unique_ptr<TextFileReader> file = TextFileReader::Open(path);
   if (!file) throw FatalMessage(path + " not found.");
   ReadMeasurementFile(*file, *state);
-  PrepareReadingFits(*state);
-  FitTestReadings(*state);
-  IntegrateSurface(*state);
-  FitParabola(*state);
-  FitConic(*state);
-  NullSinks null;
-  ResultRecorder recorder(null, null);
-  EvaluateSurface(*state, recorder);
-  FormPupilIntegrals(*state);
+  ReduceMeasurement(*state);
+  NullSurfaceRowSink nullSurface;
+  NullFarFieldSink nullFarField;
+  ResultRecorder recorder(nullSurface, nullFarField);
+  EvaluateMirror(*state, recorder);
   WriteFarFieldSection(*state, recorder);
   RunResults results = CollectRunResults(*state, recorder.surfaceRows(), recorder.farFieldRows(),
                                          {"test run", "2000-01-01 00:00:00 UTC", "test"});
