@@ -2,6 +2,11 @@
 #include "driver/options.h"
 
 #include <CLI/CLI.hpp>
+#include <cctype>
+#include <cerrno>
+#include <cfenv>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -47,6 +52,24 @@ std::string DirectoryFault(const std::string& dir) {
   return "no such directory; create it first";
 }
 
+// Reads the whole text as a finite number; false for anything else (empty,
+// trailing characters, out of range, infinity, not a number).
+bool ReadConicConstant(const std::string& text, ExtReal& value) {
+  if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) return false;
+  // A number beyond the range raises the overflow flag inside strtold, which
+  // the program's traps would turn into a runtime error: the conversion runs
+  // with the traps held, and the flags it raised are dropped with them.
+  std::fenv_t held;
+  std::feholdexcept(&held);
+  errno = 0;
+  char* end = nullptr;
+  const ExtReal parsed = std::strtold(text.c_str(), &end);
+  std::fesetenv(&held);
+  if (errno == ERANGE || end != text.c_str() + text.size() || !std::isfinite(parsed)) return false;
+  value = parsed;
+  return true;
+}
+
 CommandLine UsageError(std::string line) {
   for (char& c : line) {
     if (c == '\n') c = ' ';
@@ -90,6 +113,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       ->type_name("N")
       ->check(CLI::Range(1, WorkerPool::kMaxThreads).description(""))
       ->take_last();
+  std::string targetConic;
+  app.add_option("--target-conic", targetConic,
+                 "judge the mirror also against the conic of constant K0\n"
+                 "(0 sphere, -1 paraboloid: the default, < -1 hyperboloid)")
+      ->type_name("K0")
+      ->take_last();
 
   try {
     app.parse(argc, argv);
@@ -111,6 +140,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   if (app.count("--output-dir") > 0) {
     std::string fault = DirectoryFault(o.outputDir);
     if (!fault.empty()) return UsageError("--output-dir '" + o.outputDir + "': " + fault);
+  }
+  if (app.count("--target-conic") > 0 && !ReadConicConstant(targetConic, o.targetConic)) {
+    return UsageError("--target-conic '" + targetConic + "': not a finite number");
   }
   return result;
 }

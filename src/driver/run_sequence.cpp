@@ -129,7 +129,7 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   if (exports.Any()) {
     results = CollectRunResults(state, rows.surface, rows.farField, MakeRunInfo(path));
   }
-  const std::optional<TargetReport> target = JudgeAgainstTarget(state, kParaboloidConic, pool);
+  const std::optional<TargetReport> target = JudgeAgainstTarget(state, options.targetConic, pool);
   if (results && target && TargetFitted(*target)) {
     AttachTarget(*results, target->target, target->correction);
   }

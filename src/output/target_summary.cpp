@@ -14,8 +14,16 @@ constexpr ExtReal kNanometresPerMm = 1000000.0L;
 // the first dark ring of a full aperture lies at v = 3.83.
 constexpr std::size_t kFirstDarkRingRow = 19;
 
+// A height in nm; one that rounds to zero is shown without a sign, as it
+// stands neither high nor low.
 std::string Nm(ExtReal mm, int width, int decimals) {
-  return FormatReal(mm * kNanometresPerMm, width, decimals);
+  std::string text = FormatReal(mm * kNanometresPerMm, width, decimals);
+  const std::size_t sign = text.find('-');
+  if (sign != std::string::npos && text.find_first_not_of("-0.", sign) == std::string::npos) {
+    text[sign] = ' ';
+    if (width == 0) text.erase(sign, 1);
+  }
+  return text;
 }
 
 std::string Signed(ExtReal x, int decimals) {

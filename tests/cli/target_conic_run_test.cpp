@@ -22,7 +22,7 @@ struct Outputs {
   std::string picture;
 };
 
-Outputs Run(const std::vector<std::string>& arguments, const std::filesystem::path& file) {
+Outputs RunZonal(const std::vector<std::string>& arguments, const std::filesystem::path& file) {
   ScratchDirectory dir;
   std::vector<std::string> all = arguments;
   all.push_back(file.string());
@@ -47,10 +47,10 @@ TEST(TargetConicRun, TheParaboloidsConstantChangesNoByteOfAnyExample) {
   ASSERT_FALSE(files.empty());
   for (const std::filesystem::path& file : files) {
     SCOPED_TRACE(file.filename().string());
-    const Outputs plain = Run({}, file);
+    const Outputs plain = RunZonal({}, file);
     ASSERT_EQ(plain.run.exitStatus, 0) << plain.run.out;
-    for (const std::string& k0 : {"-1", "-1.0", "-1e0"}) {
-      const Outputs target = Run({"--target-conic", k0}, file);
+    for (const char* k0 : {"-1", "-1.0", "-1e0"}) {
+      const Outputs target = RunZonal({"--target-conic", k0}, file);
       EXPECT_EQ(target.run.out, plain.run.out) << k0;
       EXPECT_EQ(target.run.err, plain.run.err) << k0;
       EXPECT_EQ(target.run.exitStatus, plain.run.exitStatus) << k0;
@@ -88,17 +88,18 @@ TEST(TargetConicRun, AHyperboloidAgainstItsConstantIsAsGoodAsAParaboloidAgainstT
   const std::filesystem::path hyperboloid = files.Write("hyperboloid.txt", MirrorFile(-1.2L));
   const std::filesystem::path paraboloid = files.Write("paraboloid.txt", MirrorFile(-1.0L));
 
-  const Outputs plain = Run({}, hyperboloid);
-  const Outputs target = Run({"--target-conic", "-1.2"}, hyperboloid);
+  const Outputs plain = RunZonal({}, hyperboloid);
+  const Outputs target = RunZonal({"--target-conic", "-1.2"}, hyperboloid);
   ASSERT_EQ(target.run.exitStatus, 0) << target.run.out;
   ASSERT_EQ(target.run.out.substr(0, plain.run.out.size()), plain.run.out);
   EXPECT_EQ(target.plotFile, plain.plotFile);
   EXPECT_EQ(target.picture, plain.picture);
   const std::string block = target.run.out.substr(plain.run.out.size());
-  EXPECT_EQ(block.substr(0, 60), "\r\nTarget conic K = -1.2000:  vertex radius R = 2400.00 mm\r\n");
+  const std::string head = "\r\nTarget conic K = -1.2000:  vertex radius R = 2400.00 mm\r\n";
+  EXPECT_EQ(block.substr(0, head.size()), head);
   EXPECT_NE(block.find("\r\nVerdict: on target "), std::string::npos) << block;
 
-  const Outputs reference = Run({}, paraboloid);
+  const Outputs reference = RunZonal({}, paraboloid);
   ASSERT_EQ(reference.run.exitStatus, 0);
   const double againstTarget = ErrorFigure(block, "P-V", 0);
   const double paraboloidAgainstParabola = ErrorFigure(reference.run.out, "P-V", 0);
@@ -113,14 +114,37 @@ TEST(TargetConicRun, AHyperboloidAgainstItsConstantIsAsGoodAsAParaboloidAgainstT
 TEST(TargetConicRun, ATargetThatCannotBeFittedEndsWithItsMessageAfterTheClassicRun) {
   ScratchDirectory files;
   const std::filesystem::path file = files.Write("mirror.txt", MirrorFile(-1.0L));
-  const Outputs plain = Run({}, file);
-  const Outputs target = Run({"--target-conic", "1000"}, file);
+  const Outputs plain = RunZonal({}, file);
+  const Outputs target = RunZonal({"--target-conic", "1000"}, file);
   EXPECT_EQ(target.run.exitStatus, 1);
   EXPECT_EQ(target.run.out,
             plain.run.out +
                 "\r\nTarget conic K = 1000.0000 does not reach the edge of the mirror: no such "
                 "surface fits.\r\n");
   EXPECT_EQ(target.plotFile, plain.plotFile);
+}
+
+struct BadValue {
+  const char* name;
+  std::string value;
+};
+
+TEST(TargetConicOption, AValueThatIsNotAFiniteNumberIsAUsageError) {
+  ScratchDirectory dir;
+  const std::filesystem::path file = dir.Write("m.txt", MirrorFile(-1.0L));
+  for (const BadValue& bad :
+       {BadValue{"word", "abc"}, BadValue{"trailing text", "-1.2x"}, BadValue{"empty", ""},
+        BadValue{"not a number", "nan"}, BadValue{"infinite", "inf"},
+        BadValue{"beyond the range", "1e9999"}, BadValue{"leading blank", " -1"}}) {
+    SCOPED_TRACE(bad.name);
+    const ProgramRun run =
+        RunProgram(ZonalBinary(), {"--target-conic", bad.value, file.string()}, dir.path());
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "zonal: error: --target-conic '" + bad.value +
+                           "': not a finite number (see zonal --help)\r\n");
+    EXPECT_EQ(run.exitStatus, 2);
+    EXPECT_FALSE(dir.Exists("MIRROR.GGP"));
+  }
 }
 
 }  // namespace
