@@ -109,6 +109,21 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   app.add_option("-o,--output-dir", o.outputDir, "write the output files into DIR (it must exist)")
       ->type_name("DIR")
       ->take_last();
+  app.add_option("--report", o.exports.report,
+                 "write the report, one HTML page with figures and charts, to FILE")
+      ->type_name("FILE")
+      ->take_last();
+  app.add_option("--json", o.exports.json,
+                 "write every input and result as JSON to FILE (- for standard output)")
+      ->type_name("FILE")
+      ->take_last();
+  app.add_option("--csv", o.exports.csv, "write the profile on the 1 mm grid as CSV to FILE")
+      ->type_name("FILE")
+      ->take_last();
+  app.add_option("--wft", o.exports.wft,
+                 "write the wavefront error as a grid for interferometry tools to FILE")
+      ->type_name("FILE")
+      ->take_last();
   app.add_option("--threads", o.threads, "compute on N threads (default: one per usable CPU)")
       ->type_name("N")
       ->check(CLI::Range(1, WorkerPool::kMaxThreads).description(""))

@@ -79,6 +79,16 @@ void Report(const std::vector<PlausibilityWarning>& warnings, Diagnostics& diagn
   for (const PlausibilityWarning& w : warnings) diagnostics.Warning(w.line, w.text);
 }
 
+// The export paths as written: a relative one inside the output directory,
+// as every file the run writes; an absolute one, and "-", as given.
+ExportPaths InOutputDirectory(const RunOptions& options) {
+  ExportPaths paths = options.exports;
+  for (std::string* path : {&paths.report, &paths.json, &paths.csv, &paths.wft}) {
+    if (!path->empty() && *path != "-") *path = OutputPath(options, *path);
+  }
+  return paths;
+}
+
 }  // namespace
 
 void ShowDeviationPlot(const ReductionState& state, const std::string& pngPath, bool interactive) {
@@ -153,7 +163,7 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
       ShowConfidenceStatement(state, axial, &lateral, ConfidenceRequest{}, pool);
   if (results) {
     if (confidence) AttachConfidence(*results, *confidence);
-    WriteExports(exports, *results);
+    WriteExports(InOutputDirectory(options), *results);
   }
   Report(findings, diagnostics);
   return targetShown ? 0 : 1;

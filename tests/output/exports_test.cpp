@@ -325,25 +325,16 @@ INSTANTIATE_TEST_SUITE_P(Examples, RingMirror,
 
 namespace {
 
-// Writes every export of every example into the directory named by
+// Writes the report and the JSON document of the 8 inch mirror with a
+// confidence statement, as a run with reading sets makes one (intervals
+// beside the figures, a band on the chart), into the directory named by
 // ZONAL_EXPORT_DIR, for the checks that read the files as other programs
 // would (xmllint, a JSON Schema validator, a browser); skipped without it.
-TEST(ExportFiles, EveryExampleWritesAllFour) {
+TEST(ExportFiles, WithAConfidenceStatement) {
   const char* dir = std::getenv("ZONAL_EXPORT_DIR");
   if (!dir) GTEST_SKIP() << "ZONAL_EXPORT_DIR not set";
   ASSERT_TRUE(BuildBesselTables());
   std::filesystem::create_directories(dir);
-  for (const char* name : kExamples) {
-    const RunResults r = ResultsOfMeasurementFile(ExamplePath(name));
-    const std::string base = std::string(dir) + "/" + name;
-    std::ofstream(base + ".html", std::ios::binary) << ReportHtml(r);
-    std::ofstream(base + ".json", std::ios::binary) << JsonExport(r);
-    std::ofstream(base + ".csv", std::ios::binary) << CsvExport(r);
-    std::ofstream(base + ".wft", std::ios::binary) << WftExport(r);
-    EXPECT_TRUE(std::filesystem::exists(base + ".wft")) << base;
-  }
-  // The 8 inch mirror once more with a confidence statement, as a run with
-  // reading sets makes one: intervals beside the figures, a band on the chart.
   RunResults r = ResultsOfMeasurementFile(ExamplePath("foucault-8inch"));
   ConfidenceFigures c;
   const auto spread = [](ExtReal v, ExtReal d) {

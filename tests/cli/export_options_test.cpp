@@ -1,0 +1,86 @@
+// Whole runs with the export options: every example writes its report, JSON,
+// CSV and wavefront grid, and the run is otherwise the run without them, to
+// the byte; JSON on standard output moves the transcript to standard error.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "support/run_program.h"
+
+namespace {
+
+const char* const kExamples[] = {
+    "foucault-8inch",      "foucault-moving", "foucault-fixed",
+    "caustic-moving",      "caustic-fixed",   "poorman-moving",
+    "poorman-moving-hole", "poorman-fixed",   "foucault-hyperboloid",
+};
+
+std::string ExamplePath(const std::string& name) {
+  return std::string(ZONAL_SOURCE_DIR) + "/examples/" + name + ".txt";
+}
+
+class ExportRun : public testing::TestWithParam<const char*> {};
+
+TEST_P(ExportRun, WritesAllFourAndChangesNothingElse) {
+  ScratchDirectory plain;
+  const ProgramRun before =
+      RunProgram(ZonalBinary(), {"--batch", ExamplePath(GetParam())}, plain.path());
+  ASSERT_EQ(before.exitStatus, 0) << before.out << before.err;
+
+  ScratchDirectory dir;
+  const ProgramRun run = RunProgram(ZonalBinary(),
+                                    {"--batch", "--report", "r.html", "--json", "r.json", "--csv",
+                                     "r.csv", "--wft", "r.wft", ExamplePath(GetParam())},
+                                    dir.path());
+  ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
+  EXPECT_EQ(run.out, before.out);
+  EXPECT_EQ(run.err, before.err);
+  EXPECT_EQ(dir.Read("MIRROR.GGP"), plain.Read("MIRROR.GGP"));
+  EXPECT_EQ(dir.Read("MIRROR.PNG"), plain.Read("MIRROR.PNG"));
+
+  EXPECT_EQ(dir.Read("r.html").rfind("<!DOCTYPE html>", 0), 0u);
+  const nlohmann::json doc = nlohmann::json::parse(dir.Read("r.json"));
+  EXPECT_EQ(doc.at("input").at("file"), ExamplePath(GetParam()));
+  EXPECT_EQ(dir.Read("r.csv").rfind("radius_mm,height_mm,deviation_nm\r\n", 0), 0u);
+  EXPECT_EQ(dir.Read("r.wft").rfind("405\n405\n", 0), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ExportRun, testing::ValuesIn(kExamples),
+                         [](const testing::TestParamInfo<const char*>& param) {
+                           std::string name = param.param;
+                           for (char& c : name) {
+                             if (c == '-') c = '_';
+                           }
+                           return name;
+                         });
+
+TEST(ExportRun, JsonOnStandardOutputLeavesTheTranscriptOnStandardError) {
+  ScratchDirectory plain;
+  const ProgramRun before =
+      RunProgram(ZonalBinary(), {"--batch", ExamplePath("foucault-8inch")}, plain.path());
+  ASSERT_EQ(before.exitStatus, 0);
+
+  ScratchDirectory dir;
+  const ProgramRun run = RunProgram(
+      ZonalBinary(), {"--batch", "--json", "-", ExamplePath("foucault-8inch")}, dir.path());
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  const nlohmann::json doc = nlohmann::json::parse(run.out);
+  EXPECT_EQ(doc.at("input").at("test"), "foucault");
+  EXPECT_EQ(run.err, before.out + before.err);
+  EXPECT_EQ(dir.Read("MIRROR.GGP"), plain.Read("MIRROR.GGP"));
+}
+
+TEST(ExportRun, AnExportThatCannotBeWrittenIsARuntimeErrorAfterThePlotFile) {
+  ScratchDirectory dir;
+  const ProgramRun run = RunProgram(
+      ZonalBinary(), {"--batch", "--report", "no-such-dir/r.html", ExamplePath("foucault-8inch")},
+      dir.path());
+  EXPECT_NE(run.exitStatus, 0);
+  EXPECT_NE(run.out.find("Runtime error"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("no-such-dir/r.html"), std::string::npos) << run.out;
+  EXPECT_NE(dir.Read("MIRROR.GGP").find("FF_DIFF"), std::string::npos);
+}
+
+}  // namespace
