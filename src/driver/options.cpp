@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <cfenv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace {
@@ -70,6 +72,25 @@ bool ReadConicConstant(const std::string& text, ExtReal& value) {
   return true;
 }
 
+// The value of a text of decimal digits alone that fits 64 bits.
+std::optional<std::uint64_t> WholeNumber(const std::string& text) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+    return std::nullopt;
+  }
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long value = std::strtoull(text.c_str(), &end, 10);
+  if (errno != 0) return std::nullopt;
+  return std::uint64_t(value);
+}
+
+// The value of a text that is a finite number above 0 and nothing else.
+std::optional<ExtReal> PositiveLength(const std::string& text) {
+  ExtReal value = 0.0L;
+  if (!ReadConicConstant(text, value) || !(value > 0.0L)) return std::nullopt;
+  return value;
+}
+
 CommandLine UsageError(std::string line) {
   for (char& c : line) {
     if (c == '\n') c = ' ';
@@ -124,15 +145,27 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                  "write the wavefront error as a grid for interferometry tools to FILE")
       ->type_name("FILE")
       ->take_last();
-  app.add_option("--threads", o.threads, "compute on N threads (default: one per usable CPU)")
-      ->type_name("N")
-      ->check(CLI::Range(1, WorkerPool::kMaxThreads).description(""))
-      ->take_last();
   std::string targetConic;
   app.add_option("--target-conic", targetConic,
                  "judge the mirror also against the conic of constant K0\n"
                  "(0 sphere, -1 paraboloid: the default, < -1 hyperboloid)")
       ->type_name("K0")
+      ->take_last();
+  app.add_option("--trials", o.confidence.trials,
+                 "trials of the confidence statement (default 2000; 0: none)")
+      ->type_name("N")
+      ->take_last();
+  std::string seed;
+  app.add_option("--seed", seed, "seed of the trials' random numbers (default 1)")
+      ->type_name("S")
+      ->take_last();
+  std::string repeatability;
+  app.add_option("--repeatability", repeatability,
+                 "scatter (sigma) of one reading, for one set of readings")
+      ->type_name("MM")
+      ->take_last();
+  app.add_option("--threads", o.threads, "threads to compute with (default: every CPU)")
+      ->type_name("N")
       ->take_last();
 
   try {
@@ -152,6 +185,28 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 
   std::string unknown = UnknownOption(app.remaining());
   if (!unknown.empty()) return UsageError("unknown option '" + unknown + "'");
+  if (o.confidence.trials < 0 || o.confidence.trials > kMaxTrials) {
+    return UsageError("--trials " + std::to_string(o.confidence.trials) + ": not in 0 .. " +
+                      std::to_string(kMaxTrials));
+  }
+  if (app.count("--threads") > 0 && (o.threads < 1 || o.threads > WorkerPool::kMaxThreads)) {
+    return UsageError("--threads " + std::to_string(o.threads) + ": not in 1 .. " +
+                      std::to_string(WorkerPool::kMaxThreads));
+  }
+  if (app.count("--seed") > 0) {
+    const std::optional<std::uint64_t> value = WholeNumber(seed);
+    if (!value) return UsageError("--seed '" + seed + "': not a whole number from 0 to 2^64 - 1");
+    o.confidence.seed = *value;
+  }
+  if (app.count("--repeatability") > 0) {
+    const std::optional<ExtReal> sigma = PositiveLength(repeatability);
+    if (!sigma) {
+      return UsageError("--repeatability '" + repeatability + "': not a length above 0 mm");
+    }
+    o.confidence.repeatability = sigma;
+  }
+  o.confidence.asked =
+      app.count("--trials") + app.count("--seed") + app.count("--repeatability") > 0;
   if (app.count("--output-dir") > 0) {
     std::string fault = DirectoryFault(o.outputDir);
     if (!fault.empty()) return UsageError("--output-dir '" + o.outputDir + "': " + fault);

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/confidence_statement.h"
 #include "driver/run_exports.h"
 #include "numerics/ext_real.h"
-#include "platform/worker_pool.h"
 
 // What a run is asked to do. A new option is one field here and one line in
 // ParseCommandLine.
@@ -18,10 +18,13 @@ struct RunOptions {
   bool batch = false;              // -b, --batch: no waits for Enter, no window
   std::string outputDir;           // -o, --output-dir: where output files go; "" the current one
   ExportPaths exports;             // the report, JSON, CSV and wavefront files asked for
-  int threads = WorkerPool::kUsableCpus;  // --threads: threads of the computation; all CPUs
   // --target-conic K0: the conic constant of the surface the mirror is judged
   // against besides the paraboloid; the paraboloid's -1 asks for nothing more.
   ExtReal targetConic = -1.0L;
+  // --trials N, --seed S, --repeatability MM: the confidence statement;
+  // `asked` is set when any of them is given.
+  ConfidenceRequest confidence;
+  int threads = 0;  // --threads N: the threads a run computes with; 0 every CPU it may use
 };
 
 // The outcome of reading the command line.
@@ -38,9 +41,12 @@ struct CommandLine {
 // Reads argv[1..argc-1]. The number of files is not checked here (a run with
 // none or several prints the usage line of the run itself). Usage errors: an
 // unknown option, an option without its value, a value the option does not
-// take, an --output-dir that is not an existing directory, and a
-// --target-conic that is not a finite number (read in full by strtold, so
-// "-1.2" is the extended-precision number nearest to -1.2).
+// take (--trials outside 0 .. kMaxTrials, --threads outside 1 .. 256, a
+// --seed that is not a whole number from 0 to 2^64 - 1, a --repeatability
+// that is not a finite length above 0), an --output-dir that is not an
+// existing directory, and a --target-conic that is not a finite number (read
+// in full by strtold, so "-1.2" is the extended-precision number nearest to
+// -1.2).
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
 // The path of the output file `name` in the directory the options name.

@@ -129,10 +129,10 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   // with a floating-point fault: this is said before the reduction either way.
   Report(CheckReadings(state, lines), diagnostics);
   Reduce(state, diagnostics);
-  // As many threads as asked, by default as many as this process may use
-  // CPUs; none of them is started before the far field needs it, so a run
-  // that fails earlier starts none.
-  WorkerPool pool(options.threads);
+  // As many threads as this process may use CPUs, or as --threads says; none
+  // of them is started before the far field needs it, so a run that fails
+  // earlier starts none.
+  WorkerPool pool(options.threads > 0 ? options.threads : WorkerPool::kUsableCpus);
   const EvaluatedRows rows = EvaluateIntoPlotFile(state, pool, OutputPath(options, kPlotFileName));
   // Gathered before the plot and the summaries touch the record.
   std::optional<RunResults> results;
@@ -156,11 +156,12 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   PrintSummaryLines(state, 1, 15);
   const bool targetShown = !target || PrintTargetReport(*target);
   // A classic file holds one set of readings: without a stated repeatability
-  // there is no scatter to judge, and the run prints nothing more.
+  // there is no scatter to judge, and unless a confidence option asks for it
+  // the run prints nothing more.
   const ReadingTable axial = SingleSet(state.capX);
   const ReadingTable lateral = SingleSet(state.capY);
   const std::optional<ConfidenceSummary> confidence =
-      ShowConfidenceStatement(state, axial, &lateral, ConfidenceRequest{}, pool);
+      ShowConfidenceStatement(state, axial, &lateral, options.confidence, pool);
   if (results) {
     if (confidence) AttachConfidence(*results, *confidence);
     WriteExports(InOutputDirectory(options), *results);
