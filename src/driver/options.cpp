@@ -218,8 +218,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     std::string fault = DirectoryFault(o.outputDir);
     if (!fault.empty()) return UsageError("--output-dir '" + o.outputDir + "': " + fault);
   }
-  if (app.count("--target-conic") > 0 && !ReadConicConstant(targetConic, o.targetConic)) {
-    return UsageError("--target-conic '" + targetConic + "': not a finite number");
+  if (app.count("--target-conic") > 0) {
+    ExtReal k0 = 0.0L;
+    if (!ReadConicConstant(targetConic, k0)) {
+      return UsageError("--target-conic '" + targetConic + "': not a finite number");
+    }
+    o.targetConic = k0;
   }
   return result;
 }

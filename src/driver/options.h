@@ -3,6 +3,7 @@
 // the arguments).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,7 +21,8 @@ struct RunOptions {
   ExportPaths exports;             // the report, JSON, CSV and wavefront files asked for
   // --target-conic K0: the conic constant of the surface the mirror is judged
   // against besides the paraboloid; the paraboloid's -1 asks for nothing more.
-  ExtReal targetConic = -1.0L;
+  // Given, it stands over a measurement sheet's target_conic.
+  std::optional<ExtReal> targetConic;
   // --trials N, --seed S, --repeatability MM: the confidence statement;
   // `asked` is set when any of them is given.
   ConfidenceRequest confidence;

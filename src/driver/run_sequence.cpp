@@ -158,7 +158,8 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   if (exports.Any()) {
     results = CollectRunResults(state, rows.surface, rows.farField, MakeRunInfo(path));
   }
-  const std::optional<TargetReport> target = JudgeAgainstTarget(state, options.targetConic, pool);
+  const std::optional<TargetReport> target =
+      JudgeAgainstTarget(state, options.targetConic.value_or(kParaboloidConic), pool);
   if (results && target && TargetFitted(*target)) {
     AttachTarget(*results, target->target, target->correction);
   }
