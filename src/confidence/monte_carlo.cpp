@@ -113,6 +113,11 @@ FigureSpread Spread(ExtReal measured, std::vector<ExtReal> values) {
   return spread;
 }
 
+ExtReal Median(std::vector<ExtReal> values) {
+  std::sort(values.begin(), values.end());
+  return SortedQuantile(values, 0.5L);
+}
+
 ScatterFigures Describe(const ReadingScatter& scatter) {
   ScatterFigures f;
   f.fromRepeatability = scatter.source == ScatterSource::repeatability;
@@ -175,8 +180,8 @@ void SummariseNoiseFloor(const TrialFigures& measured, const std::vector<TrialRe
   summary.noiseFloorFailedTrials = int(results.size() - rms.size());
   if (rms.empty()) return;
   summary.hasNoiseFloor = true;
-  summary.noiseFloorPeakToValley = Spread(0.0L, pv).median;
-  summary.noiseFloorRms = Spread(0.0L, rms).median;
+  summary.noiseFloorPeakToValley = Median(pv);
+  summary.noiseFloorRms = Median(rms);
   summary.noiseReachesRms = ExtReal(reaches) / ExtReal(rms.size());
 }
 

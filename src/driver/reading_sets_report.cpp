@@ -10,9 +10,9 @@
 
 namespace {
 
-ReadingTable Table(const ReadingSets& sets, RealArray1 ReadingSet::*readings) {
+ReadingTable Table(const ReadingSets& sets, RealArray1 ReadingSet::*readings, ReadingZero zero) {
   ReadingTable table;
-  table.zero = sets.relative ? ReadingZero::relative : ReadingZero::absolute;
+  table.zero = zero;
   table.setCount = sets.sets.size();
   table.zoneCount = table.setCount > 0 ? (sets.sets[1].*readings).size() : 0;
   for (int z = 1; z <= table.zoneCount; ++z) {
@@ -46,6 +46,13 @@ void PrintReadingSets(const ReductionState& measurement, const ReadingSets& sets
   for (const std::string& line : SetSummaryLines(figures)) ConsoleWriteLine(line);
 }
 
-ReadingTable AxialTable(const ReadingSets& sets) { return Table(sets, &ReadingSet::capX); }
+ReadingTable AxialTable(const ReadingSets& sets) {
+  return Table(sets, &ReadingSet::capX,
+               sets.relative ? ReadingZero::relative : ReadingZero::absolute);
+}
 
-ReadingTable LateralTable(const ReadingSets& sets) { return Table(sets, &ReadingSet::capY); }
+// Lateral readings are distances from the axis in every set: absolute even
+// where the axial readings have a zero of their own.
+ReadingTable LateralTable(const ReadingSets& sets) {
+  return Table(sets, &ReadingSet::capY, ReadingZero::absolute);
+}

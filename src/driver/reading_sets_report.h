@@ -15,6 +15,7 @@
 void PrintReadingSets(const ReductionState& measurement, const ReadingSets& sets);
 
 // The sets' axial (capX) or lateral (capY) readings as the table of the
-// scatter estimate, relative when the sheet's readings were.
+// scatter estimate: axial readings relative when the sheet's readings were,
+// lateral readings (distances from the axis) always absolute.
 ReadingTable AxialTable(const ReadingSets& sets);
 ReadingTable LateralTable(const ReadingSets& sets);

@@ -194,6 +194,9 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   if (sheet && !request.repeatability && sets.repeatability > 0.0L) {
     request.repeatability = sets.repeatability;
   }
+  // A sheet is read for the statement: with one set and no repeatability it
+  // says in one line that there is none.
+  if (sheet) request.asked = true;
   const ReadingTable axial = sheet ? AxialTable(sets) : SingleSet(state.capX);
   const ReadingTable lateral = sheet ? LateralTable(sets) : SingleSet(state.capY);
   const std::optional<ConfidenceSummary> confidence =

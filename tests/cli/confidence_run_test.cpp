@@ -88,6 +88,38 @@ TEST(ConfidenceRunTest, NoTrialsOrNoScatterPrintNoBlock) {
   EXPECT_EQ(RunExample({"--threads", "2"}).out, PlainRun().out);
 }
 
+// A sheet of three passes: the block follows the lines of the sets reduced
+// alone, and is the same for any number of threads.
+TEST(ConfidenceRunTest, ASheetOfSeveralSetsPrintsTheBlockTheSameForAnyThreads) {
+  const std::string name = "foucault-8inch-passes.toml";
+  const std::string sheet =
+      ReadFileBytes(std::filesystem::path(ZONAL_SOURCE_DIR) / "examples" / name);
+  auto run = [&](std::vector<std::string> arguments) {
+    ScratchDirectory dir;
+    dir.Write(name, sheet);
+    arguments.insert(arguments.begin(), "-b");
+    arguments.push_back(name);
+    return RunProgram(ZonalBinary(), arguments, dir.path());
+  };
+  const ProgramRun all = run({"--trials", "300"});
+  ASSERT_EQ(all.exitStatus, 0) << all.err;
+  const std::size_t sets = all.out.find("\r\nEach reading set reduced alone:\r\n");
+  const std::size_t block = all.out.find(
+      "\r\nHow sure: 300 trials on the scatter of the readings (seed 1, 0 failed)\r\n"
+      "Axial readings: sigma ");
+  ASSERT_NE(sets, std::string::npos) << all.out;
+  ASSERT_NE(block, std::string::npos) << all.out;
+  EXPECT_LT(sets, block);
+  EXPECT_NE(all.out.find(" mm, 12 degrees of freedom\r\n"
+                         "  pooled over 3 sets of relative readings at 7 zones\r\n",
+                         block),
+            std::string::npos)
+      << all.out.substr(block);
+  for (const char* threads : {"1", "2"}) {
+    EXPECT_EQ(run({"--trials", "300", "--threads", threads}).out, all.out) << threads;
+  }
+}
+
 struct UsageCase {
   const char* name;
   std::vector<std::string> options;

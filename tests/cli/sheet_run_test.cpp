@@ -53,7 +53,9 @@ TEST(SheetRunTest, EveryExampleSheetRunsToTheEnd) {
 }
 
 // A sheet of absolute readings at given radii holds the same numbers as the
-// classic file of the same mirror, so the two runs are the same to the byte.
+// classic file of the same mirror, so the two runs are the same to the byte,
+// but for the line by which a sheet of one set without a repeatability says
+// that it has no confidence statement.
 TEST(SheetRunTest, AbsoluteSheetRunsExactlyAsTheClassicFileOfItsNumbers) {
   ScratchDirectory classic;
   classic.Write("m.txt", ReadFileBytes(kExamples / "foucault-fixed.txt"));
@@ -61,7 +63,9 @@ TEST(SheetRunTest, AbsoluteSheetRunsExactlyAsTheClassicFileOfItsNumbers) {
   ScratchDirectory sheet;
   sheet.Write("m.toml", ReadFileBytes(kExamples / "foucault-fixed.toml"));
   const ProgramRun sheetRun = RunZonal(sheet, "m.toml");
-  EXPECT_EQ(sheetRun.out, classicRun.out);
+  EXPECT_EQ(sheetRun.out,
+            classicRun.out +
+                "\r\nNo confidence statement: one reading set and no repeatability given.\r\n");
   EXPECT_EQ(sheetRun.exitStatus, 0);
   EXPECT_EQ(sheet.Read("MIRROR.GGP"), classic.Read("MIRROR.GGP"));
   EXPECT_EQ(sheet.Read("MIRROR.PNG"), classic.Read("MIRROR.PNG"));
@@ -171,7 +175,7 @@ TEST(SheetRunTest, TwoSetsPrintEachSetReducedAloneAfterTheFinalSummary) {
 }
 
 // One set prints no set lines; the confidence statement needs a stated
-// repeatability then.
+// repeatability then, and without one the run says so in one line.
 TEST(SheetRunTest, OneSetPrintsNoSetLinesAndNoConfidenceWithoutRepeatability) {
   ExactSheet sheet;
   sheet.diameter = 200.0L;
@@ -186,7 +190,11 @@ TEST(SheetRunTest, OneSetPrintsNoSetLinesAndNoConfidenceWithoutRepeatability) {
   EXPECT_EQ(plain.exitStatus, 0);
   EXPECT_EQ(plain.out.find("Each reading set"), std::string::npos);
   EXPECT_EQ(plain.out.find("How sure"), std::string::npos);
-  EXPECT_EQ(plain.out.substr(plain.out.size() - 25), "Plot file:  MIRROR.GGP.\r\n");
+  const std::string noStatement =
+      "Plot file:  MIRROR.GGP.\r\n\r\n"
+      "No confidence statement: one reading set and no repeatability given.\r\n";
+  ASSERT_GE(plain.out.size(), noStatement.size());
+  EXPECT_EQ(plain.out.substr(plain.out.size() - noStatement.size()), noStatement);
 
   sheet.repeatability = 0.005L;
   dir.Write("m.toml", ExactSheetText(sheet));
