@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Fuzzing smoke test for CI: builds the instrumented program and fuzzes it for
-# SECONDS (default 60) from fuzz/corpus, in a temporary directory. Fails when
+# SECONDS (default 60) from fuzz/corpus, in a temporary directory; with the
+# second argument "sheets", it fuzzes measurement sheets instead (files named
+# *.toml), from the bundled example sheets with fuzz/sheet.dict. Fails when
 # afl-fuzz cannot run or when it saves a crash (a sanitizer report or a fatal
 # signal) or a hang; each fault is then replayed so the log shows its report.
 # Needs afl++ and clang (scripts/install-deps --test); installs nothing.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 seconds="${1:-60}"
+mode="${2:-classic}"
 source "$here/env.sh"
 ulimit -c 0
 
@@ -24,12 +27,18 @@ fi
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/cwd"
+corpus=("-i" "$here/corpus" "-x" "$here/zonal.dict")
+if [ "$mode" = sheets ]; then
+  mkdir -p "$work/sheets"
+  cp "$here"/../examples/*.toml "$work/sheets/"
+  corpus=("-i" "$work/sheets" "-x" "$here/sheet.dict" "-e" "toml")
+fi
 
 status=0
 (cd "$work/cwd" &&
   timeout --kill-after=30 "$((seconds + 120))" \
-    afl-fuzz -i "$here/corpus" -o "$work/out" -m none -t "$ZONAL_FUZZ_TIMEOUT_MS" \
-      -x "$here/zonal.dict" -V "$seconds" -- "$binary" @@ \
+    afl-fuzz "${corpus[@]}" -o "$work/out" -m none -t "$ZONAL_FUZZ_TIMEOUT_MS" \
+      -V "$seconds" -- "$binary" @@ \
       </dev/null >"$work/afl.log" 2>&1) || status=$?
 
 stats="$work/out/default/fuzzer_stats"
@@ -49,7 +58,9 @@ while IFS= read -r f; do
   echo "== $f" >&2
   od -c "$f" | head -n 20 >&2
   replay=0
-  (cd "$work/cwd" && timeout 10 "$binary" "$f" </dev/null >"$work/replay.log" 2>&1) || replay=$?
+  case_file="$f"
+  if [ "$mode" = sheets ]; then case_file="$work/replay.toml" && cp "$f" "$case_file"; fi
+  (cd "$work/cwd" && timeout 10 "$binary" "$case_file" </dev/null >"$work/replay.log" 2>&1) || replay=$?
   tail -n 30 "$work/replay.log" >&2
   if [ "$replay" -eq 124 ]; then echo "(still running after 10 s)" >&2; else echo "(exit status $replay)" >&2; fi
 done < <(head -n 5 <<<"$faults")

@@ -6,6 +6,7 @@
 
 #include "driver/options.h"
 #include "driver/run_sequence.h"
+#include "input/sheet_error.h"
 #include "model/reduction_state.h"
 #include "numerics/bessel.h"
 #include "platform/console.h"
@@ -50,6 +51,9 @@ int main(int argc, char** argv) {
       return RunSequence(command.options, state);
     } catch (const FatalMessage& message) {
       ConsoleWriteLine(message.line());
+      return 1;
+    } catch (const SheetError& error) {
+      ErrorWriteLine(error.line());
       return 1;
     }
   } catch (const RuntimeFailure& failure) {

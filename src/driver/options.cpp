@@ -12,6 +12,8 @@
 #include <optional>
 #include <system_error>
 
+#include "input/sheet_reader.h"
+
 namespace {
 
 constexpr const char* kProgram = "zonal";
@@ -123,7 +125,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   app.set_help_flag("-h,--help", "print this help and exit");
   app.set_version_flag("--version", std::string(kProgram) + " " + ZONAL_VERSION,
                        "print the version and exit");
-  app.add_option("FILE", o.files, "the measurement file (a name starting with '-' after --)")
+  app.add_option("FILE", o.files, "a measurement file or a sheet (*.toml); -x names after --")
       ->option_text(" ");
 
   app.add_flag("-b,--batch", o.batch, "no waits for Enter and no window");
@@ -167,6 +169,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   app.add_option("--threads", o.threads, "threads to compute with (default: every CPU)")
       ->type_name("N")
       ->take_last();
+  app.add_flag("--classic", o.classic, "print the sheet FILE as a classic file and exit");
 
   try {
     app.parse(argc, argv);
@@ -207,12 +210,20 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   }
   o.confidence.asked =
       app.count("--trials") + app.count("--seed") + app.count("--repeatability") > 0;
+  if (o.classic && o.files.size() == 1 && !IsSheetFileName(o.files[0])) {
+    return UsageError("--classic takes a measurement sheet, a FILE ending in .toml ('" +
+                      o.files[0] + "')");
+  }
   if (app.count("--output-dir") > 0) {
     std::string fault = DirectoryFault(o.outputDir);
     if (!fault.empty()) return UsageError("--output-dir '" + o.outputDir + "': " + fault);
   }
-  if (app.count("--target-conic") > 0 && !ReadConicConstant(targetConic, o.targetConic)) {
-    return UsageError("--target-conic '" + targetConic + "': not a finite number");
+  if (app.count("--target-conic") > 0) {
+    ExtReal k0 = 0.0L;
+    if (!ReadConicConstant(targetConic, k0)) {
+      return UsageError("--target-conic '" + targetConic + "': not a finite number");
+    }
+    o.targetConic = k0;
   }
   return result;
 }

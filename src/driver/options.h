@@ -3,6 +3,7 @@
 // the arguments).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,11 +21,13 @@ struct RunOptions {
   ExportPaths exports;             // the report, JSON, CSV and wavefront files asked for
   // --target-conic K0: the conic constant of the surface the mirror is judged
   // against besides the paraboloid; the paraboloid's -1 asks for nothing more.
-  ExtReal targetConic = -1.0L;
+  // Given, it stands over a measurement sheet's target_conic.
+  std::optional<ExtReal> targetConic;
   // --trials N, --seed S, --repeatability MM: the confidence statement;
   // `asked` is set when any of them is given.
   ConfidenceRequest confidence;
-  int threads = 0;  // --threads N: the threads a run computes with; 0 every CPU it may use
+  int threads = 0;       // --threads N: the threads a run computes with; 0 every CPU it may use
+  bool classic = false;  // --classic: write the sheet FILE as a classic file, no run
 };
 
 // The outcome of reading the command line.
@@ -44,9 +47,10 @@ struct CommandLine {
 // take (--trials outside 0 .. kMaxTrials, --threads outside 1 .. 256, a
 // --seed that is not a whole number from 0 to 2^64 - 1, a --repeatability
 // that is not a finite length above 0), an --output-dir that is not an
-// existing directory, and a --target-conic that is not a finite number (read
-// in full by strtold, so "-1.2" is the extended-precision number nearest to
-// -1.2).
+// existing directory, a --target-conic that is not a finite number (read in
+// full by strtold, so "-1.2" is the extended-precision number nearest to
+// -1.2), and --classic with a FILE that is not a measurement sheet (a name
+// ending in ".toml").
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
 // The path of the output file `name` in the directory the options name.

@@ -11,10 +11,13 @@
 
 #include "driver/confidence_statement.h"
 #include "driver/plausibility.h"
+#include "driver/reading_sets_report.h"
 #include "driver/reduction_limits.h"
 #include "driver/run_exports.h"
+#include "driver/sheet_input.h"
 #include "driver/target_report.h"
 #include "input/measurement_reader.h"
+#include "input/sheet_reader.h"
 #include "model/output_files.h"
 #include "optics/evaluate_mirror.h"
 #include "optics/far_field.h"
@@ -47,8 +50,16 @@ std::string FileCountRemark(const std::vector<std::string>& files) {
   return line + "; usage: zonal [OPTIONS] FILE (see zonal --help)";
 }
 
-MeasurementLines ReadInput(const std::string& path, ReductionState& state,
-                           Diagnostics& diagnostics) {
+// A name ending in ".toml" is a sheet, whose sets go to `sets`; every other
+// file is read as the classic measurement file.
+MeasurementLines ReadInput(const std::string& path, ReductionState& state, Diagnostics& diagnostics,
+                           ReadingSets& sets) {
+  if (IsSheetFileName(path)) {
+    MeasurementLines lines;
+    sets = ReadSheetInput(path, state, lines, diagnostics);
+    CheckReductionLimits(state, lines, diagnostics);
+    return lines;
+  }
   std::unique_ptr<TextFileReader> file = TextFileReader::Open(path);
   if (!file) {
     int why = errno;
@@ -117,14 +128,22 @@ int RunSequence(const RunOptions& options, ReductionState& state) {
     ErrorWriteLine(FileCountRemark(options.files));
     throw FatalMessage("Need name of data file on command line.");
   }
+  if (options.classic) return WriteClassicFile(options.files[0]);
   return RunMeasurement(options.files[0], options, state);
+}
+
+int WriteClassicFile(const std::string& path) {
+  Diagnostics diagnostics(path);
+  for (const std::string& line : ClassicFileOfSheet(path, &diagnostics)) ConsoleWriteLine(line);
+  return 0;
 }
 
 int RunMeasurement(const std::string& path, const RunOptions& options, ReductionState& state) {
   const ExportPaths& exports = options.exports;
   if (exports.JsonToStandardOutput()) KeepStandardOutputForJson();
   Diagnostics diagnostics(path);
-  MeasurementLines lines = ReadInput(path, state, diagnostics);
+  ReadingSets sets;
+  MeasurementLines lines = ReadInput(path, state, diagnostics, sets);
   // Readings that cannot be distances may still reduce, or may end the run
   // with a floating-point fault: this is said before the reduction either way.
   Report(CheckReadings(state, lines), diagnostics);
@@ -139,7 +158,8 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   if (exports.Any()) {
     results = CollectRunResults(state, rows.surface, rows.farField, MakeRunInfo(path));
   }
-  const std::optional<TargetReport> target = JudgeAgainstTarget(state, options.targetConic, pool);
+  const std::optional<TargetReport> target =
+      JudgeAgainstTarget(state, options.targetConic.value_or(kParaboloidConic), pool);
   if (results && target && TargetFitted(*target)) {
     AttachTarget(*results, target->target, target->correction);
   }
@@ -154,14 +174,21 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   if (interactive) WaitForEnter();
   ShowDeviationPlot(state, OutputPath(options, kPictureFileName), interactive);
   PrintSummaryLines(state, 1, 15);
+  PrintReadingSets(state, sets);
   const bool targetShown = !target || PrintTargetReport(*target);
   // A classic file holds one set of readings: without a stated repeatability
   // there is no scatter to judge, and unless a confidence option asks for it
-  // the run prints nothing more.
-  const ReadingTable axial = SingleSet(state.capX);
-  const ReadingTable lateral = SingleSet(state.capY);
+  // the run prints nothing more. A sheet brings its sets, and for one set
+  // perhaps the repeatability of a reading, which --repeatability overrides.
+  ConfidenceRequest request = options.confidence;
+  const bool sheet = sets.sets.size() > 0;
+  if (sheet && !request.repeatability && sets.repeatability > 0.0L) {
+    request.repeatability = sets.repeatability;
+  }
+  const ReadingTable axial = sheet ? AxialTable(sets) : SingleSet(state.capX);
+  const ReadingTable lateral = sheet ? LateralTable(sets) : SingleSet(state.capY);
   const std::optional<ConfidenceSummary> confidence =
-      ShowConfidenceStatement(state, axial, &lateral, options.confidence, pool);
+      ShowConfidenceStatement(state, axial, &lateral, request, pool);
   if (results) {
     if (confidence) AttachConfidence(*results, *confidence);
     WriteExports(InOutputDirectory(options), *results);

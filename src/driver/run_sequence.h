@@ -41,7 +41,8 @@ void ShowDeviationPlot(const ReductionState& state,
                        bool interactive = true);
 
 // Runs steps 2 onward for the options of the command line (the Bessel tables
-// are built before): a run needs exactly one file, else the usage line.
+// are built before): a run needs exactly one file, else the usage line. With
+// --classic there is no run: WriteClassicFile.
 // Returns the exit status of a complete run: 0, or 1 when a target conic
 // could not be fitted (its line printed after the summary); the program's own
 // fatal messages arrive as FatalMessage, each after its remark on standard
@@ -59,3 +60,11 @@ int RunSequence(const RunOptions& options, ReductionState& state);
 // standard error as FILE:LINE: warning: ...; none of them changes standard
 // output.
 int RunMeasurement(const std::string& path, const RunOptions& options, ReductionState& state);
+
+// --classic: writes the classic measurement file of the sheet at `path` (its
+// combined readings, every number in the digits that read back to the same
+// value) to standard output, line by line with CR LF, and returns 0. A run of
+// that file prints the sheet run's transcript up to the end of the final
+// summary and writes the same MIRROR.GGP. Faults of the sheet arrive as
+// SheetError, a sheet that cannot be opened as FatalMessage.
+int WriteClassicFile(const std::string& path);

@@ -114,3 +114,7 @@ std::string TargetFailureLine(const TargetEvaluation& target, const TargetCorrec
   }
   return name + ": the fit of its vertex radius did not converge.";
 }
+
+std::string TargetFaultLine(ExtReal conicConstant, const std::string& fault) {
+  return "Target conic K = " + FormatReal(conicConstant, 0, 4) + ": no figures (" + fault + ").";
+}

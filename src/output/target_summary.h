@@ -28,3 +28,7 @@ std::vector<std::string> TargetSummaryLines(const TargetEvaluation& target,
 // The one-line message for a target that could not be fitted, naming the
 // constant and the reason; empty when both fits converged.
 std::string TargetFailureLine(const TargetEvaluation& target, const TargetCorrection& correction);
+
+// The one-line message for a target whose computation stopped on a fault:
+// "Target conic K = K0: no figures (FAULT)."
+std::string TargetFaultLine(ExtReal conicConstant, const std::string& fault);

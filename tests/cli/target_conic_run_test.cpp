@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,54 @@ TEST(TargetConicRun, ATargetThatCannotBeFittedEndsWithItsMessageAfterTheClassicR
                 "\r\nTarget conic K = 1000.0000 does not reach the edge of the mirror: no such "
                 "surface fits.\r\n");
   EXPECT_EQ(target.plotFile, plain.plotFile);
+}
+
+// A constant so large that the conic's arithmetic overflows: the run's own
+// outputs come first and stay whole, the target gets its line.
+TEST(TargetConicRun, ATargetWhoseArithmeticOverflowsEndsWithItsLineAfterTheClassicRun) {
+  ScratchDirectory files;
+  const std::filesystem::path file = files.Write("mirror.txt", MirrorFile(-1.0L));
+  const Outputs plain = RunZonal({}, file);
+  for (const char* k0 : {"-1e4930", "1e4930"}) {
+    SCOPED_TRACE(k0);
+    const Outputs target = RunZonal({"--target-conic", k0}, file);
+    EXPECT_EQ(target.run.exitStatus, 1);
+    ASSERT_EQ(target.run.out.substr(0, plain.run.out.size()), plain.run.out);
+    const std::string line = target.run.out.substr(plain.run.out.size());
+    EXPECT_EQ(line.substr(0, 19), "\r\nTarget conic K = ");
+    EXPECT_NE(line.find(": no figures (floating-point overflow).\r\n"), std::string::npos) << line;
+    EXPECT_EQ(target.plotFile, plain.plotFile);
+    EXPECT_EQ(target.picture, plain.picture);
+  }
+}
+
+// The exports of a run with a target carry it: the JSON target object, the
+// report's target table; without one, neither.
+TEST(TargetConicRun, TheExportsCarryTheTargetOnlyWhenOneIsAskedFor) {
+  const std::filesystem::path example =
+      std::filesystem::path(ZONAL_SOURCE_DIR) / "examples" / "foucault-hyperboloid.txt";
+  ScratchDirectory dir;
+  const ProgramRun target = RunProgram(
+      ZonalBinary(),
+      {"--batch", "--target-conic", "-1.2", "--json", "-", "--report", "r.html", example.string()},
+      dir.path());
+  ASSERT_EQ(target.exitStatus, 0) << target.err;
+  const nlohmann::json doc = nlohmann::json::parse(target.out);
+  ASSERT_TRUE(doc.contains("target"));
+  EXPECT_EQ(doc.at("target").at("conic_constant").get<double>(), -1.2);
+  EXPECT_EQ(doc.at("target").at("zones").size(), doc.at("zone_table").size());
+  EXPECT_LT(doc.at("target").at("pv_nm").get<double>(),
+            doc.at("results").at("pv_nm").get<double>());
+  EXPECT_NE(dir.Read("r.html").find("<table id=\"target\">"), std::string::npos);
+  // The console block went to standard error with the rest of the transcript.
+  EXPECT_NE(target.err.find("\r\nTarget conic K = -1.2000:"), std::string::npos);
+
+  const ProgramRun plain =
+      RunProgram(ZonalBinary(), {"--batch", "--json", "-", "--report", "r.html", example.string()},
+                 dir.path());
+  ASSERT_EQ(plain.exitStatus, 0) << plain.err;
+  EXPECT_FALSE(nlohmann::json::parse(plain.out).contains("target"));
+  EXPECT_EQ(dir.Read("r.html").find("id=\"target\""), std::string::npos);
 }
 
 struct BadValue {

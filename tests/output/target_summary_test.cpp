@@ -114,6 +114,8 @@ TEST(TargetFailure, NamesTheConstantAndTheReason) {
   correction.bestFit.status = ConicFitStatus::singular;
   EXPECT_EQ(TargetFailureLine(target, correction),
             "Target conic K = 10.0000: the fit's normal equations are singular.");
+  EXPECT_EQ(TargetFaultLine(-2.5L, "floating-point overflow"),
+            "Target conic K = -2.5000: no figures (floating-point overflow).");
 }
 
 }  // namespace

@@ -107,26 +107,6 @@ RayFamily Reflection(const MirrorShape& mirror, ExtReal sourceDistance, ExtReal 
 // Where the ray from the point p along d crosses the axis r = 0.
 ExtReal AxisCrossing(PlanePoint p, PlanePoint d) { return p.z - p.r * d.z / d.r; }
 
-// Fixed-point text of a value; a rounded negative zero loses its sign.
-std::string Fixed(ExtReal value, int decimals) {
-  char buffer[96];
-  const int n = std::snprintf(buffer, sizeof buffer, "%.*Lf", decimals, value);
-  if (n < 0 || std::size_t(n) >= sizeof buffer) throw std::runtime_error("number too long");
-  std::string text(buffer, std::size_t(n));
-  if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
-  return text;
-}
-
-// At most 6 decimals, without trailing zeros or a trailing point.
-std::string Trimmed(ExtReal value) {
-  std::string text = Fixed(value, 6);
-  if (text.find('.') != std::string::npos) {
-    text.erase(text.find_last_not_of('0') + 1);
-    if (text.back() == '.') text.pop_back();
-  }
-  return text;
-}
-
 std::string_view TestLine(TestKind kind) {
   switch (kind) {
     case TestKind::foucault:
@@ -140,6 +120,24 @@ std::string_view TestLine(TestKind kind) {
 }
 
 }  // namespace
+
+std::string FixedText(ExtReal value, int decimals) {
+  char buffer[96];
+  const int n = std::snprintf(buffer, sizeof buffer, "%.*Lf", decimals, value);
+  if (n < 0 || std::size_t(n) >= sizeof buffer) throw std::runtime_error("number too long");
+  std::string text(buffer, std::size_t(n));
+  if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+  return text;
+}
+
+std::string TrimmedText(ExtReal value) {
+  std::string text = FixedText(value, 6);
+  if (text.find('.') != std::string::npos) {
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+  }
+  return text;
+}
 
 ExtReal SurfaceHeight(const MirrorShape& mirror, ExtReal r) {
   const ExtReal b = mirror.innerRadius;
@@ -224,18 +222,18 @@ std::string MeasurementFileText(const MirrorShape& mirror, TestKind kind, ExtRea
     text += "\r\n";
   };
   line({title});
-  line({Trimmed(2.0L * mirror.outerRadius), Trimmed(2.0L * mirror.innerRadius)});
+  line({TrimmedText(2.0L * mirror.outerRadius), TrimmedText(2.0L * mirror.innerRadius)});
   line({TestLine(kind)});
-  line({sourceDistance == 0.0L ? std::string("0") : Trimmed(sourceDistance)});
+  line({sourceDistance == 0.0L ? std::string("0") : TrimmedText(sourceDistance)});
   line({kind == TestKind::caustic ? "radius  axial  lateral" : "radius  reading"});
   for (const ExtReal zone : zoneRadii) {
-    const std::string radius = Trimmed(zone);
+    const std::string radius = TrimmedText(zone);
     const ExtReal r = std::strtold(radius.c_str(), nullptr);
     const ZoneReading reading = ExactReadings(mirror, kind, sourceDistance, r);
     if (kind == TestKind::caustic) {
-      line({radius, Fixed(reading.capX, decimals), Fixed(reading.capY, decimals)});
+      line({radius, FixedText(reading.capX, decimals), FixedText(reading.capY, decimals)});
     } else {
-      line({radius, Fixed(reading.capX, decimals)});
+      line({radius, FixedText(reading.capX, decimals)});
     }
   }
   return text;

@@ -90,6 +90,13 @@ PlanePoint TangentialFocus(const MirrorShape& mirror, ExtReal sourceDistance, Ex
 ZoneReading ExactReadings(const MirrorShape& mirror, TestKind kind, ExtReal sourceDistance,
                           ExtReal r);
 
+// Fixed-point text of a value with the given decimals; a rounded negative zero
+// loses its sign.
+std::string FixedText(ExtReal value, int decimals);
+
+// At most 6 decimals, without trailing zeros or a trailing point.
+std::string TrimmedText(ExtReal value);
+
 // The complete text of a measurement file for the mirror: title, the diameters
 // 2a and 2b, the test line, the source line (0 or sourceDistance), a heading line,
 // then one line per zone radius (which must be strictly increasing and > 0) with

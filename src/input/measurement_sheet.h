@@ -1,0 +1,45 @@
+// A measurement sheet as the mirror maker wrote it, checked and converted to
+// millimetres: the mirror, the test set-up, the zones and every reading set, before
+// the sets are combined into the readings of one reduction.
+#pragma once
+
+#include <string>
+
+#include "model/test_kind.h"
+#include "numerics/ext_real.h"
+#include "numerics/indexed_array.h"
+
+// How an effective zone radius is taken from the two edges r1 < r2 of a
+// Couder-mask aperture (zone_radius.h gives the formulas).
+enum class ZoneRadiusRule : unsigned char { carlin, mean, rms };
+
+// One set as written: readings in mm, in the sheet's own zero and direction.
+struct SheetSet {
+  std::string label;   // the sheet's label, or "set N" when it gives none
+  RealArray1 axial;    // [1..zoneCount]
+  RealArray1 lateral;  // [1..zoneCount] for the caustic test, else empty
+};
+
+struct MeasurementSheet {
+  std::string title;  // at most kMaxTextLength characters, one line
+  TestKind testKind = TestKind::foucault;
+  SourceMode sourceMode = SourceMode::moving;
+  ExtReal sourceDistance = 0.0L;   // mm; 0 for a moving source
+  ExtReal outerRadius = 0.0L;      // half the diameter, mm
+  ExtReal innerRadius = 0.0L;      // half the hole's diameter, mm
+  ExtReal roc = 0.0L;              // tape-measured radius of curvature, mm; 0 when not given
+  bool relative = false;           // readings from an arbitrary zero
+  bool decreasing = false;         // the scale grows towards the mirror (relative only)
+  RealArray1 zoneRadius;           // [1..zoneCount] effective radii, mm, increasing
+  ExtReal repeatability = 0.0L;    // mm; 0 when not given
+  IndexedArray<SheetSet, 1> sets;  // [1..setCount]
+
+  // Where the sheet gives them, for remarks about the measurement after it is
+  // read (lines from 1).
+  int diameterLine = 0;
+  int sourceLine = 0;
+  IndexedArray<int, 1> zoneLine;  // [1..zoneCount]: the line of the zone's radius or outer edge
+
+  int zoneCount() const { return zoneRadius.size(); }
+  int setCount() const { return sets.size(); }
+};

@@ -1,0 +1,553 @@
+// The measurement sheet: TOML keys for the mirror, the test set-up, the zones
+// and the reading sets, each checked where it stands so that a fault is named
+// with its line and key.
+#include "input/sheet_reader.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <toml.hpp>
+#include <vector>
+
+#include "input/sheet_error.h"
+#include "input/toml_nesting.h"
+#include "input/zone_radius.h"
+#include "model/capacities.h"
+#include "platform/diagnostics.h"
+#include "platform/fatal_message.h"
+#include "platform/fp_traps.h"
+
+namespace {
+
+using Value = toml::value;
+using Table = toml::table;
+
+// A sheet holds a few kilobytes; the bound keeps a wrong file from being read
+// into memory whole.
+constexpr std::size_t kMaxSheetBytes = 1u << 20;
+constexpr int kMaxSets = 100;
+constexpr ExtReal kMmPerInch = 25.4L;
+
+constexpr std::array<std::string_view, 14> kSheetKeys = {
+    "title",    "units", "diameter", "hole",  "test",        "source",        "roc",
+    "readings", "scale", "radii",    "edges", "zone_radius", "repeatability", "set"};
+constexpr std::array<std::string_view, 3> kSetKeys = {"label", "axial", "lateral"};
+
+// The edit distance (insertions, deletions, substitutions) between two keys.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      const std::size_t substitute = diagonal + (a[i - 1] == b[j - 1] ? 0 : 1);
+      row[j] = std::min({above + 1, row[j - 1] + 1, substitute});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+template <std::size_t N>
+std::string_view NearestKey(std::string_view key, const std::array<std::string_view, N>& known) {
+  std::string_view best = known[0];
+  for (std::string_view k : known) {
+    if (EditDistance(key, k) < EditDistance(key, best)) best = k;
+  }
+  return best;
+}
+
+// What a value is, in the words of a message.
+std::string_view KindOf(const Value& v) {
+  switch (v.type()) {
+    case toml::value_t::boolean:
+      return "true or false";
+    case toml::value_t::integer:
+    case toml::value_t::floating:
+      return "a number";
+    case toml::value_t::string:
+      return "text";
+    case toml::value_t::array:
+      return "a list";
+    case toml::value_t::table:
+      return "a table";
+    default:
+      return "a date or time";
+  }
+}
+
+int LineOf(const Value& v) { return int(v.location().line()); }
+
+// The characters of a value as the sheet writes it.
+std::string SourceText(const Value& v) {
+  const toml::source_location loc = v.location();
+  const std::string& line = loc.line_str();
+  const std::size_t start = loc.column() - 1;
+  if (start > line.size()) return "";
+  return line.substr(start, loc.region());
+}
+
+// The messages of one sheet: every fault is one line naming the file, the line
+// (when one is to blame) and the key.
+class Faults {
+ public:
+  explicit Faults(const std::string& path) : path_(path) {}
+
+  // The line in the compilers' form that the remarks of a run take, with
+  // control characters of quoted text made visible.
+  [[noreturn]] void At(int line, std::string_view key, std::string_view what) const {
+    std::string text;
+    if (!key.empty()) text = std::string(key) + ": ";
+    text += what;
+    throw SheetError(Diagnostics(path_, nullptr).Format(Severity::error, line, text));
+  }
+  [[noreturn]] void At(const Value& v, std::string_view key, std::string_view what) const {
+    At(LineOf(v), key, what);
+  }
+
+ private:
+  const std::string& path_;
+};
+
+// A number as the sheet writes it, in extended precision: integers exactly,
+// floating values from their own digits (the parser keeps only a double).
+// No length of a mirror test comes near this many of its units; a number
+// beyond it is a slip, and would only overflow the reduction later.
+constexpr ExtReal kMaxMagnitude = 1e15L;
+
+ExtReal InRange(const Faults& faults, const Value& v, std::string_view key, ExtReal value) {
+  if (std::fabs(value) > kMaxMagnitude) faults.At(v, key, "out of range (beyond 1e15)");
+  return value;
+}
+
+ExtReal Number(const Faults& faults, const Value& v, std::string_view key) {
+  if (v.is_integer()) return InRange(faults, v, key, ExtReal(v.as_integer()));
+  if (!v.is_floating()) {
+    faults.At(v, key, "expected a number, found " + std::string(KindOf(v)));
+  }
+  if (!std::isfinite(v.as_floating())) faults.At(v, key, "not a finite number");
+  std::string digits;
+  for (char c : SourceText(v)) {
+    if (c != '_') digits += c;
+  }
+  char* end = nullptr;
+  ExtReal value = 0.0L;
+  {
+    // The conversion's own arithmetic may raise inexact or overflow flags.
+    MaskedFloatingPointTraps masked;
+    value = std::strtold(digits.c_str(), &end);
+  }
+  if (digits.empty() || end != digits.c_str() + digits.size() || !std::isfinite(value)) {
+    faults.At(v, key, "not a finite number");
+  }
+  return InRange(faults, v, key, value);
+}
+
+std::string Text(const Faults& faults, const Value& v, std::string_view key) {
+  if (!v.is_string()) faults.At(v, key, "expected text, found " + std::string(KindOf(v)));
+  return v.as_string().str;
+}
+
+// The index of the value among the choices, or the message that lists them.
+std::size_t Choice(const Faults& faults, const Value& v, std::string_view key,
+                   std::initializer_list<std::string_view> choices) {
+  const std::string text = Text(faults, v, key);
+  std::size_t index = 0;
+  for (std::string_view choice : choices) {
+    if (text == choice) return index;
+    ++index;
+  }
+  std::string what = "\"" + text + "\" is not ";
+  index = 0;
+  for (std::string_view choice : choices) {
+    if (index > 0) what += index + 1 == choices.size() ? " or " : ", ";
+    what += '"';
+    what += choice;
+    what += '"';
+    ++index;
+  }
+  faults.At(v, key, what);
+}
+
+struct Numbered {
+  ExtReal value;  // in the sheet's units
+  int line;
+  std::string text;  // as written, for messages
+};
+
+std::vector<Numbered> Numbers(const Faults& faults, const Value& v, std::string_view key) {
+  if (!v.is_array()) {
+    faults.At(v, key, "expected a list of numbers, found " + std::string(KindOf(v)));
+  }
+  std::vector<Numbered> numbers;
+  for (const Value& element : v.as_array()) {
+    numbers.push_back({Number(faults, element, key), LineOf(element), SourceText(element)});
+  }
+  return numbers;
+}
+
+const Value* Find(const Table& table, std::string_view key) {
+  auto it = table.find(std::string(key));
+  return it == table.end() ? nullptr : &it->second;
+}
+
+// The first unknown key of a table in the order of the sheet, with the known
+// key nearest to it.
+template <std::size_t N>
+void RejectUnknownKeys(const Faults& faults, const Table& table,
+                       const std::array<std::string_view, N>& known, const std::string& prefix) {
+  const std::string* first = nullptr;
+  int firstLine = 0;
+  for (const auto& [key, value] : table) {
+    if (std::find(known.begin(), known.end(), key) != known.end()) continue;
+    if (first == nullptr || LineOf(value) < firstLine) {
+      first = &key;
+      firstLine = LineOf(value);
+    }
+  }
+  if (first == nullptr) return;
+  faults.At(firstLine, prefix + *first,
+            "unknown key; did you mean \"" + std::string(NearestKey(*first, known)) + "\"?");
+}
+
+// One line of text that the classic file can hold as its title line and the
+// console can echo: no line breaks, no control characters.
+bool IsOneLine(std::string_view text) {
+  for (unsigned char c : text) {
+    if ((c < 0x20 && c != '\t') || c == 0x7f) return false;
+  }
+  // A byte-order mark opens a file's first line and is dropped there.
+  return text.substr(0, 3) != "\xEF\xBB\xBF";
+}
+
+std::string OneLineText(const Faults& faults, const Value& v, std::string_view key) {
+  std::string text = Text(faults, v, key);
+  if (!IsOneLine(text)) faults.At(v, key, "must be one line of text, without control characters");
+  return ToText(text);
+}
+
+struct SheetParts {
+  const Faults& faults;
+  const Table& top;
+  ExtReal unit = 1.0L;  // mm per unit of the sheet
+};
+
+const Value& Required(const SheetParts& parts, std::string_view key) {
+  const Value* v = Find(parts.top, key);
+  if (v == nullptr) parts.faults.At(0, key, "missing");
+  return *v;
+}
+
+ExtReal PositiveLength(const SheetParts& parts, const Value& v, std::string_view key) {
+  const ExtReal value = Number(parts.faults, v, key);
+  if (!(value > 0.0L)) parts.faults.At(v, key, "must be above 0");
+  return value * parts.unit;
+}
+
+void ReadMirror(const SheetParts& parts, MeasurementSheet& sheet) {
+  const Value& diameterValue = Required(parts, "diameter");
+  sheet.diameterLine = LineOf(diameterValue);
+  const ExtReal diameter = PositiveLength(parts, diameterValue, "diameter");
+  sheet.outerRadius = diameter * 0.5L;
+  if (const Value* hole = Find(parts.top, "hole")) {
+    const ExtReal value = Number(parts.faults, *hole, "hole");
+    if (value < 0.0L) parts.faults.At(*hole, "hole", "must not be below 0");
+    const ExtReal mm = value * parts.unit;
+    if (!(mm < diameter)) {
+      parts.faults.At(
+          *hole, "hole",
+          SourceText(*hole) + " is not below the diameter " + SourceText(diameterValue));
+    }
+    sheet.innerRadius = mm * 0.5L;
+  }
+}
+
+void ReadSetUp(const SheetParts& parts, MeasurementSheet& sheet) {
+  sheet.testKind = TestKind(
+      Choice(parts.faults, Required(parts, "test"), "test", {"foucault", "caustic", "poorman"}));
+
+  const Value* roc = Find(parts.top, "roc");
+  if (roc != nullptr) sheet.roc = PositiveLength(parts, *roc, "roc");
+
+  const Value& source = Required(parts, "source");
+  sheet.sourceLine = LineOf(source);
+  if (source.is_string()) {
+    if (Choice(parts.faults, source, "source", {"moving", "fixed"}) == 0) {
+      sheet.sourceMode = SourceMode::moving;
+    } else {
+      if (roc == nullptr) {
+        parts.faults.At(source, "roc", "missing; source = \"fixed\" stands the source at roc");
+      }
+      sheet.sourceMode = SourceMode::fixed;
+      sheet.sourceDistance = sheet.roc;
+    }
+  } else if (source.is_integer() || source.is_floating()) {
+    const ExtReal distance = Number(parts.faults, source, "source");
+    if (!(distance > 0.0L)) {
+      parts.faults.At(source, "source",
+                      "a fixed source stands in front of the mirror, above 0; "
+                      "write \"moving\" for a source that moves with the knife-edge");
+    }
+    sheet.sourceMode = SourceMode::fixed;
+    sheet.sourceDistance = distance * parts.unit;
+  } else {
+    parts.faults.At(
+        source, "source",
+        "expected \"moving\", \"fixed\" or a number, found " + std::string(KindOf(source)));
+  }
+
+  if (const Value* readings = Find(parts.top, "readings")) {
+    sheet.relative = Choice(parts.faults, *readings, "readings", {"absolute", "relative"}) == 1;
+    if (sheet.relative && roc == nullptr) {
+      parts.faults.At(*readings, "roc",
+                      "missing; relative readings are placed by the radius of curvature");
+    }
+  }
+  if (const Value* scale = Find(parts.top, "scale")) {
+    const bool decreasing =
+        Choice(parts.faults, *scale, "scale", {"increasing", "decreasing"}) == 1;
+    if (!sheet.relative) {
+      parts.faults.At(*scale, "scale",
+                      "only relative readings have a scale direction; absolute readings are "
+                      "distances from the mirror");
+    }
+    sheet.decreasing = decreasing;
+  }
+}
+
+// "1 zone", "3 zones".
+std::string Count(std::size_t n, const char* thing) {
+  return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
+void CheckZoneCount(const SheetParts& parts, const Value& v, std::string_view key, int zones) {
+  if (zones < 2)
+    parts.faults.At(v, key, Count(std::size_t(zones), "zone") + "; at least 2 are needed");
+  if (zones > kMaxZones) {
+    parts.faults.At(v, key,
+                    Count(std::size_t(zones), "zone") + "; at most " + std::to_string(kMaxZones));
+  }
+}
+
+void CheckIncreasing(const SheetParts& parts, const std::vector<Numbered>& values,
+                     std::string_view key) {
+  for (std::size_t i = 1; i < values.size(); ++i) {
+    if (!(values[i].value > values[i - 1].value)) {
+      parts.faults.At(values[i].line, key,
+                      "not increasing (" + values[i].text + " after " + values[i - 1].text + ")");
+    }
+  }
+}
+
+void ZonesFromRadii(const SheetParts& parts, const Value& v, MeasurementSheet& sheet) {
+  const std::vector<Numbered> radii = Numbers(parts.faults, v, "radii");
+  CheckZoneCount(parts, v, "radii", int(radii.size()));
+  CheckIncreasing(parts, radii, "radii");
+  for (const Numbered& r : radii) {
+    const ExtReal mm = r.value * parts.unit;
+    if (!(mm > 0.0L)) parts.faults.At(r.line, "radii", "zone radius " + r.text + " is not above 0");
+    if (mm > sheet.outerRadius) {
+      parts.faults.At(r.line, "radii", "zone radius " + r.text + " lies beyond the mirror's edge");
+    }
+    sheet.zoneRadius.push_back(mm);
+    sheet.zoneLine.push_back(r.line);
+  }
+}
+
+void ZonesFromEdges(const SheetParts& parts, const Value& v, MeasurementSheet& sheet) {
+  ZoneRadiusRule rule = ZoneRadiusRule::carlin;
+  if (const Value* ruleValue = Find(parts.top, "zone_radius")) {
+    rule =
+        ZoneRadiusRule(Choice(parts.faults, *ruleValue, "zone_radius", {"carlin", "mean", "rms"}));
+  }
+  const std::vector<Numbered> edges = Numbers(parts.faults, v, "edges");
+  CheckZoneCount(parts, v, "edges", std::max(0, int(edges.size()) - 1));
+  if (edges[0].value < 0.0L) parts.faults.At(edges[0].line, "edges", "must not be below 0");
+  CheckIncreasing(parts, edges, "edges");
+  if (edges.back().value * parts.unit > sheet.outerRadius) {
+    parts.faults.At(edges.back().line, "edges",
+                    "edge " + edges.back().text + " lies beyond the mirror's edge");
+  }
+  // The zones are the mask's apertures as cut: where the "hole" is only the
+  // shadow of a diagonal, the glass inside it is read like any other zone.
+  for (std::size_t i = 1; i < edges.size(); ++i) {
+    sheet.zoneRadius.push_back(
+        ZoneRadius(edges[i - 1].value * parts.unit, edges[i].value * parts.unit, rule));
+    sheet.zoneLine.push_back(edges[i].line);
+  }
+}
+
+void ReadZones(const SheetParts& parts, MeasurementSheet& sheet) {
+  const Value* radii = Find(parts.top, "radii");
+  const Value* edges = Find(parts.top, "edges");
+  if (radii != nullptr && edges != nullptr) {
+    parts.faults.At(*edges, "edges", "give either radii or edges, not both");
+  }
+  if (radii == nullptr && edges == nullptr) {
+    parts.faults.At(0, "radii", "missing; give the zone radii or the mask edges");
+  }
+  if (radii != nullptr) {
+    if (const Value* rule = Find(parts.top, "zone_radius")) {
+      parts.faults.At(*rule, "zone_radius", "applies to mask edges only; radii are taken as given");
+    }
+    ZonesFromRadii(parts, *radii, sheet);
+  } else {
+    ZonesFromEdges(parts, *edges, sheet);
+  }
+}
+
+RealArray1 Readings(const SheetParts& parts, const Value& v, const std::string& key, int zones) {
+  const std::vector<Numbered> numbers = Numbers(parts.faults, v, key);
+  if (int(numbers.size()) != zones) {
+    parts.faults.At(v, key,
+                    Count(numbers.size(), "reading") + " for " + Count(std::size_t(zones), "zone"));
+  }
+  RealArray1 mm;
+  for (const Numbered& n : numbers) mm.push_back(n.value * parts.unit);
+  return mm;
+}
+
+SheetSet ReadSet(const SheetParts& parts, const Value& v, int number,
+                 const MeasurementSheet& sheet) {
+  const std::string prefix = "set[" + std::to_string(number) + "].";
+  if (!v.is_table()) {
+    parts.faults.At(v, "set", "expected [[set]] tables, one per reading set");
+  }
+  const Table& table = v.as_table();
+  RejectUnknownKeys(parts.faults, table, kSetKeys, prefix);
+  SheetSet set;
+  set.label = "set " + std::to_string(number);
+  if (const Value* label = Find(table, "label")) {
+    set.label = OneLineText(parts.faults, *label, prefix + "label");
+  }
+  const Value* axial = Find(table, "axial");
+  if (axial == nullptr) parts.faults.At(v, prefix + "axial", "missing");
+  set.axial = Readings(parts, *axial, prefix + "axial", sheet.zoneCount());
+  const Value* lateral = Find(table, "lateral");
+  if (sheet.testKind == TestKind::caustic) {
+    if (lateral == nullptr) {
+      parts.faults.At(v, prefix + "lateral",
+                      "missing; the caustic test needs a lateral reading per zone");
+    }
+    set.lateral = Readings(parts, *lateral, prefix + "lateral", sheet.zoneCount());
+  } else if (lateral != nullptr) {
+    parts.faults.At(*lateral, prefix + "lateral", "only the caustic test has lateral readings");
+  }
+  return set;
+}
+
+void ReadSets(const SheetParts& parts, MeasurementSheet& sheet) {
+  const Value* sets = Find(parts.top, "set");
+  if (sets == nullptr) parts.faults.At(0, "set", "missing; give at least one [[set]] of readings");
+  if (!sets->is_array() || sets->as_array().empty()) {
+    parts.faults.At(*sets, "set", "expected [[set]] tables, one per reading set");
+  }
+  const toml::array& list = sets->as_array();
+  if (int(list.size()) > kMaxSets) {
+    parts.faults.At(list[std::size_t(kMaxSets)], "set",
+                    "more than " + std::to_string(kMaxSets) + " reading sets");
+  }
+  int number = 0;
+  for (const Value& set : list) sheet.sets.push_back(ReadSet(parts, set, ++number, sheet));
+
+  if (const Value* repeatability = Find(parts.top, "repeatability")) {
+    if (sheet.setCount() > 1) {
+      parts.faults.At(*repeatability, "repeatability",
+                      "only for a sheet with one set; several sets show their own scatter");
+    }
+    sheet.repeatability = PositiveLength(parts, *repeatability, "repeatability");
+  }
+}
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+// toml11's first message line, "[error] toml::function: what", as "what".
+std::string SyntaxProblem(const std::string& message) {
+  std::string line = FirstLine(message);
+  const std::string tag = "[error] ";
+  if (line.compare(0, tag.size(), tag) == 0) line.erase(0, tag.size());
+  if (line.compare(0, 6, "toml::") == 0) {
+    const std::size_t colon = line.find(": ");
+    if (colon != std::string::npos) line.erase(0, colon + 2);
+  }
+  return line;
+}
+
+Value ParseToml(std::string_view bytes, const Faults& faults) {
+  if (bytes.size() > kMaxSheetBytes) {
+    faults.At(0, "", "larger than 1 MB; a sheet holds a few kilobytes");
+  }
+  const TomlNesting nesting = ScanTomlNesting(bytes);
+  if (nesting.tooDeep) {
+    faults.At(nesting.line, "",
+              "lists, tables or dotted keys nested more than " + std::to_string(kMaxTomlNesting) +
+                  " deep");
+  }
+  std::istringstream stream{std::string(bytes)};
+  try {
+    // The parser's conversions of numbers are library arithmetic: a value
+    // beyond the range of a double must not trap inside it.
+    MaskedFloatingPointTraps masked;
+    return toml::parse(stream, "sheet");
+  } catch (const toml::exception& e) {
+    faults.At(int(e.location().line()), "", SyntaxProblem(e.what()) + " (not valid TOML)");
+  } catch (const std::exception& e) {
+    faults.At(0, "", SyntaxProblem(e.what()) + " (not valid TOML)");
+  }
+}
+
+}  // namespace
+
+bool IsSheetFileName(std::string_view path) {
+  constexpr std::string_view kSuffix = ".toml";
+  return path.size() >= kSuffix.size() && path.substr(path.size() - kSuffix.size()) == kSuffix;
+}
+
+MeasurementSheet ParseSheet(std::string_view bytes, const std::string& path) {
+  const Faults faults(path);
+  const Value document = ParseToml(bytes, faults);
+  const Table& top = document.as_table();
+  RejectUnknownKeys(faults, top, kSheetKeys, "");
+
+  SheetParts parts{faults, top};
+  MeasurementSheet sheet;
+  sheet.title = OneLineText(faults, Required(parts, "title"), "title");
+  if (const Value* units = Find(top, "units")) {
+    parts.unit = Choice(faults, *units, "units", {"mm", "in"}) == 1 ? kMmPerInch : 1.0L;
+  }
+  ReadMirror(parts, sheet);
+  ReadSetUp(parts, sheet);
+  ReadZones(parts, sheet);
+  ReadSets(parts, sheet);
+  return sheet;
+}
+
+MeasurementSheet ReadSheet(const std::string& path, Diagnostics* diagnostics) {
+  std::ifstream in(path, std::ios::binary);
+  const int why = errno;
+  std::error_code ignored;
+  const bool directory = std::filesystem::is_directory(path, ignored);
+  if (!in || directory) {
+    if (diagnostics != nullptr) {
+      diagnostics->Error(0, directory ? "is a directory, not a measurement sheet"
+                                      : "cannot be opened: " + std::string(std::strerror(why)));
+    }
+    throw FatalMessage(path + " not found.");
+  }
+  std::string bytes;
+  bytes.resize(kMaxSheetBytes + 1);
+  in.read(bytes.data(), std::streamsize(bytes.size()));
+  bytes.resize(std::size_t(in.gcount()));
+  return ParseSheet(bytes, path);
+}

@@ -1,0 +1,32 @@
+// The reading sets of a measurement, zone by zone: every pass (or diameter) that
+// the mirror maker read, kept apart so that their scatter can be judged and each
+// can be reduced alone.
+#pragma once
+
+#include <string>
+
+#include "numerics/ext_real.h"
+#include "numerics/indexed_array.h"
+
+// One reading set: the readings of every zone in millimetres, in the frame of
+// the reduction (axial distances from the surface at the inner radius), exactly
+// as a reduction of this set alone takes them as capX and capY.
+struct ReadingSet {
+  std::string label;  // as the sheet names the set, or "set N"
+  RealArray1 capX;    // [1..zoneCount] axial readings
+  RealArray1 capY;    // [1..zoneCount] lateral readings (caustic test), else 0
+};
+
+// Every set of one measurement over the same zones (the zone radii are those of
+// the reduction record). Written by the sheet conversion; read by the per-set
+// reductions and the statistics of the scatter.
+struct ReadingSets {
+  // True when each set was read from its own zero (a micrometer's), so a set
+  // carries an unknown offset of its own that was removed before placing it;
+  // false for absolute readings, which carry none.
+  bool relative = false;
+  // The standard deviation of one reading in mm as the sheet states it (only a
+  // sheet with one set may), or 0 when none is stated.
+  ExtReal repeatability = 0.0L;
+  IndexedArray<ReadingSet, 1> sets;  // [1..setCount], in the order of the sheet
+};

@@ -1,0 +1,325 @@
+// The sheet reader: what a good sheet gives in millimetres, and the one line
+// that every kind of bad sheet gets.
+#include "input/sheet_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "input/sheet_error.h"
+#include "input/zone_radius.h"
+#include "numerics/numerics_test_support.h"
+#include "platform/fatal_message.h"
+#include "support/run_program.h"
+
+namespace {
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// A sheet in mm with two sets over three zones, absolute readings.
+const std::string kAbsolute = Lines({
+    "title = \"200 mm f/5\"",  // line 1
+    "diameter = 200",          // 2
+    "hole = 50",               // 3
+    "test = \"foucault\"",     // 4
+    "source = \"moving\"",     // 5
+    "radii = [40, 70, 95]",    // 6
+    "[[set]]",                 // 7
+    "axial = [2000.4, 2001.225, 2002.25625]",
+    "[[set]]",  // 9
+    "label = \"second pass\"",
+    "axial = [2000.5, 2001.3, 2002.3]",
+});
+
+constexpr ExtReal kEps = std::numeric_limits<ExtReal>::epsilon();
+
+MeasurementSheet Parse(const std::string& text) { return ParseSheet(text, "m.toml"); }
+
+TEST(SheetReaderTest, ReadsAnAbsoluteSheetInMillimetres) {
+  const MeasurementSheet sheet = Parse(kAbsolute);
+  EXPECT_EQ(sheet.title, "200 mm f/5");
+  EXPECT_EQ(sheet.outerRadius, 100.0L);
+  EXPECT_EQ(sheet.innerRadius, 25.0L);
+  EXPECT_EQ(sheet.testKind, TestKind::foucault);
+  EXPECT_EQ(sheet.sourceMode, SourceMode::moving);
+  EXPECT_EQ(sheet.sourceDistance, 0.0L);
+  EXPECT_FALSE(sheet.relative);
+  ASSERT_EQ(sheet.zoneCount(), 3);
+  EXPECT_EQ(sheet.zoneRadius[1], 40.0L);
+  EXPECT_EQ(sheet.zoneRadius[3], 95.0L);
+  ASSERT_EQ(sheet.setCount(), 2);
+  EXPECT_EQ(sheet.sets[1].label, "set 1");
+  EXPECT_EQ(sheet.sets[2].label, "second pass");
+  // Floating values keep the precision of their own digits, not a double's.
+  EXPECT_EQ(sheet.sets[1].axial[2], 2001.225L);
+  EXPECT_EQ(sheet.sets[1].axial[3], 2002.25625L);
+  EXPECT_EQ(sheet.sets[2].axial[1], 2000.5L);
+  EXPECT_TRUE(sheet.sets[1].lateral.size() == 0);
+}
+
+// Every length of an inch sheet is 25.4 times its number, in extended
+// precision; edges give zone radii by the rule, as cut (a zone may open inside
+// the hole, which is often only a diagonal's shadow).
+TEST(SheetReaderTest, ConvertsInchesAndTakesZoneRadiiFromMaskEdges) {
+  const MeasurementSheet sheet = Parse(Lines(
+      {"title = \"8 inch\"", "units = \"in\"", "diameter = 8.0", "hole = 2", "test = \"caustic\"",
+       "source = 48.5", "roc = 96.125", "readings = \"relative\"", "scale = \"decreasing\"",
+       "edges = [0, 2, 3.5, 4]", "zone_radius = \"rms\"", "repeatability = 0.001", "[[set]]",
+       "axial = [0.5, 0.25, 1_000.125]", "lateral = [-0.001, -0.002, -0.003]"}));
+  const ExtReal in = 25.4L;
+  EXPECT_EQ(sheet.outerRadius, 8.0L * in * 0.5L);
+  EXPECT_EXT_NEAR(sheet.outerRadius, 101.6L, 101.6L * kEps);  // 4 in by hand
+  EXPECT_EQ(sheet.innerRadius, 2.0L * in * 0.5L);
+  EXPECT_EQ(sheet.testKind, TestKind::caustic);
+  EXPECT_EQ(sheet.sourceMode, SourceMode::fixed);
+  EXPECT_EQ(sheet.sourceDistance, 48.5L * in);
+  EXPECT_EQ(sheet.roc, 96.125L * in);
+  EXPECT_TRUE(sheet.relative);
+  EXPECT_TRUE(sheet.decreasing);
+  EXPECT_EQ(sheet.repeatability, 0.001L * in);
+  ASSERT_EQ(sheet.zoneCount(), 3);
+  EXPECT_EQ(sheet.zoneRadius[1], RmsZoneRadius(0.0L, 2.0L * in));
+  EXPECT_EQ(sheet.zoneRadius[2], RmsZoneRadius(2.0L * in, 3.5L * in));
+  EXPECT_EQ(sheet.zoneRadius[3], RmsZoneRadius(3.5L * in, 4.0L * in));
+  EXPECT_EQ(sheet.sets[1].axial[1], 0.5L * in);
+  EXPECT_EQ(sheet.sets[1].axial[3], 1000.125L * in);
+  EXPECT_EQ(sheet.sets[1].lateral[2], -0.002L * in);
+}
+
+TEST(SheetReaderTest, FixedSourceStandsAtTheRadiusOfCurvature) {
+  const MeasurementSheet sheet =
+      Parse(Lines({"title = \"t\"", "diameter = 200", "test = \"poorman\"", "source = \"fixed\"",
+                   "roc = 2000.5", "edges = [0, 50, 100]", "[[set]]", "axial = [2000, 2001]"}));
+  EXPECT_EQ(sheet.sourceMode, SourceMode::fixed);
+  EXPECT_EQ(sheet.sourceDistance, 2000.5L);
+  EXPECT_EQ(sheet.zoneRadius[2], CarlinZoneRadius(50.0L, 100.0L));
+}
+
+TEST(SheetReaderTest, KeepsTheFirst255CharactersOfTheTitle) {
+  const std::string title(300, 'x');
+  const MeasurementSheet sheet = Parse("title = \"" + title + "\"\n" + kAbsolute.substr(21));
+  EXPECT_EQ(sheet.title, std::string(255, 'x'));
+}
+
+TEST(SheetReaderTest, TellsSheetsByTheirFileName) {
+  EXPECT_TRUE(IsSheetFileName("mirror.toml"));
+  EXPECT_TRUE(IsSheetFileName("dir.d/.toml"));
+  EXPECT_FALSE(IsSheetFileName("mirror.txt"));
+  EXPECT_FALSE(IsSheetFileName("mirror.toml.txt"));
+  EXPECT_FALSE(IsSheetFileName("toml"));
+}
+
+TEST(SheetReaderTest, MissingFileIsNotFound) {
+  ScratchDirectory dir;
+  const std::string path = (dir.path() / "absent.toml").string();
+  try {
+    ReadSheet(path);
+    ADD_FAILURE() << "no error";
+  } catch (const FatalMessage& e) {
+    EXPECT_EQ(e.line(), path + " not found.");
+  }
+  try {
+    ReadSheet(dir.path().string());
+    ADD_FAILURE() << "no error for a directory";
+  } catch (const FatalMessage& e) {
+    EXPECT_EQ(e.line(), dir.path().string() + " not found.");
+  }
+}
+
+TEST(SheetReaderTest, ReadsASheetFromItsFile) {
+  ScratchDirectory dir;
+  const MeasurementSheet sheet = ReadSheet(dir.Write("m.toml", kAbsolute).string());
+  EXPECT_EQ(sheet.setCount(), 2);
+}
+
+struct BadSheet {
+  const char* name;
+  std::string text;
+  std::string message;
+};
+
+void PrintTo(const BadSheet& c, std::ostream* os) { *os << c.name; }
+
+// The good sheet above with one line replaced (line numbers from 1), or with
+// lines added at its end.
+std::string Changed(const std::vector<std::pair<int, std::string>>& changes) {
+  std::vector<std::string> lines;
+  std::string rest = kAbsolute;
+  for (std::size_t end; (end = rest.find('\n')) != std::string::npos; rest.erase(0, end + 1)) {
+    lines.push_back(rest.substr(0, end));
+  }
+  for (const auto& [line, with] : changes) lines[std::size_t(line - 1)] = with;
+  return Lines(lines);
+}
+std::string Replaced(int line, const std::string& with) { return Changed({{line, with}}); }
+std::string Added(const std::string& lines) { return kAbsolute + lines; }
+
+const std::string kSet = "[[set]]\naxial = [1, 2]\n";
+const std::string kHead = "title = \"t\"\ndiameter = 200\ntest = \"foucault\"\n";
+
+class BadSheetTest : public ::testing::TestWithParam<BadSheet> {};
+
+TEST_P(BadSheetTest, GetsOneLineNamingFileLineAndKey) {
+  try {
+    Parse(GetParam().text);
+    ADD_FAILURE() << "sheet accepted";
+  } catch (const SheetError& e) {
+    EXPECT_EQ(e.line(), GetParam().message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sheets, BadSheetTest,
+    ::testing::Values(
+        BadSheet{"NotToml", Replaced(2, "diameter 200"),
+                 "m.toml:2: error: missing key-value separator `=` (not valid TOML)"},
+        BadSheet{"DuplicateKey", Replaced(3, "diameter = 201"),
+                 "m.toml:3: error: value (\"diameter\") already exists. (not valid TOML)"},
+        BadSheet{"UnknownKeyWithNearest", Replaced(3, "hoel = 50"),
+                 "m.toml:3: error: hoel: unknown key; did you mean \"hole\"?"},
+        BadSheet{"UnknownKeyInASet", Replaced(10, "lable = \"x\""),
+                 "m.toml:10: error: set[2].lable: unknown key; did you mean \"label\"?"},
+        BadSheet{"FirstUnknownKeyInSheetOrder", Replaced(6, "radius = [1]\nunit = \"mm\""),
+                 "m.toml:6: error: radius: unknown key; did you mean \"radii\"?"},
+        BadSheet{"MissingTitle", Replaced(1, ""), "m.toml: error: title: missing"},
+        BadSheet{"MissingDiameter", Replaced(2, ""), "m.toml: error: diameter: missing"},
+        BadSheet{"MissingTest", Replaced(4, ""), "m.toml: error: test: missing"},
+        BadSheet{"MissingSource", Replaced(5, ""), "m.toml: error: source: missing"},
+        BadSheet{"MissingZones", Replaced(6, ""),
+                 "m.toml: error: radii: missing; give the zone radii or the mask edges"},
+        BadSheet{"NoSet", kHead + "source = \"moving\"\nradii = [1, 2]\n",
+                 "m.toml: error: set: missing; give at least one [[set]] of readings"},
+        BadSheet{"SetNotTables", kHead + "source = \"moving\"\nradii = [1, 2]\nset = [1, 2]\n",
+                 "m.toml:6: error: set: expected [[set]] tables, one per reading set"},
+        BadSheet{"SetAxialMissing", Replaced(11, ""), "m.toml:9: error: set[2].axial: missing"},
+        BadSheet{"NumberAsText", Replaced(2, "diameter = \"8 in\""),
+                 "m.toml:2: error: diameter: expected a number, found text"},
+        BadSheet{"TextAsNumber", Replaced(1, "title = 8"),
+                 "m.toml:1: error: title: expected text, found a number"},
+        BadSheet{"ListOfText", Replaced(6, "radii = [40, \"70\", 95]"),
+                 "m.toml:6: error: radii: expected a number, found text"},
+        BadSheet{"NotAList", Replaced(6, "radii = 40"),
+                 "m.toml:6: error: radii: expected a list of numbers, found a number"},
+        BadSheet{"NotFinite", Replaced(3, "hole = nan"),
+                 "m.toml:3: error: hole: not a finite number"},
+        BadSheet{"BeyondDoubleRange", Replaced(8, "axial = [1, 1e400, 3]"),
+                 "m.toml:8: error: set[1].axial: out of range (beyond 1e15)"},
+        BadSheet{"HugeInteger", Replaced(5, "source = 9000000000000000000"),
+                 "m.toml:5: error: source: out of range (beyond 1e15)"},
+        BadSheet{"UnknownTest", Replaced(4, "test = \"focault\""),
+                 "m.toml:4: error: test: \"focault\" is not \"foucault\", \"caustic\" or "
+                 "\"poorman\""},
+        BadSheet{"UnknownUnits", Replaced(1, "title = \"t\"\nunits = \"inch\""),
+                 "m.toml:2: error: units: \"inch\" is not \"mm\" or \"in\""},
+        BadSheet{"SourceText", Replaced(5, "source = \"movable\""),
+                 "m.toml:5: error: source: \"movable\" is not \"moving\" or \"fixed\""},
+        BadSheet{"SourceKind", Replaced(5, "source = true"),
+                 "m.toml:5: error: source: expected \"moving\", \"fixed\" or a number, found "
+                 "true or false"},
+        BadSheet{"SourceAtZero", Replaced(5, "source = 0"),
+                 "m.toml:5: error: source: a fixed source stands in front of the mirror, above "
+                 "0; write \"moving\" for a source that moves with the knife-edge"},
+        BadSheet{"FixedSourceWithoutRoc", Replaced(5, "source = \"fixed\""),
+                 "m.toml:5: error: roc: missing; source = \"fixed\" stands the source at roc"},
+        BadSheet{"RelativeWithoutRoc", Replaced(5, "source = \"moving\"\nreadings = \"relative\""),
+                 "m.toml:6: error: roc: missing; relative readings are placed by the radius of "
+                 "curvature"},
+        BadSheet{"ScaleWithAbsoluteReadings",
+                 Replaced(5,
+                          "source = \"moving\"\nscale = "
+                          "\"increasing\""),
+                 "m.toml:6: error: scale: only relative readings have a scale direction; "
+                 "absolute readings are distances from the mirror"},
+        BadSheet{"ZeroDiameter", Replaced(2, "diameter = 0"),
+                 "m.toml:2: error: diameter: must be above 0"},
+        BadSheet{"NegativeRoc", Replaced(5, "source = \"moving\"\nroc = -2000"),
+                 "m.toml:6: error: roc: must be above 0"},
+        BadSheet{"HoleNotBelowDiameter", Replaced(3, "hole = 200.0"),
+                 "m.toml:3: error: hole: 200.0 is not below the diameter 200"},
+        BadSheet{"NegativeHole", Replaced(3, "hole = -1"),
+                 "m.toml:3: error: hole: must not be below 0"},
+        BadSheet{"RadiiNotIncreasing", Replaced(6, "radii = [40,\n 70,\n 70]"),
+                 "m.toml:8: error: radii: not increasing (70 after 70)"},
+        BadSheet{"RadiusAtZero", Replaced(6, "radii = [0, 70, 95]"),
+                 "m.toml:6: error: radii: zone radius 0 is not above 0"},
+        BadSheet{"RadiusBeyondTheEdge", Replaced(6, "radii = [40, 70, 100.5]"),
+                 "m.toml:6: error: radii: zone radius 100.5 lies beyond the mirror's edge"},
+        BadSheet{"OneZone", Replaced(6, "radii = [40]"),
+                 "m.toml:6: error: radii: 1 zone; at least 2 are needed"},
+        BadSheet{"BothRadiiAndEdges", Replaced(6, "radii = [40, 70]\nedges = [25, 50, 90]"),
+                 "m.toml:7: error: edges: give either radii or edges, not both"},
+        BadSheet{"ZoneRadiusRuleWithRadii",
+                 Replaced(6,
+                          "radii = [40, 70, 95]\nzone_radius = "
+                          "\"rms\""),
+                 "m.toml:7: error: zone_radius: applies to mask edges only; radii are taken as "
+                 "given"},
+        BadSheet{"UnknownZoneRadiusRule",
+                 Replaced(6,
+                          "edges = [25, 50, 80, 100]\nzone_radius = "
+                          "\"median\""),
+                 "m.toml:7: error: zone_radius: \"median\" is not \"carlin\", \"mean\" or "
+                 "\"rms\""},
+        BadSheet{"EdgesNotIncreasing", Replaced(6, "edges = [25, 80, 50, 100]"),
+                 "m.toml:6: error: edges: not increasing (50 after 80)"},
+        BadSheet{"EdgeBeyondTheEdge", Replaced(6, "edges = [25, 50, 80, 101]"),
+                 "m.toml:6: error: edges: edge 101 lies beyond the mirror's edge"},
+        BadSheet{"NegativeEdge", Replaced(6, "edges = [-1, 50, 80, 100]"),
+                 "m.toml:6: error: edges: must not be below 0"},
+        BadSheet{"TwoEdges", Replaced(6, "edges = [25, 100]"),
+                 "m.toml:6: error: edges: 1 zone; at least 2 are needed"},
+        BadSheet{"TooFewReadings", Replaced(11, "axial = [2000.5, 2001.3]"),
+                 "m.toml:11: error: set[2].axial: 2 readings for 3 zones"},
+        BadSheet{"TooManyReadings", Replaced(8, "axial = [1, 2, 3, 4]"),
+                 "m.toml:8: error: set[1].axial: 4 readings for 3 zones"},
+        BadSheet{"LateralOutsideTheCausticTest", Added("lateral = [1, 2, 3]\n"),
+                 "m.toml:12: error: set[2].lateral: only the caustic test has lateral readings"},
+        BadSheet{"LateralMissingForTheCausticTest", Replaced(4, "test = \"caustic\""),
+                 "m.toml:7: error: set[1].lateral: missing; the caustic test needs a lateral "
+                 "reading per zone"},
+        BadSheet{"RepeatabilityWithTwoSets",
+                 Replaced(6,
+                          "radii = [40, 70, 95]\nrepeatability = "
+                          "0.01"),
+                 "m.toml:7: error: repeatability: only for a sheet with one set; several sets "
+                 "show their own scatter"},
+        BadSheet{"TitleOfTwoLines", Replaced(1, "title = \"a\\nb\""),
+                 "m.toml:1: error: title: must be one line of text, without control characters"},
+        BadSheet{"LabelWithControlCharacter", Replaced(10, "label = \"a\\u001Ab\""),
+                 "m.toml:10: error: set[2].label: must be one line of text, without control "
+                 "characters"},
+        BadSheet{"NestedTooDeep", Replaced(6, "radii = [[[[[[[[[1]]]]]]]]]"),
+                 "m.toml:6: error: lists, tables or dotted keys nested more than 8 deep"},
+        BadSheet{"DottedKeyTooDeep", Replaced(6, "a.b.c.d.e.f.g.h.i.j = 1"),
+                 "m.toml:6: error: lists, tables or dotted keys nested more than 8 deep"},
+        BadSheet{"TooLarge", kAbsolute + "#" + std::string(1 << 20, 'x') + "\n",
+                 "m.toml: error: larger than 1 MB; a sheet holds a few kilobytes"}));
+
+// A sheet with the caustic test needs a matching count of lateral readings too.
+TEST(SheetReaderTest, LateralCountMustMatchTheZones) {
+  const std::string text =
+      Lines({"title = \"t\"", "diameter = 200", "test = \"caustic\"", "source = \"moving\"",
+             "radii = [40, 70]", "[[set]]", "axial = [1, 2]", "lateral = [1]"});
+  try {
+    Parse(text);
+    ADD_FAILURE() << "sheet accepted";
+  } catch (const SheetError& e) {
+    EXPECT_EQ(e.line(), "m.toml:8: error: set[1].lateral: 1 reading for 2 zones");
+  }
+}
+
+// Brackets, dots and comment signs inside strings are text, not structure.
+TEST(SheetReaderTest, StringsMayHoldBracketsAndDots) {
+  const MeasurementSheet sheet =
+      Parse(Replaced(1, "title = \"[[[[[[[[[[ a.b.c.d.e.f.g.h.i.j # ]]]]]]]]]]\"  # [[[[[[[[[[[[") +
+            "# [[[[[[[[[[[[[[[ ''' \"\"\"\n");
+  EXPECT_EQ(sheet.title, "[[[[[[[[[[ a.b.c.d.e.f.g.h.i.j # ]]]]]]]]]]");
+}
+
+}  // namespace
