@@ -23,8 +23,9 @@ ReadingTable Table(const ReadingSets& sets, RealArray1 ReadingSet::*readings, Re
 
 }  // namespace
 
-void PrintReadingSets(const ReductionState& measurement, const ReadingSets& sets) {
-  if (sets.sets.size() < 2) return;
+std::vector<SetFigures> PrintReadingSets(const ReductionState& measurement,
+                                         const ReadingSets& sets) {
+  if (sets.sets.size() < 2) return {};
   std::vector<SetFigures> figures;
   for (int s = 1; s <= sets.sets.size(); ++s) {
     const ReadingSet& set = sets.sets[s];
@@ -44,6 +45,7 @@ void PrintReadingSets(const ReductionState& measurement, const ReadingSets& sets
     figures.push_back(f);
   }
   for (const std::string& line : SetSummaryLines(figures)) ConsoleWriteLine(line);
+  return figures;
 }
 
 ReadingTable AxialTable(const ReadingSets& sets) {

@@ -183,7 +183,8 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   if (interactive) WaitForEnter();
   ShowDeviationPlot(state, OutputPath(options, kPictureFileName), interactive);
   PrintSummaryLines(state, 1, 15);
-  PrintReadingSets(state, sets);
+  const std::vector<SetFigures> setFigures = PrintReadingSets(state, sets);
+  if (results) AttachSets(*results, sets, setFigures);
   const bool targetShown = !target || PrintTargetReport(*target);
   // A classic file holds one set of readings: without a stated repeatability
   // there is no scatter to judge, and unless a confidence option asks for it

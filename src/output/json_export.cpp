@@ -119,12 +119,15 @@ Json FarFieldJson(const RunResults& r) {
 Json SetsJson(const RunResults& r) {
   Json sets = Json::array();
   for (const SetResult& s : r.sets) {
-    sets.push_back(Json{{"label", s.label},
-                        {"focal_length_mm", D(s.focalLength)},
-                        {"conic_constant", D(s.conicConstant)},
-                        {"pv_waves", D(s.pvWaves)},
-                        {"rms_waves", D(s.rmsWaves)},
-                        {"strehl", D(s.strehl)}});
+    Json set{{"label", s.label}, {"reduced", s.reduced}};
+    if (s.reduced) {
+      set["focal_length_mm"] = D(s.focalLength);
+      set["conic_constant"] = D(s.conicConstant);
+      set["pv_waves"] = D(s.pvWaves);
+      set["rms_waves"] = D(s.rmsWaves);
+      set["strehl"] = D(s.strehl);
+    }
+    sets.push_back(set);
   }
   return sets;
 }

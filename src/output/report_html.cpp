@@ -235,9 +235,14 @@ std::string SetTable(const RunResults& r) {
       "<th class=\"name\">set</th><th>focal length (mm)</th><th>conic constant</th>"
       "<th>P-V (waves)</th><th>RMS (waves)</th><th>Strehl ratio</th></tr></thead><tbody>";
   for (const SetResult& s : r.sets) {
-    html += "<tr>" + Cell(XmlEscape(s.label), "name") + Cell(Fixed(s.focalLength, 1)) +
-            Cell(Fixed(s.conicConstant, 3)) + Cell(Fixed(s.pvWaves, 3)) +
-            Cell(Fixed(s.rmsWaves, 3)) + Cell(Fixed(s.strehl, 3)) + "</tr>";
+    html += "<tr>" + Cell(XmlEscape(s.label), "name");
+    if (!s.reduced) {
+      html += "<td colspan=\"5\" class=\"name\">does not reduce alone</td></tr>";
+      continue;
+    }
+    html += Cell(Fixed(s.focalLength, 1)) + Cell(Fixed(s.conicConstant, 3)) +
+            Cell(Fixed(s.pvWaves, 3)) + Cell(Fixed(s.rmsWaves, 3)) + Cell(Fixed(s.strehl, 3)) +
+            "</tr>";
   }
   html += "</tbody></table>";
   return html;

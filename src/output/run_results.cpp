@@ -214,3 +214,27 @@ void AttachConfidence(RunResults& results, const ConfidenceSummary& summary) {
   }
   results.confidence = std::move(c);
 }
+
+void AttachSets(RunResults& results, const ReadingSets& sets,
+                const std::vector<SetFigures>& figures) {
+  if (sets.sets.size() < 2) return;
+  for (int s = 1; s <= sets.sets.size(); ++s) {
+    const ReadingSet& set = sets.sets[s];
+    results.setLabels.push_back(set.label);
+    for (std::size_t z = 0; z < results.zones.size(); ++z) {
+      const int zone = int(z) + 1;
+      if (zone <= set.capX.size()) results.zones[z].setAxial.push_back(set.capX[zone]);
+    }
+  }
+  for (const SetFigures& f : figures) {
+    SetResult r;
+    r.label = f.label;
+    r.reduced = f.reduced;
+    r.focalLength = f.focalLength;
+    r.conicConstant = f.conicB;
+    r.pvWaves = f.peakToValley / kHalfWaveMm;
+    r.rmsWaves = f.rmsDeviation / kHalfWaveMm;
+    r.strehl = f.strehlRatio;
+    results.sets.push_back(r);
+  }
+}

@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "model/confidence_summary.h"
+#include "model/reading_sets.h"
 #include "model/reduction_state.h"
 #include "model/test_kind.h"
 #include "numerics/ext_real.h"
 #include "optics/surface_row.h"
+#include "output/set_summary.h"
 
 // The wavelength of every optical figure, mm (550 nm).
 inline constexpr ExtReal kWavelengthMm = 0.00055L;
@@ -80,6 +82,7 @@ struct ConfidenceFigures {
 // The figures of one reading set reduced alone.
 struct SetResult {
   std::string label;
+  bool reduced = false;  // false: the set's readings do not reduce alone
   ExtReal focalLength = 0.0L;
   ExtReal conicConstant = 0.0L;
   ExtReal pvWaves = 0.0L;
@@ -202,3 +205,10 @@ ExtReal DeviationAt(const RunResults& results, ExtReal r);
 // statement's own grid points (its ends outside them). Sets
 // results.confidence.
 void AttachConfidence(RunResults& results, const ConfidenceSummary& summary);
+
+// The reading sets of a sheet with two or more: their labels, each zone's
+// axial reading in every set (as reduced, in the frame of the reduction) and
+// each set's own figures (surface errors turned into waves of wavefront).
+// Fewer than two sets change nothing.
+void AttachSets(RunResults& results, const ReadingSets& sets,
+                const std::vector<SetFigures>& figures);

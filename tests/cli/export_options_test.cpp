@@ -1,6 +1,6 @@
-// Whole runs with the export options: every example writes its report, JSON,
-// CSV and wavefront grid, and the run is otherwise the run without them, to
-// the byte; JSON on standard output moves the transcript to standard error.
+// Whole runs with the export options: every example, classic file or sheet,
+// writes its report, JSON, CSV and wavefront grid, and the run is otherwise the run without them,
+// to the byte; JSON on standard output moves the transcript to standard error.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -12,13 +12,26 @@
 namespace {
 
 const char* const kExamples[] = {
-    "foucault-8inch",      "foucault-moving", "foucault-fixed",
-    "caustic-moving",      "caustic-fixed",   "poorman-moving",
-    "poorman-moving-hole", "poorman-fixed",   "foucault-hyperboloid",
+    "foucault-8inch.txt",
+    "foucault-moving.txt",
+    "foucault-fixed.txt",
+    "caustic-moving.txt",
+    "caustic-fixed.txt",
+    "poorman-moving.txt",
+    "poorman-moving-hole.txt",
+    "poorman-fixed.txt",
+    "foucault-hyperboloid.txt",
+    "foucault-8inch-passes.toml",
+    "foucault-8inch-diameters.toml",
+    "caustic-fixed.toml",
+    "caustic-moving.toml",
+    "foucault-fixed.toml",
+    "poorman-fixed.toml",
+    "poorman-moving.toml",
 };
 
 std::string ExamplePath(const std::string& name) {
-  return std::string(ZONAL_SOURCE_DIR) + "/examples/" + name + ".txt";
+  return std::string(ZONAL_SOURCE_DIR) + "/examples/" + name;
 }
 
 class ExportRun : public testing::TestWithParam<const char*> {};
@@ -43,7 +56,11 @@ TEST_P(ExportRun, WritesAllFourAndChangesNothingElse) {
   EXPECT_EQ(dir.Read("r.html").rfind("<!DOCTYPE html>", 0), 0u);
   const nlohmann::json doc = nlohmann::json::parse(dir.Read("r.json"));
   EXPECT_EQ(doc.at("input").at("file"), ExamplePath(GetParam()));
-  EXPECT_EQ(dir.Read("r.csv").rfind("radius_mm,height_mm,deviation_nm\r\n", 0), 0u);
+  // The band's columns come with a confidence statement (a sheet of several sets).
+  const std::string header = doc.contains("confidence")
+                                 ? "radius_mm,height_mm,deviation_nm,band_low_nm,band_high_nm\r\n"
+                                 : "radius_mm,height_mm,deviation_nm\r\n";
+  EXPECT_EQ(dir.Read("r.csv").rfind(header, 0), 0u);
   EXPECT_EQ(dir.Read("r.wft").rfind("405\n405\n", 0), 0u);
 }
 
@@ -51,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Examples, ExportRun, testing::ValuesIn(kExamples),
                          [](const testing::TestParamInfo<const char*>& param) {
                            std::string name = param.param;
                            for (char& c : name) {
-                             if (c == '-') c = '_';
+                             if (c == '-' || c == '.') c = '_';
                            }
                            return name;
                          });
@@ -59,12 +76,12 @@ INSTANTIATE_TEST_SUITE_P(Examples, ExportRun, testing::ValuesIn(kExamples),
 TEST(ExportRun, JsonOnStandardOutputLeavesTheTranscriptOnStandardError) {
   ScratchDirectory plain;
   const ProgramRun before =
-      RunProgram(ZonalBinary(), {"--batch", ExamplePath("foucault-8inch")}, plain.path());
+      RunProgram(ZonalBinary(), {"--batch", ExamplePath("foucault-8inch.txt")}, plain.path());
   ASSERT_EQ(before.exitStatus, 0);
 
   ScratchDirectory dir;
   const ProgramRun run = RunProgram(
-      ZonalBinary(), {"--batch", "--json", "-", ExamplePath("foucault-8inch")}, dir.path());
+      ZonalBinary(), {"--batch", "--json", "-", ExamplePath("foucault-8inch.txt")}, dir.path());
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   const nlohmann::json doc = nlohmann::json::parse(run.out);
   EXPECT_EQ(doc.at("input").at("test"), "foucault");
@@ -75,8 +92,8 @@ TEST(ExportRun, JsonOnStandardOutputLeavesTheTranscriptOnStandardError) {
 TEST(ExportRun, AnExportThatCannotBeWrittenIsARuntimeErrorAfterThePlotFile) {
   ScratchDirectory dir;
   const ProgramRun run = RunProgram(
-      ZonalBinary(), {"--batch", "--report", "no-such-dir/r.html", ExamplePath("foucault-8inch")},
-      dir.path());
+      ZonalBinary(),
+      {"--batch", "--report", "no-such-dir/r.html", ExamplePath("foucault-8inch.txt")}, dir.path());
   EXPECT_NE(run.exitStatus, 0);
   EXPECT_NE(run.out.find("Runtime error"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("no-such-dir/r.html"), std::string::npos) << run.out;
