@@ -133,7 +133,16 @@ INSTANTIATE_TEST_SUITE_P(
                   "zonal --help)"},
         UsageCase{"OutputDirThatIsAFile",
                   {"--output-dir=m.txt", "m.txt"},
-                  "zonal: error: --output-dir 'm.txt': is not a directory (see zonal --help)"}),
+                  "zonal: error: --output-dir 'm.txt': is not a directory (see zonal --help)"},
+        UsageCase{"MoreThreadsThanThePoolTakes",
+                  {"--threads=257", "m.txt"},
+                  "zonal: error: --threads 257: not in 1 .. 256 (see zonal --help)"},
+        UsageCase{"ThreadsThatAreNoNumber",
+                  {"m.txt", "--threads", "many"},
+                  "zonal: error: Could not convert: --threads = many (see zonal --help)"},
+        UsageCase{"ThreadsWithoutTheirValue",
+                  {"m.txt", "--threads"},
+                  "zonal: error: --threads: 1 required N missing (see zonal --help)"}),
     [](const ::testing::TestParamInfo<UsageCase>& p) { return std::string(p.param.name); });
 
 // --- Runs with options ----------------------------------------------------------
@@ -183,7 +192,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RunCase{"OutputDirShortGlued", {"m.txt", "-oout"}, true, false},
                       RunCase{"BatchAndOutputDirBundled", {"-bo", "out", "m.txt"}, true, true},
                       RunCase{"OutputDirWithASlash", {"-b", "-o", "out/", "m.txt"}, true, true},
-                      RunCase{"DashDashEndsTheOptions", {"-b", "--", "-m.txt"}, false, true}),
+                      RunCase{"DashDashEndsTheOptions", {"-b", "--", "-m.txt"}, false, true},
+                      // The thread count changes no byte of what a run prints or writes.
+                      RunCase{"OneThread", {"--threads", "1", "m.txt"}, false, false},
+                      RunCase{"ThreeThreads", {"-b", "--threads=3", "m.txt"}, false, true},
+                      RunCase{"MoreThreadsThanSteps", {"m.txt", "--threads", "256"}, false, false}),
     [](const ::testing::TestParamInfo<RunCase>& p) { return std::string(p.param.name); });
 
 TEST(OutputDirTest, AnEarlierFileInTheCurrentDirectoryIsLeftAlone) {
