@@ -147,6 +147,17 @@ int WriteClassicFile(const std::string& path) {
   return 0;
 }
 
+namespace {
+
+// The target conic a run is asked for: --target-conic, else a sheet's
+// target_conic, else the paraboloid's, which asks for nothing more.
+ExtReal TargetConic(const RunOptions& options, const ReadingSets& sets) {
+  if (options.targetConic) return *options.targetConic;
+  return sets.targetConic.value_or(kParaboloidConic);
+}
+
+}  // namespace
+
 int RunMeasurement(const std::string& path, const RunOptions& options, ReductionState& state) {
   const ExportPaths& exports = options.exports;
   if (exports.JsonToStandardOutput()) KeepStandardOutputForJson();
@@ -168,7 +179,7 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
     results = CollectRunResults(state, rows.surface, rows.farField, MakeRunInfo(path));
   }
   const std::optional<TargetReport> target =
-      JudgeAgainstTarget(state, options.targetConic.value_or(kParaboloidConic), pool);
+      JudgeAgainstTarget(state, TargetConic(options, sets), pool);
   if (results && target && TargetFitted(*target)) {
     AttachTarget(*results, target->target, target->correction);
   }

@@ -54,6 +54,7 @@ ReadingSets CombineSheet(const MeasurementSheet& sheet, ConstRealView1 expectedA
   ReadingSets result;
   result.relative = sheet.relative;
   result.repeatability = sheet.repeatability;
+  result.targetConic = sheet.targetConic;
   for (int s = 1; s <= sheet.setCount(); ++s) {
     const SheetSet& set = sheet.sets[s];
     axial.push_back(AlignedAxial(sheet, set));

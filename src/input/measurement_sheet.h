@@ -3,6 +3,7 @@
 // the sets are combined into the readings of one reduction.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "model/test_kind.h"
@@ -24,15 +25,16 @@ struct MeasurementSheet {
   std::string title;  // at most kMaxTextLength characters, one line
   TestKind testKind = TestKind::foucault;
   SourceMode sourceMode = SourceMode::moving;
-  ExtReal sourceDistance = 0.0L;   // mm; 0 for a moving source
-  ExtReal outerRadius = 0.0L;      // half the diameter, mm
-  ExtReal innerRadius = 0.0L;      // half the hole's diameter, mm
-  ExtReal roc = 0.0L;              // tape-measured radius of curvature, mm; 0 when not given
-  bool relative = false;           // readings from an arbitrary zero
-  bool decreasing = false;         // the scale grows towards the mirror (relative only)
-  RealArray1 zoneRadius;           // [1..zoneCount] effective radii, mm, increasing
-  ExtReal repeatability = 0.0L;    // mm; 0 when not given
-  IndexedArray<SheetSet, 1> sets;  // [1..setCount]
+  ExtReal sourceDistance = 0.0L;       // mm; 0 for a moving source
+  ExtReal outerRadius = 0.0L;          // half the diameter, mm
+  ExtReal innerRadius = 0.0L;          // half the hole's diameter, mm
+  ExtReal roc = 0.0L;                  // tape-measured radius of curvature, mm; 0 when not given
+  bool relative = false;               // readings from an arbitrary zero
+  bool decreasing = false;             // the scale grows towards the mirror (relative only)
+  RealArray1 zoneRadius;               // [1..zoneCount] effective radii, mm, increasing
+  ExtReal repeatability = 0.0L;        // mm; 0 when not given
+  std::optional<ExtReal> targetConic;  // target_conic: the conic the mirror is judged against
+  IndexedArray<SheetSet, 1> sets;      // [1..setCount]
 
   // Where the sheet gives them, for remarks about the measurement after it is
   // read (lines from 1).

@@ -37,9 +37,9 @@ constexpr std::size_t kMaxSheetBytes = 1u << 20;
 constexpr int kMaxSets = 100;
 constexpr ExtReal kMmPerInch = 25.4L;
 
-constexpr std::array<std::string_view, 14> kSheetKeys = {
-    "title",    "units", "diameter", "hole",  "test",        "source",        "roc",
-    "readings", "scale", "radii",    "edges", "zone_radius", "repeatability", "set"};
+constexpr std::array<std::string_view, 15> kSheetKeys = {
+    "title", "units", "diameter", "hole",        "test",          "source",       "roc", "readings",
+    "scale", "radii", "edges",    "zone_radius", "repeatability", "target_conic", "set"};
 constexpr std::array<std::string_view, 3> kSetKeys = {"label", "axial", "lateral"};
 
 // The edit distance (insertions, deletions, substitutions) between two keys.
@@ -279,6 +279,10 @@ void ReadSetUp(const SheetParts& parts, MeasurementSheet& sheet) {
 
   const Value* roc = Find(parts.top, "roc");
   if (roc != nullptr) sheet.roc = PositiveLength(parts, *roc, "roc");
+  // A conic constant, without a unit: 0 a sphere, -1 the paraboloid.
+  if (const Value* k0 = Find(parts.top, "target_conic")) {
+    sheet.targetConic = Number(parts.faults, *k0, "target_conic");
+  }
 
   const Value& source = Required(parts, "source");
   sheet.sourceLine = LineOf(source);

@@ -3,6 +3,7 @@
 // can be reduced alone.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "numerics/ext_real.h"
@@ -28,5 +29,8 @@ struct ReadingSets {
   // The standard deviation of one reading in mm as the sheet states it (only a
   // sheet with one set may), or 0 when none is stated.
   ExtReal repeatability = 0.0L;
+  // The conic constant of the surface the sheet asks the mirror to be judged
+  // against besides the paraboloid (its target_conic), when it names one.
+  std::optional<ExtReal> targetConic;
   IndexedArray<ReadingSet, 1> sets;  // [1..setCount], in the order of the sheet
 };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/exact_mirror.h"
+#include "support/exact_sheet.h"
 #include "support/run_program.h"
 
 namespace {
@@ -171,6 +172,46 @@ TEST(TargetConicRun, TheExportsCarryTheTargetOnlyWhenOneIsAskedFor) {
   ASSERT_EQ(plain.exitStatus, 0) << plain.err;
   EXPECT_FALSE(nlohmann::json::parse(plain.out).contains("target"));
   EXPECT_EQ(dir.Read("r.html").find("id=\"target\""), std::string::npos);
+}
+
+// The 300 mm f/4 hyperboloid as a measurement sheet, with its target conic
+// named in the sheet when k0 is given.
+std::string HyperboloidSheet(const std::string& k0) {
+  ExactSheet sheet;
+  sheet.title = "300 mm f/4 hyperboloid";
+  sheet.diameter = 300.0L;
+  sheet.radii = {15.0L, 35.0L, 52.0L, 68.0L, 83.0L, 97.0L, 110.0L, 123.0L, 138.0L};
+  ExactSet set;
+  set.mirror.vertexRadius = 2400.0L;
+  set.mirror.conicConstant = -1.2L;
+  sheet.sets.push_back(set);
+  std::string text = ExactSheetText(sheet);
+  if (!k0.empty()) text.insert(text.find('\n') + 1, "target_conic = " + k0 + "\n");
+  return text;
+}
+
+// A sheet's target_conic asks for the target as the option does, and the
+// option given stands over it: -1 on the command line asks for nothing more.
+TEST(TargetConicRun, ASheetNamesItsTargetConicAndTheOptionStandsOverIt) {
+  ScratchDirectory files;
+  const std::filesystem::path plainSheet = files.Write("plain.toml", HyperboloidSheet(""));
+  const std::filesystem::path targetSheet = files.Write("target.toml", HyperboloidSheet("-1.2"));
+  const Outputs plain = RunZonal({}, plainSheet);
+  ASSERT_EQ(plain.run.exitStatus, 0) << plain.run.out << plain.run.err;
+  EXPECT_EQ(plain.run.out.find("Target conic"), std::string::npos);
+
+  const Outputs fromSheet = RunZonal({}, targetSheet);
+  ASSERT_EQ(fromSheet.run.exitStatus, 0) << fromSheet.run.out << fromSheet.run.err;
+  const std::size_t block = fromSheet.run.out.find("\r\nTarget conic K = -1.2000:");
+  ASSERT_NE(block, std::string::npos) << fromSheet.run.out;
+  EXPECT_EQ(fromSheet.run.out.substr(0, block), plain.run.out.substr(0, block));
+  EXPECT_EQ(fromSheet.plotFile, plain.plotFile);
+
+  const Outputs overridden = RunZonal({"--target-conic", "-1"}, targetSheet);
+  EXPECT_EQ(overridden.run.out, plain.run.out);
+  EXPECT_EQ(overridden.plotFile, plain.plotFile);
+  const Outputs other = RunZonal({"--target-conic", "0"}, targetSheet);
+  EXPECT_NE(other.run.out.find("\r\nTarget conic K = 0.0000:"), std::string::npos);
 }
 
 struct BadValue {

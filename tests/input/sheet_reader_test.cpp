@@ -323,3 +323,35 @@ TEST(SheetReaderTest, StringsMayHoldBracketsAndDots) {
 }
 
 }  // namespace
+
+namespace {
+
+// The conic the mirror is to be judged against: a plain number, kept in
+// extended precision from its digits; absent, nothing is asked.
+TEST(SheetReaderTest, ReadsTheTargetConicWhenTheSheetNamesOne) {
+  EXPECT_FALSE(Parse(kAbsolute).targetConic.has_value());
+  const MeasurementSheet hyperboloid =
+      Parse(Replaced(5, "source = \"moving\"\ntarget_conic = -1.2"));
+  ASSERT_TRUE(hyperboloid.targetConic.has_value());
+  EXPECT_EQ(*hyperboloid.targetConic, -1.2L);
+  const MeasurementSheet sphere = Parse(Replaced(5, "source = \"moving\"\ntarget_conic = 0"));
+  ASSERT_TRUE(sphere.targetConic.has_value());
+  EXPECT_EQ(*sphere.targetConic, 0.0L);
+}
+
+TEST(SheetReaderTest, ATargetConicThatIsNoNumberGetsItsLine) {
+  for (const auto& [value, message] : std::vector<std::pair<std::string, std::string>>{
+           {"\"sphere\"", "m.toml:6: error: target_conic: expected a number, found text"},
+           {"inf", "m.toml:6: error: target_conic: not a finite number"},
+           {"-1e16", "m.toml:6: error: target_conic: out of range (beyond 1e15)"}}) {
+    SCOPED_TRACE(value);
+    try {
+      Parse(Replaced(5, "source = \"moving\"\ntarget_conic = " + value));
+      ADD_FAILURE() << "sheet accepted";
+    } catch (const SheetError& e) {
+      EXPECT_EQ(e.line(), message);
+    }
+  }
+}
+
+}  // namespace
