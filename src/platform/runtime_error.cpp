@@ -124,6 +124,8 @@ void EndWithRuntimeError(int code, std::string_view what) noexcept {
   for (LineWriter* writer : openWriters) {
     if (writer != nullptr) writer->FlushQuietly();
   }
+  // A worker's trap can come while the calling thread creates an output file.
+  EndPendingOutputs();
   ::_exit(ReportRuntimeError(code, what));
 }
 

@@ -27,11 +27,13 @@ constexpr int kRandomLetters = 6;
 constexpr int kMaxAttempts = 100;
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
-enum SlotState : int { kFree, kReserved, kPending };
+// kOpening: the file of the slot's path is being created; whether it will
+// exist is not known yet.
+enum SlotState : int { kFree, kReserved, kOpening, kPending };
 
 // A slot's path is written only while the slot is reserved, and read by the
-// cleanup only while it is pending; the state's release and acquire order the
-// two, for a handler on this thread or another.
+// cleanup only while it is opening or pending; the state's release and acquire
+// order the two, for a handler on this thread or another.
 struct PendingSlot {
   std::atomic<int> state{kFree};
   char path[kMaxPathBytes];
@@ -39,6 +41,11 @@ struct PendingSlot {
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handlers read the slot states");
 
 PendingSlot pendingSlots[kMaxPendingOutputs];
+
+// Set once the process is on its way out (a terminating signal, a trap): no
+// temporary file is created after that, so none can outlast the cleanup.
+std::atomic<bool> outputsEnding{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handlers set it");
 
 constexpr int kCleanedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
@@ -100,7 +107,7 @@ int SyncData(int fd) {
 }
 
 void OnTerminatingSignal(int signal) {
-  RemovePendingOutputs();
+  EndPendingOutputs();
   struct sigaction byDefault = {};
   byDefault.sa_handler = SIG_DFL;
   sigemptyset(&byDefault.sa_mask);
@@ -141,9 +148,18 @@ SafeOutputFile::SafeOutputFile(std::string finalPath) : finalPath_(std::move(fin
   for (int attempt = 0; attempt < kMaxAttempts && error == EEXIST; ++attempt) {
     FillRandomLetters(slot.path + prefix, attempt);
     ::pthread_sigmask(SIG_BLOCK, &cleaned, &saved);
+    // Either the cleanup of a process on its way out finds this slot opening
+    // and waits for it, or this thread finds the cleanup begun and creates
+    // nothing (sequentially consistent, both: one of the two sees the other).
+    slot.state.store(kOpening);
+    if (outputsEnding.load()) {
+      slot.state.store(kReserved);
+      // The thread that ends the process is at it; this one waits for the end.
+      for (;;) ::pause();
+    }
     fd_ = ::open(slot.path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     error = fd_ < 0 ? errno : 0;
-    if (fd_ >= 0) slot.state.store(kPending, std::memory_order_release);
+    slot.state.store(fd_ >= 0 ? kPending : kReserved);
     ::pthread_sigmask(SIG_SETMASK, &saved, nullptr);
   }
   if (fd_ < 0) {
@@ -203,8 +219,18 @@ void SafeOutputFile::Commit() {
 
 void RemovePendingOutputs() noexcept {
   for (PendingSlot& slot : pendingSlots) {
-    if (slot.state.load(std::memory_order_acquire) == kPending) ::unlink(slot.path);
+    // A file that another thread is creating (its mask holds the signal back,
+    // so the kernel hands the signal to a thread that does not) is waited for,
+    // a microsecond's open, and removed too once it exists.
+    int state = slot.state.load();
+    while (state == kOpening) state = slot.state.load();
+    if (state == kPending) ::unlink(slot.path);
   }
+}
+
+void EndPendingOutputs() noexcept {
+  outputsEnding.store(true);
+  RemovePendingOutputs();
 }
 
 void InstallPendingOutputCleanup() {

@@ -61,6 +61,13 @@ inline constexpr int kMaxPendingOutputs = 8;
 // ends.
 void RemovePendingOutputs() noexcept;
 
+// RemovePendingOutputs for a process on its way out, from whichever thread
+// ends it (a signal handler, the trap handler): a file that another thread is
+// creating at that moment is waited for and removed too, and from then on no
+// temporary file is created; a thread that would create one waits for the end
+// of the process instead. Async-signal-safe.
+void EndPendingOutputs() noexcept;
+
 // Installs the handlers that, on SIGINT, SIGTERM, SIGHUP and SIGQUIT, remove
 // the pending temporary files and then end the process by the same signal with
 // its default action, so the exit status still says which signal it was. A

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cfenv>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <iterator>
 #include <optional>
@@ -153,8 +154,17 @@ TEST(PngFileTest, FileThatCannotBeCreatedIsARuntimeErrorWithItsErrno) {
             "creating /nonexistent-directory/MIRROR.PNG: No such file or directory");
 }
 
+// The descriptor the next open would get.
+int LowestFreeDescriptor() {
+  const int fd = ::dup(STDIN_FILENO);
+  ::close(fd);
+  return fd;
+}
+
 // The picture (some 800 bytes for a blank raster) stops at the file-size
-// limit: the write fails with EFBIG and the earlier picture stays.
+// limit: the write fails with EFBIG, the earlier picture stays, and neither
+// the temporary file nor its descriptor is left (a process that saves many
+// pictures would otherwise run out of descriptors).
 TEST(PngFileDeathTest, FileThatCannotBeWrittenIsARuntimeErrorAndKeepsTheEarlierOne) {
   ScratchDirectory dir;
   const std::string earlier = "an earlier picture";
@@ -162,7 +172,16 @@ TEST(PngFileDeathTest, FileThatCannotBeWrittenIsARuntimeErrorAndKeepsTheEarlierO
   const std::string path = (dir.path() / "MIRROR.PNG").string();
   EXPECT_EXIT(ExitAsTheProgramWould([&] {
                 LimitOwnFileSize(400);
-                SaveRasterAsPng(Raster(), path);
+                const int lowestFree = LowestFreeDescriptor();
+                try {
+                  SaveRasterAsPng(Raster(), path);
+                } catch (const RuntimeFailure&) {
+                  if (LowestFreeDescriptor() != lowestFree) {
+                    std::fprintf(stderr, "a descriptor was left open\n");
+                    ::_exit(1);
+                  }
+                  throw;
+                }
               }),
               ::testing::ExitedWithCode(27),
               "Runtime error 27: writing " + path + ": File too large");

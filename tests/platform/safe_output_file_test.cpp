@@ -10,10 +10,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/run_program.h"
@@ -278,6 +280,33 @@ TEST_F(SafeOutputFileDeathTest, TerminatingSignalsRemoveTheTemporaryFilesAndEndT
         ::testing::KilledBySignal(signal), "");
     EXPECT_EQ(dir.Read("MIRROR.GGP"), kEarlier);
     EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>{"MIRROR.GGP"});
+  }
+}
+
+// A signal sent to the process while the thread that creates a file holds it
+// back is handed by the kernel to another thread, whose handler runs while
+// the file comes into being: it must still be found and removed. The main
+// thread creates and drops files without pause, so most signals come in the
+// middle of a creation.
+TEST_F(SafeOutputFileDeathTest, ASignalHandledOnAnotherThreadRemovesAFileBeingCreated) {
+  constexpr int kTrials = 20;
+  for (int trial = 0; trial < kTrials; ++trial) {
+    SCOPED_TRACE("trial " + std::to_string(trial));
+    ScratchDirectory dir;
+    const std::string path = (dir.path() / "MIRROR.GGP").string();
+    const auto delay = std::chrono::microseconds(200 + 100 * trial);
+    EXPECT_EXIT(
+        {
+          InstallPendingOutputCleanup();
+          std::thread other([delay] {
+            std::this_thread::sleep_for(delay);
+            ::kill(::getpid(), SIGTERM);
+            for (;;) ::pause();
+          });
+          for (;;) SafeOutputFile file(path);
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
+    EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>{});
   }
 }
 
