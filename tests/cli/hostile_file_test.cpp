@@ -18,9 +18,11 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "support/private_tmpfs.h"
@@ -135,16 +137,21 @@ void ExpectOnlyRemarks(const ProgramRun& run) {
   }
 }
 
-// Runs the program on the measurement file in `dir` with standard input at
-// its end at once, so that both waits for Enter return, and checks what every
-// run must satisfy. A fileSizeBytes other than 0 limits the files it writes.
+// Runs the program with `options` on the measurement file in `dir` with
+// standard input at its end at once, so that both waits for Enter return, and
+// checks what every run must satisfy. A fileSizeBytes other than 0 limits the
+// files it writes. The exports say the same time in every run.
 ProgramRun RunBoundedInDirectory(const ScratchDirectory& dir,
+                                 const std::vector<std::string>& options = {},
                                  unsigned long long fileSizeBytes = 0) {
   RunLimits limits;
   limits.timeoutMs = kTimeoutMs;
   limits.addressSpaceBytes = kAddressSpaceBytes;
   limits.fileSizeBytes = fileSizeBytes;
-  ProgramRun run = RunProgram(ZonalBinary(), {kMeasurementFile}, dir.path(), "", {}, limits);
+  std::vector<std::string> arguments = options;
+  arguments.push_back(kMeasurementFile);
+  ProgramRun run =
+      RunProgram(ZonalBinary(), arguments, dir.path(), "", {"SOURCE_DATE_EPOCH=0"}, limits);
   EXPECT_FALSE(run.timedOut) << "still running after " << kTimeoutMs << " ms";
   ExpectOnlyRemarks(run);
   EXPECT_LT(run.maxResidentKb, kMaxResidentKb);
@@ -153,9 +160,9 @@ ProgramRun RunBoundedInDirectory(const ScratchDirectory& dir,
 
 // RunBoundedInDirectory on `file`, written into `dir` first.
 ProgramRun RunBounded(const ScratchDirectory& dir, const std::string& file,
-                      unsigned long long fileSizeBytes = 0) {
+                      const std::vector<std::string>& options = {}) {
   dir.Write(kMeasurementFile, file);
-  return RunBoundedInDirectory(dir, fileSizeBytes);
+  return RunBoundedInDirectory(dir, options);
 }
 
 // A complete run: both waits, the summary before the plot and again after it,
@@ -673,6 +680,7 @@ const std::string kEcho8Inch = Echo("8 inch f/6, second test") + "Moving-source 
 const std::string kPrompt = "Hit <Enter> for mirror deviation plot> ";
 const std::string kNoWindowLine = "Deviation plot saved as MIRROR.PNG.\r\n";
 const std::string kEarlierPicture = "earlier picture";
+const std::string kEarlierExport = "earlier export";
 
 // A directory as a run finds it: the measurement file and earlier outputs.
 void PrepareDirectory(const ScratchDirectory& dir, const std::string& file) {
@@ -681,18 +689,59 @@ void PrepareDirectory(const ScratchDirectory& dir, const std::string& file) {
   dir.Write(kPicture, kEarlierPicture);
 }
 
+// The directory that options name with -o (--output-dir), made in dir, which
+// a run needs to find.
+void MakeOutputDirectory(const ScratchDirectory& dir, const std::vector<std::string>& options) {
+  for (std::size_t i = 0; i + 1 < options.size(); ++i) {
+    if (options[i] == "-o") std::filesystem::create_directories(dir.path() / options[i + 1]);
+  }
+}
+
+// Every file under dir by its path from dir, with its bytes; something other
+// than a regular file (a link, a FIFO) stands as a remark.
+std::map<std::string, std::string> AllFiles(const ScratchDirectory& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+    const std::string name = entry.path().lexically_relative(dir.path()).string();
+    if (entry.is_directory()) continue;
+    files[name] = entry.is_symlink() || !entry.is_regular_file() ? "(not a regular file)"
+                                                                 : ReadFileBytes(entry.path());
+  }
+  return files;
+}
+
+// The files of a directory (AllFiles) are the expected ones, by name and
+// bytes; a failure names the files, not their contents.
+void ExpectSameFiles(const std::map<std::string, std::string>& files,
+                     const std::map<std::string, std::string>& expected) {
+  for (const auto& [name, bytes] : expected) {
+    const auto found = files.find(name);
+    if (found == files.end()) {
+      ADD_FAILURE() << name << " missing";
+    } else if (found->second != bytes) {
+      ADD_FAILURE() << name << " holds " << found->second.size() << " bytes other than the "
+                    << bytes.size() << " expected";
+    }
+  }
+  for (const auto& entry : files) {
+    if (expected.count(entry.first) == 0) ADD_FAILURE() << entry.first << " left behind";
+  }
+}
+
 // What a complete run of a file writes.
 struct Outputs {
   std::string transcript;
   std::string plot;
   std::string picture;
+  std::map<std::string, std::string> files;  // all of them, AllFiles
 };
 
-Outputs ReferenceRun(const std::string& file) {
+Outputs ReferenceRun(const std::string& file, const std::vector<std::string>& options = {}) {
   ScratchDirectory dir;
-  ProgramRun run = RunBounded(dir, file);
+  MakeOutputDirectory(dir, options);
+  ProgramRun run = RunBounded(dir, file, options);
   EXPECT_EQ(run.exitStatus, 0) << run.out;
-  return {run.out, dir.Read(kPlotFile), dir.Read(kPicture)};
+  return {run.out, dir.Read(kPlotFile), dir.Read(kPicture), AllFiles(dir)};
 }
 
 // The files of dir that are neither given nor the two outputs.
@@ -706,30 +755,61 @@ std::set<std::string> OtherFiles(const ScratchDirectory& dir, std::set<std::stri
 }
 
 // --- Something other than a file at an output name --------------------------
-// A link, a FIFO or a device at MIRROR.GGP or MIRROR.PNG is replaced by the
+// A link, a FIFO or a device at any name a run writes (MIRROR.GGP, MIRROR.PNG,
+// each export, and each of them in an output directory) is replaced by the
 // new file; what a link leads to is neither written nor created, and a FIFO
 // is never opened (which would block the run).
 
-enum class AtTheName { linkToAFile, danglingLink, fifo, linkToADevice };
-
-struct OutputNameCase {
+struct OutputName {
   const char* name;
-  const char* output;
-  AtTheName what;
+  std::vector<std::string> options;
+  const char* output;  // the path from the run's directory
 };
 
-void PrintTo(const OutputNameCase& c, std::ostream* os) { *os << c.name; }
+const OutputName kOutputNames[] = {
+    {"PlotFile", {}, kPlotFile},
+    {"Picture", {}, kPicture},
+    {"Report", {"--report", "r.html"}, "r.html"},
+    {"Json", {"--json", "r.json"}, "r.json"},
+    {"Csv", {"--csv", "r.csv"}, "r.csv"},
+    {"Wavefront", {"--wft", "r.wft"}, "r.wft"},
+    {"PlotFileInOutputDirectory", {"-o", "out"}, "out/MIRROR.GGP"},
+    {"PictureInOutputDirectory", {"-o", "out"}, "out/MIRROR.PNG"},
+    {"JsonInOutputDirectory", {"-o", "out", "--json", "r.json"}, "out/r.json"},
+};
+
+enum class AtTheName { linkToAFile, danglingLink, fifo, linkToADevice };
+
+const char* NameOf(AtTheName what) {
+  switch (what) {
+    case AtTheName::linkToAFile:
+      return "LinkToAFile";
+    case AtTheName::danglingLink:
+      return "DanglingLink";
+    case AtTheName::fifo:
+      return "Fifo";
+    case AtTheName::linkToADevice:
+      return "LinkToADevice";
+  }
+  return "";
+}
+
+void PrintTo(const OutputName& o, std::ostream* os) { *os << o.name; }
+void PrintTo(AtTheName what, std::ostream* os) { *os << NameOf(what); }
+
+using OutputNameCase = std::tuple<OutputName, AtTheName>;
 
 class OutputNameTest : public ::testing::TestWithParam<OutputNameCase> {};
 
 TEST_P(OutputNameTest, IsReplacedByTheNewFile) {
-  const OutputNameCase& c = GetParam();
+  const auto& [output, what] = GetParam();
   const std::string file = ExampleFile("foucault-8inch.txt");
-  const Outputs reference = ReferenceRun(file);
+  const Outputs reference = ReferenceRun(file, output.options);
   ScratchDirectory dir;
   ScratchDirectory elsewhere;
-  const std::filesystem::path at = dir.path() / c.output;
-  switch (c.what) {
+  MakeOutputDirectory(dir, output.options);
+  const std::filesystem::path at = dir.path() / output.output;
+  switch (what) {
     case AtTheName::linkToAFile:
       elsewhere.Write("victim", kEarlierPlotFile);
       std::filesystem::create_symlink(elsewhere.path() / "victim", at);
@@ -744,13 +824,13 @@ TEST_P(OutputNameTest, IsReplacedByTheNewFile) {
       std::filesystem::create_symlink("/dev/full", at);
       break;
   }
-  ProgramRun run = RunBounded(dir, file);
-  ExpectCompleteRun(run, dir);
+  ProgramRun run = RunBounded(dir, file, output.options);
+  EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(run.out, reference.transcript);
   EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(at)));
-  EXPECT_EQ(dir.Read(kPlotFile), reference.plot);
-  EXPECT_EQ(dir.Read(kPicture), reference.picture);
-  EXPECT_EQ(elsewhere.Read("victim"), c.what == AtTheName::linkToAFile ? kEarlierPlotFile : "");
+  // Every file as a run in an empty directory leaves it, and no other.
+  ExpectSameFiles(AllFiles(dir), reference.files);
+  EXPECT_EQ(elsewhere.Read("victim"), what == AtTheName::linkToAFile ? kEarlierPlotFile : "");
   EXPECT_FALSE(elsewhere.Exists("target"));
   EXPECT_TRUE(std::filesystem::is_character_file("/dev/full") ||
               !std::filesystem::exists("/dev/full"));
@@ -758,15 +838,12 @@ TEST_P(OutputNameTest, IsReplacedByTheNewFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, OutputNameTest,
-    ::testing::Values(OutputNameCase{"PlotFileLinkToAFile", kPlotFile, AtTheName::linkToAFile},
-                      OutputNameCase{"PlotFileDanglingLink", kPlotFile, AtTheName::danglingLink},
-                      OutputNameCase{"PlotFileFifo", kPlotFile, AtTheName::fifo},
-                      OutputNameCase{"PlotFileLinkToADevice", kPlotFile, AtTheName::linkToADevice},
-                      OutputNameCase{"PictureLinkToAFile", kPicture, AtTheName::linkToAFile},
-                      OutputNameCase{"PictureDanglingLink", kPicture, AtTheName::danglingLink},
-                      OutputNameCase{"PictureFifo", kPicture, AtTheName::fifo},
-                      OutputNameCase{"PictureLinkToADevice", kPicture, AtTheName::linkToADevice}),
-    [](const ::testing::TestParamInfo<OutputNameCase>& p) { return std::string(p.param.name); });
+    ::testing::Combine(::testing::ValuesIn(kOutputNames),
+                       ::testing::Values(AtTheName::linkToAFile, AtTheName::danglingLink,
+                                         AtTheName::fifo, AtTheName::linkToADevice)),
+    [](const ::testing::TestParamInfo<OutputNameCase>& p) {
+      return std::string(std::get<0>(p.param).name) + NameOf(std::get<1>(p.param));
+    });
 
 // --- A file-size limit and a full file system --------------------------------
 // A write that fails is a runtime error with the system's number, and the
@@ -778,6 +855,7 @@ constexpr int kNoSpaceLeft = 28;   // ENOSPC
 struct FileSizeCase {
   const char* name;
   std::string (*file)();
+  std::vector<std::string> options;
   unsigned long long limit;
   const char* failing;  // the output that does not fit
 };
@@ -788,35 +866,54 @@ class FileSizeLimitTest : public ::testing::TestWithParam<FileSizeCase> {};
 
 TEST_P(FileSizeLimitTest, IsARuntimeErrorThatKeepsTheEarlierFile) {
   const FileSizeCase& c = GetParam();
-  const Outputs reference = ReferenceRun(c.file());
-  ASSERT_GT((c.failing == kPlotFile ? reference.plot : reference.picture).size(), c.limit);
+  const std::string failing = c.failing;
+  const Outputs reference = ReferenceRun(c.file(), c.options);
+  ASSERT_GT(reference.files.at(failing).size(), c.limit);
+  const bool isExport = failing != kPlotFile && failing != kPicture;
   ScratchDirectory dir;
   PrepareDirectory(dir, c.file());
-  ProgramRun run = RunBoundedInDirectory(dir, c.limit);
-  const std::string error =
-      "Runtime error 27: writing " + std::string(c.failing) + ": File too large\r\n";
+  if (isExport) dir.Write(failing, kEarlierExport);
+  ProgramRun run = RunBoundedInDirectory(dir, c.options, c.limit);
+  const std::string error = "Runtime error 27: writing " + failing + ": File too large\r\n";
   EXPECT_EQ(run.exitStatus, kFileTooLarge);
-  if (c.failing == kPlotFile) {
+  if (failing == kPlotFile) {
     EXPECT_EQ(run.out, kEcho8Inch + error);
     EXPECT_EQ(dir.Read(kPlotFile), kEarlierPlotFile);
-  } else {
+  } else if (failing == kPicture) {
     const std::size_t prompt = reference.transcript.find(kPrompt);
     ASSERT_NE(prompt, std::string::npos);
     EXPECT_EQ(run.out, reference.transcript.substr(0, prompt + kPrompt.size()) + error);
     EXPECT_EQ(dir.Read(kPlotFile), reference.plot);
+  } else {
+    // The exports are written after everything the run prints.
+    EXPECT_EQ(run.out, reference.transcript + error);
+    EXPECT_EQ(dir.Read(kPlotFile), reference.plot);
+    EXPECT_EQ(dir.Read(kPicture), reference.picture);
+    const std::string exported = dir.Read(failing);
+    EXPECT_TRUE(exported == kEarlierExport) << failing << " of " << exported.size() << " bytes";
   }
-  EXPECT_EQ(dir.Read(kPicture), kEarlierPicture);
-  EXPECT_EQ(OtherFiles(dir, {kMeasurementFile}), std::set<std::string>{});
+  if (!isExport) {
+    EXPECT_EQ(dir.Read(kPicture), kEarlierPicture);
+  }
+  EXPECT_EQ(OtherFiles(dir, {kMeasurementFile, failing}), std::set<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, FileSizeLimitTest,
     ::testing::Values(
         // The 8-inch example's plot file has some 8 KB.
-        FileSizeCase{"PlotFile", [] { return ExampleFile("foucault-8inch.txt"); }, 4096, kPlotFile},
+        FileSizeCase{
+            "PlotFile", [] { return ExampleFile("foucault-8inch.txt"); }, {}, 4096, kPlotFile},
         // The tiny mirror's plot file (some 4 KB) fits, its picture (some
         // 7 KB) does not.
-        FileSizeCase{"Picture", TinyMirror, 5000, kPicture}),
+        FileSizeCase{"Picture", TinyMirror, {}, 5000, kPicture},
+        // The 8-inch example's plot file and picture fit, its wavefront grid
+        // (some 1.4 MB) does not.
+        FileSizeCase{"Export",
+                     [] { return ExampleFile("foucault-8inch.txt"); },
+                     {"--wft", "r.wft"},
+                     65536,
+                     "r.wft"}),
     [](const ::testing::TestParamInfo<FileSizeCase>& p) { return std::string(p.param.name); });
 
 // A file system of the test's own, filled up by the test.
