@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "confidence/monte_carlo.h"
@@ -73,8 +74,11 @@ ConfidenceSummary Summarise(const SimulatedSets& sim, std::uint64_t seed, int tr
   return *RunMonteCarlo(sim.measurement, scatter, nullptr, settings, Pool());
 }
 
-// Within three binomial standard deviations of n p.
-void ExpectCount(int count, int n, ExtReal p, const char* what) {
+// Within three binomial standard deviations of n p. The count is kept in the
+// test's record (--gtest_output=xml), where the figures the README quotes are
+// read off.
+void ExpectCount(int count, int n, ExtReal p, const std::string& what) {
+  ::testing::Test::RecordProperty(what, std::to_string(count) + " of " + std::to_string(n));
   const ExtReal expected = p * ExtReal(n);
   const ExtReal sd = std::sqrt(ExtReal(n) * p * (1.0L - p));
   EXPECT_LE(std::fabs(ExtReal(count) - expected), 3.0L * sd)
@@ -114,8 +118,8 @@ TEST(Calibration, IntervalsHoldTheTrueFiguresAsOftenAsTheirLevelSays) {
     conicWidth += summary.conicConstant.high80 - summary.conicConstant.low80;
   }
   for (int k = 0; k < 4; ++k) {
-    ExpectCount(inside80[k], kDataSets, 0.8L, kFigures[k].name);
-    ExpectCount(inside95[k], kDataSets, 0.95L, kFigures[k].name);
+    ExpectCount(inside80[k], kDataSets, 0.8L, std::string(kFigures[k].name) + " in 80 %");
+    ExpectCount(inside95[k], kDataSets, 0.95L, std::string(kFigures[k].name) + " in 95 %");
   }
   // The method's own error is small beside the intervals, so the truth of
   // the method is the mirror's truth too.
@@ -138,6 +142,7 @@ TEST(Calibration, AZoneSigmaOfFewSetsErrsOnTheWideSide) {
     const FigureSpread& s = summary.conicConstant;
     if (s.low80 <= truth.conicConstant && truth.conicConstant <= s.high80) ++inside;
   }
+  RecordProperty("conic constant in 80 %", std::to_string(inside) + " of " + std::to_string(kSets));
   EXPECT_GE(ExtReal(inside), 0.8L * kSets - 3.0L * std::sqrt(kSets * 0.8L * 0.2L)) << inside;
 }
 
