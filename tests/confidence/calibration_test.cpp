@@ -126,6 +126,46 @@ TEST(Calibration, IntervalsHoldTheTrueFiguresAsOftenAsTheirLevelSays) {
   EXPECT_LT(std::fabs(truth.conicConstant - -0.7L), 0.1L * conicWidth / kDataSets);
 }
 
+TEST(Calibration, AbsoluteCausticReadingsHoldTheTruthToo) {
+  // The caustic test: absolute axial readings without offsets (Z (S - 1)
+  // degrees of freedom) and lateral readings drawn from their own scatter,
+  // both with noise of 0.002 mm, 3 sets, which puts the noise floor near
+  // 3.5 nm RMS against the mirror's 26 nm; 200 data sets, 80 % intervals: 160
+  // expected, three binomial standard deviations 17. (Near the floor the P-V,
+  // which noise only raises, is the first to fall short: at 0.01 mm, a floor
+  // of 17 nm RMS, its intervals hold the truth in about 40 % of the sets.)
+  SimulationPlan plan = Plan(-0.7L, 3);
+  plan.kind = TestKind::caustic;
+  plan.zero = ReadingZero::absolute;
+  plan.offsetSpread = 0.0L;
+  plan.sigma = 0.002L;
+  const TrialFigures truth = Truth(plan);
+  constexpr int kSets = 200;
+  int inside[4] = {};
+  for (int d = 0; d < kSets; ++d) {
+    const SimulatedSets sim = SimulateSets(plan, 9000 + std::uint64_t(d));
+    const ReadingScatter axial = *EstimateScatter(sim.axial, std::nullopt);
+    const ReadingScatter lateral = *EstimateScatter(sim.lateral, std::nullopt);
+    ASSERT_EQ(axial.pooledDegreesOfFreedom, 14);
+    MonteCarloSettings settings;
+    settings.seed = 40 + std::uint64_t(d);
+    settings.trials = kTrials;
+    settings.noiseFloor = false;
+    const ConfidenceSummary summary =
+        *RunMonteCarlo(sim.measurement, axial, &lateral, settings, Pool());
+    ASSERT_TRUE(summary.hasLateral);
+    ASSERT_EQ(summary.failedTrials, 0);
+    for (int k = 0; k < 4; ++k) {
+      const FigureSpread& s = summary.*kFigures[k].spread;
+      const ExtReal t = truth.*kFigures[k].truth;
+      if (s.low80 <= t && t <= s.high80) ++inside[k];
+    }
+  }
+  for (int k = 0; k < 4; ++k) {
+    ExpectCount(inside[k], kSets, 0.8L, std::string("caustic ") + kFigures[k].name + " in 80 %");
+  }
+}
+
 TEST(Calibration, AZoneSigmaOfFewSetsErrsOnTheWideSide) {
   // With 5 sets every zone draws with its own sigma and only 4 degrees of
   // freedom each; the noise of this mirror is the same at every zone, so the
