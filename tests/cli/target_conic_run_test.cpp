@@ -52,11 +52,11 @@ std::vector<std::filesystem::path> ExampleFiles() {
 // runs can be compared byte for byte.
 struct ExportOutputs {
   ProgramRun run;
-  std::vector<std::string> files;  // kExportFiles in order, then MIRROR.GGP and MIRROR.PNG
+  std::vector<std::string> files;  // the bytes of each of kExportFiles, in its order
 };
 
-const char* const kExportFiles[] = {"r.html", "r.json", "r.csv", "r.wft", "MIRROR.GGP",
-                                    "MIRROR.PNG"};
+const char* const kExportFiles[] = {"r.html", "r.json",     "r.csv",
+                                    "r.wft",  "MIRROR.GGP", "MIRROR.PNG"};
 
 ExportOutputs RunWithExports(const std::vector<std::string>& arguments,
                              const std::filesystem::path& file) {
