@@ -11,7 +11,7 @@ constexpr const char* kMirrorColour = "#1f5fbf";
 constexpr const char* kPerfectColour = "#d9822b";
 constexpr const char* kBandColour = "#7fa7e0";
 constexpr const char* kToleranceColour = "#c0392b";
-constexpr const char* kExtrapolatedColour = "#f0f0f0";
+constexpr const char* kExtrapolatedColour = "#e8e8e8";
 constexpr const char* kHoleColour = "#d0d0d0";
 
 double D(ExtReal v) { return static_cast<double>(v); }
@@ -113,7 +113,7 @@ Chart DeviationChart(const RunResults& results) {
   for (const ZoneResult& z : results.zones) {
     zones.points.push_back({D(z.radius), D(DeviationAt(results, z.radius))});
   }
-  chart.y = SymmetricAxis("deviation (nm), surface", magnitude * 1.1);
+  chart.y = SymmetricAxis("surface deviation (nm)", magnitude * 1.1);
   chart.series.push_back(std::move(measured));
   chart.series.push_back(std::move(inner));
   chart.series.push_back(std::move(outer));
@@ -214,8 +214,7 @@ Chart FarFieldChart(const RunResults& results) {
     lowest = std::min({lowest, psf > 0.0 ? psf : lowest, airy > 0.0 ? airy : lowest});
   }
   // Five decades show the rings; deeper minima are clipped.
-  chart.y = RoundAxis(
-      {"intensity relative to a perfect mirror's centre", std::max(lowest, 1e-5), 1.0, true});
+  chart.y = RoundAxis({"relative intensity (perfect peak = 1)", std::max(lowest, 1e-5), 1.0, true});
   // The perfect pattern dashed over the mirror's, so a mirror close to
   // perfect still shows both.
   chart.series.push_back(std::move(mirror));

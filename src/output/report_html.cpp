@@ -27,6 +27,9 @@ td.verdict { text-align: left; font-weight: bold; }
 td.good { color: #1d6b2f; }
 td.bad { color: #a3241a; }
 #target td { white-space: nowrap; }
+#figures td { white-space: nowrap; }
+#figures td.name { white-space: normal; }
+#figures td:first-child { min-width: 14em; }
 .charts { display: grid; grid-template-columns: repeat(auto-fit, minmax(480px, 1fr)); gap: 1em; }
 figure.chart { margin: 0; break-inside: avoid; page-break-inside: avoid; }
 figure.chart svg { width: 100%; height: auto; display: block; }
@@ -43,7 +46,12 @@ figcaption { font-size: 0.8em; color: #444; }
 }
 )";
 
-std::string Fixed(ExtReal v, int decimals) { return XmlEscape(FormatReal(v, 0, decimals)); }
+// A figure that rounds to zero shows no sign: "-0.00" reads as a defect of its own.
+std::string Fixed(ExtReal v, int decimals) {
+  std::string text = FormatReal(v, 0, decimals);
+  if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+  return XmlEscape(text);
+}
 
 std::string Cell(const std::string& text, const char* cls = nullptr) {
   if (cls) return std::string("<td class=\"") + cls + "\">" + text + "</td>";
@@ -95,9 +103,9 @@ std::string FiguresTable(const RunResults& r) {
   const ExtReal rmsWavefrontNm = f.rmsNm * 2.0L;
   std::vector<FigureRow> rows;
   rows.push_back({"Focal length", Fixed(f.focalLength, 1) + " mm", "f/" + Fixed(f.fRatio, 2), "",
-                  true, c ? &c->focalLength : nullptr, 1, 1.0L, " mm"});
+                  true, c ? &c->focalLength : nullptr, 2, 1.0L, " mm"});
   rows.push_back({"Radius of curvature (best-fit parabola)", Fixed(f.curvatureRadius, 1) + " mm",
-                  "", "", true, c ? &c->curvatureRadius : nullptr, 1, 1.0L, " mm"});
+                  "", "", true, c ? &c->curvatureRadius : nullptr, 2, 1.0L, " mm"});
   const std::string conicVerdict = ConicVerdict(f.conicConstant);
   rows.push_back({"Conic constant K (vertex radius " + Fixed(f.conicRadius, 1) + " mm)",
                   Fixed(f.conicConstant, 3),
@@ -199,7 +207,9 @@ std::string ZoneTable(const RunResults& r) {
   std::string html = "<table id=\"zones\"><thead><tr><th>zone</th><th>radius (mm)</th>";
   for (const std::string& label : r.setLabels) html += "<th>" + XmlEscape(label) + " (mm)</th>";
   const std::string expected = r.againstTarget ? "target's" : "paraboloid's";
-  html += "<th>reading (mm)</th><th>" + expected + " (mm)</th><th>difference (mm)</th>";
+  // With sets, the reading reduced is the one combined from them.
+  html += std::string(r.setLabels.empty() ? "<th>reading (mm)</th>" : "<th>combined (mm)</th>") +
+          "<th>" + expected + " (mm)</th><th>difference (mm)</th>";
   if (caustic) html += "<th>lateral (mm)</th><th>" + expected + " lateral (mm)</th>";
   html += "<th>tolerance ± (mm)</th><th>λf/ρ</th>";
   if (r.target) html += "<th>height (nm)</th><th>correction (%)</th>";

@@ -34,11 +34,13 @@ enum SlotState : int { kFree, kReserved, kPending };
 // two, for a handler on this thread or another.
 struct PendingSlot {
   std::atomic<int> state{kFree};
-  char path[kMaxPathBytes];
+  char path[kMaxPathBytes]{};
 };
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handlers read the slot states");
 
-PendingSlot pendingSlots[kMaxPendingOutputs];
+// Constant-initialised, so that a run which never writes a file never touches
+// the table's pages.
+constinit PendingSlot pendingSlots[kMaxPendingOutputs];
 
 constexpr int kCleanedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
