@@ -519,6 +519,10 @@ TEST_F(TargetExports, TheReportShowsTheTargetAndItsChartsOnlyWithATarget) {
   EXPECT_NE(withTarget.find("<th>target's (mm)</th>"), std::string::npos);
   EXPECT_NE(withTarget.find("on target (±"), std::string::npos);
   EXPECT_EQ(withTarget.find("Deviation from the best-fit parabola"), std::string::npos);
+  // The zones to polish, highest first, across the last two columns.
+  EXPECT_NE(withTarget.find("<td class=\"name\" colspan=\"2\">97.0 mm (+15.8 nm), 83.0 mm "
+                            "(+13.8 nm), 110.0 mm (+3.9 nm)</td>"),
+            std::string::npos);
   const std::string without =
       ReportHtml(ResultsOfMeasurementFile(ExamplePath("foucault-hyperboloid")));
   EXPECT_EQ(without.find("id=\"target\""), std::string::npos);
