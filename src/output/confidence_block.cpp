@@ -11,6 +11,7 @@ constexpr ExtReal kWavesPerSurfaceMm = 2.0L / 0.00055L;
 constexpr int kLabelWidth = 20;
 constexpr int kValueWidth = 9;
 constexpr int kEndWidth = 8;
+constexpr std::size_t kLineWidth = 79;
 
 std::string Pad(std::string text, std::size_t width) {
   if (text.size() < width) text.append(width - text.size(), ' ');
@@ -50,16 +51,24 @@ void ScatterLines(const char* what, const ScatterFigures& s, std::vector<std::st
                   Count(s.degreesOfFreedom, "degree", "degrees") + " of freedom");
   lines.push_back("  pooled over " + sets);
   if (s.perZone) {
-    lines.push_back("  each zone drawn with its own: " + FormatReal(s.zoneSigmaMin, 0, 4) + " .. " +
+    lines.push_back("  each zone with its own: " + FormatReal(s.zoneSigmaMin, 0, 4) + " .. " +
                     Millimetres(s.zoneSigmaMax) + ", " +
-                    Count(s.zoneDegreesOfFreedom, "degree", "degrees") + " of freedom each");
+                    Count(s.zoneDegreesOfFreedom, "degree", "degrees") + " of freedom");
   }
 }
 
-std::string Heading(const ConfidenceSummary& s) {
-  return "How sure: " + Count(s.trials, "trial", "trials") +
-         " on the scatter of the readings (seed " + std::to_string(s.seed) + ", " +
-         Count(s.failedTrials, "failed", "failed") + ")";
+// One line; two when a long seed would take it past the width of a screen.
+void HeadingLines(const ConfidenceSummary& s, std::vector<std::string>& lines) {
+  const std::string what =
+      "How sure: " + Count(s.trials, "trial", "trials") + " on the scatter of the readings";
+  const std::string how =
+      "(seed " + std::to_string(s.seed) + ", " + Count(s.failedTrials, "failed", "failed") + ")";
+  if (what.size() + 1 + how.size() <= kLineWidth) {
+    lines.push_back(what + " " + how);
+  } else {
+    lines.push_back(what);
+    lines.push_back("  " + how);
+  }
 }
 
 void NoiseLines(const ConfidenceSummary& s, std::vector<std::string>& lines) {
@@ -70,10 +79,10 @@ void NoiseLines(const ConfidenceSummary& s, std::vector<std::string>& lines) {
   lines.push_back("Noise floor: P-V " +
                   FormatReal(s.noiseFloorPeakToValley * kNanometresPerMm, 0, 1) + " nm, RMS " +
                   FormatReal(s.noiseFloorRms * kNanometresPerMm, 0, 1) +
-                  " nm (the same noise on a perfect parabola)");
+                  " nm (this noise on a perfect parabola)");
   lines.push_back(
       std::string(WithinNoiseFloor(s) ? "Cannot be told from noise" : "Stands out of the noise") +
-      ": a perfect mirror shows this RMS in " + Percent(s.noiseReachesRms) + " of trials.");
+      ": a perfect mirror shows this RMS in " + Percent(s.noiseReachesRms) + " of trials");
 }
 
 }  // namespace
@@ -81,7 +90,7 @@ void NoiseLines(const ConfidenceSummary& s, std::vector<std::string>& lines) {
 std::vector<std::string> ConfidenceBlockLines(const ConfidenceSummary& s) {
   std::vector<std::string> lines;
   lines.push_back("");
-  lines.push_back(Heading(s));
+  HeadingLines(s, lines);
   if (s.failedTrials >= s.trials) {
     lines.push_back("Every trial failed to reduce: no confidence statement.");
     return lines;
@@ -104,7 +113,7 @@ std::vector<std::string> ConfidenceBlockLines(const ConfidenceSummary& s) {
   NoiseLines(s, lines);
   if (TooManyFailedTrials(s)) {
     lines.push_back("Warning: " + Percent(ExtReal(s.failedTrials) / ExtReal(s.trials)) +
-                    " of the trials failed to reduce; the intervals describe the rest.");
+                    " of the trials failed; the intervals describe the rest.");
   }
   return lines;
 }

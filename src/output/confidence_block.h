@@ -8,7 +8,7 @@
 #include "model/confidence_summary.h"
 
 // The lines of the block, without line ends: an empty line; a heading with
-// the trial count, seed and failed trials; the scatter of one reading (and of
+// the trial count, seed and failed trials (two lines for a long seed); the scatter of one reading (and of
 // the lateral readings of the caustic test); a table of the focal length,
 // vertex radius, conic constant, P-V and RMS (surface nm and wavefront waves
 // of 550 nm) and Strehl ratio with the measured value, the median of the
@@ -16,7 +16,9 @@
 // probability of a Strehl ratio of at least 0.8; the noise floor and whether
 // the measured error stands out of it; a warning when more than 1 % of the
 // trials failed. With every trial failed, the heading and one line that says
-// so. At most 24 lines of at most 79 characters.
+// so. At most 24 lines of at most 79 characters for any seed, trial count
+// and scatter, and figures that fit their columns (below 100000 in the unit
+// shown, a conic constant within +-999).
 std::vector<std::string> ConfidenceBlockLines(const ConfidenceSummary& summary);
 
 // The line printed instead when the readings allow no confidence statement.

@@ -132,16 +132,49 @@ Json SetsJson(const RunResults& r) {
   return sets;
 }
 
+// How the scatter of one kind of reading was found; the degrees of freedom
+// of a stated repeatability, known rather than estimated, are null.
+Json ScatterJson(const ScatterFigures& s) {
+  Json scatter{{"source", s.fromRepeatability ? "repeatability" : "sets"},
+               {"relative", s.relative},
+               {"sets", s.sets},
+               {"zones", s.zones},
+               {"sigma_mm", D(s.sigma)},
+               {"degrees_of_freedom",
+                s.fromRepeatability ? Json(nullptr) : Json(s.degreesOfFreedom)}};
+  if (s.perZone) {
+    scatter["zone_sigma"] = Json{{"min_mm", D(s.zoneSigmaMin)},
+                                 {"max_mm", D(s.zoneSigmaMax)},
+                                 {"degrees_of_freedom", s.zoneDegreesOfFreedom}};
+  }
+  return scatter;
+}
+
 Json ConfidenceJson(const ConfidenceFigures& c) {
-  return Json{{"focal_length_mm", IntervalJson(c.focalLength)},
-              {"curvature_radius_mm", IntervalJson(c.curvatureRadius)},
-              {"conic_radius_mm", IntervalJson(c.conicRadius)},
-              {"conic_constant", IntervalJson(c.conicConstant)},
-              {"pv_nm", IntervalJson(c.pvNm)},
-              {"rms_nm", IntervalJson(c.rmsNm)},
-              {"pv_waves", IntervalJson(c.pvWaves)},
-              {"rms_waves", IntervalJson(c.rmsWaves)},
-              {"strehl", IntervalJson(c.strehl)}};
+  Json confidence{{"focal_length_mm", IntervalJson(c.focalLength)},
+                  {"curvature_radius_mm", IntervalJson(c.curvatureRadius)},
+                  {"conic_radius_mm", IntervalJson(c.conicRadius)},
+                  {"conic_constant", IntervalJson(c.conicConstant)},
+                  {"pv_nm", IntervalJson(c.pvNm)},
+                  {"rms_nm", IntervalJson(c.rmsNm)},
+                  {"pv_waves", IntervalJson(c.pvWaves)},
+                  {"rms_waves", IntervalJson(c.rmsWaves)},
+                  {"strehl", IntervalJson(c.strehl)},
+                  {"strehl_at_least_0_8_percent", D(c.strehlAtLeast08Percent)},
+                  {"seed", c.seed},
+                  {"trials", c.trials},
+                  {"failed_trials", c.failedTrials},
+                  {"axial_scatter", ScatterJson(c.axial)}};
+  if (c.hasLateral) confidence["lateral_scatter"] = ScatterJson(c.lateral);
+  if (c.hasNoiseFloor) {
+    confidence["noise_floor"] = Json{{"pv_nm", D(c.noiseFloorPvNm)},
+                                     {"rms_nm", D(c.noiseFloorRmsNm)},
+                                     {"rms_reached_percent", D(c.noiseReachesRmsPercent)},
+                                     {"within_noise", c.withinNoiseFloor}};
+  } else {
+    confidence["noise_floor"] = nullptr;
+  }
+  return confidence;
 }
 
 Json Optional(const std::optional<ExtReal>& v) { return v ? Json(D(*v)) : Json(nullptr); }

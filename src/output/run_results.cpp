@@ -206,6 +206,20 @@ void AttachConfidence(RunResults& results, const ConfidenceSummary& summary) {
   c.pvWaves = Scaled(summary.peakToValley, 1.0L / kHalfWaveMm);
   c.rmsWaves = Scaled(summary.rms, 1.0L / kHalfWaveMm);
   c.strehl = Scaled(summary.strehl, 1.0L);
+  c.seed = summary.seed;
+  c.trials = summary.trials;
+  c.failedTrials = summary.failedTrials;
+  c.strehlAtLeast08Percent = summary.strehlAtLeast08 * 100.0L;
+  c.hasNoiseFloor = summary.hasNoiseFloor;
+  if (summary.hasNoiseFloor) {
+    c.noiseFloorPvNm = summary.noiseFloorPeakToValley * kNanometresPerMm;
+    c.noiseFloorRmsNm = summary.noiseFloorRms * kNanometresPerMm;
+    c.noiseReachesRmsPercent = summary.noiseReachesRms * 100.0L;
+    c.withinNoiseFloor = WithinNoiseFloor(summary);
+  }
+  c.axial = summary.axial;
+  c.hasLateral = summary.hasLateral;
+  if (summary.hasLateral) c.lateral = summary.lateral;
   if (!summary.bandRadius.empty()) {
     for (const ProfilePoint& p : results.profile) {
       c.bandLowNm.push_back(BandAt(summary.bandRadius, summary.bandLow, p.r) * kNanometresPerMm);

@@ -5,6 +5,7 @@
 // evaluations, so the report, JSON, CSV and wavefront writers share one source.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -77,6 +78,19 @@ struct ConfidenceFigures {
   Interval pvNm, rmsNm, pvWaves, rmsWaves, strehl;
   std::vector<ExtReal> bandLowNm;   // 10 % bound of the deviation per profile point
   std::vector<ExtReal> bandHighNm;  // 90 % bound
+  // How the statement was made and what else its block says.
+  std::uint64_t seed = 0;
+  int trials = 0;
+  int failedTrials = 0;
+  ExtReal strehlAtLeast08Percent = 0.0L;  // of the trials that reduced
+  bool hasNoiseFloor = false;
+  ExtReal noiseFloorPvNm = 0.0L;     // medians over the noise floor's trials
+  ExtReal noiseFloorRmsNm = 0.0L;
+  ExtReal noiseReachesRmsPercent = 0.0L;  // its trials with an RMS at least the measured one
+  bool withinNoiseFloor = false;          // the measured error cannot be told from noise
+  ScatterFigures axial;
+  bool hasLateral = false;  // the caustic test's lateral readings were drawn too
+  ScatterFigures lateral;
 };
 
 // The figures of one reading set reduced alone.
@@ -202,8 +216,10 @@ ExtReal DeviationAt(const RunResults& results, ExtReal r);
 // and conic constant as they are; the curvature radius of the parabola twice
 // the focal length; P-V and RMS in nm of surface and in waves of wavefront;
 // the band in nm at each profile point of `results`, linear between the
-// statement's own grid points (its ends outside them). Sets
-// results.confidence.
+// statement's own grid points (its ends outside them); the seed, trials,
+// failed trials, the scatter of the readings, the probability of a Strehl
+// ratio of 0.8 or more and the noise floor (in nm and percent) as they are.
+// Sets results.confidence.
 void AttachConfidence(RunResults& results, const ConfidenceSummary& summary);
 
 // The reading sets of a sheet with two or more: their labels, each zone's

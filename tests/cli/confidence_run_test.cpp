@@ -3,7 +3,10 @@
 // usage errors, and a classic run that stays as it was without them.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -117,6 +120,85 @@ TEST(ConfidenceRunTest, ASheetOfSeveralSetsPrintsTheBlockTheSameForAnyThreads) {
       << all.out.substr(block);
   for (const char* threads : {"1", "2"}) {
     EXPECT_EQ(run({"--trials", "300", "--threads", threads}).out, all.out) << threads;
+  }
+}
+
+std::string Fixed(double value, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", decimals, value);
+  return text;
+}
+
+// The JSON of a run says what its block says: the same counts, scatter,
+// probability and noise floor, as the block rounds them.
+TEST(ConfidenceRunTest, TheJsonHoldsWhatTheBlockSays) {
+  struct Case {
+    const char* file;
+    std::vector<std::string> options;
+    const char* source;
+    int sets, zones, degreesOfFreedom;  // 0: a stated repeatability, null
+    bool relative, lateral;
+  };
+  const Case cases[] = {
+      {"foucault-8inch-passes.toml", {"--trials", "300"}, "sets", 3, 7, 12, true, false},
+      {"caustic-moving.txt",
+       {"--trials", "200", "--seed", "9", "--repeatability", "0.01"},
+       "repeatability",
+       1,
+       9,
+       0,
+       false,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ScratchDirectory dir;
+    std::vector<std::string> arguments = {"-b", "--json", "r.json"};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.push_back(std::string(ZONAL_SOURCE_DIR) + "/examples/" + c.file);
+    const ProgramRun run = RunProgram(ZonalBinary(), arguments, dir.path());
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    const nlohmann::json j = nlohmann::json::parse(dir.Read("r.json")).at("confidence");
+    const std::string heading = "How sure: " + std::to_string(j.at("trials").get<int>()) +
+                                " trials on the scatter of the readings (seed " +
+                                std::to_string(j.at("seed").get<std::uint64_t>()) + ", " +
+                                std::to_string(j.at("failed_trials").get<int>()) + " failed)\r\n";
+    EXPECT_NE(run.out.find(heading), std::string::npos) << heading << run.out;
+    EXPECT_EQ(j.at("trials"), std::stoi(c.options[1]));
+
+    const nlohmann::json& axial = j.at("axial_scatter");
+    EXPECT_EQ(axial.at("source"), c.source);
+    EXPECT_EQ(axial.at("sets"), c.sets);
+    EXPECT_EQ(axial.at("zones"), c.zones);
+    EXPECT_EQ(axial.at("relative"), c.relative);
+    if (c.degreesOfFreedom == 0) {
+      EXPECT_TRUE(axial.at("degrees_of_freedom").is_null());
+    } else {
+      EXPECT_EQ(axial.at("degrees_of_freedom"), c.degreesOfFreedom);
+    }
+    EXPECT_NE(run.out.find("Axial readings: sigma " +
+                           Fixed(axial.at("sigma_mm").get<double>(), 4) + " mm, "),
+              std::string::npos);
+    EXPECT_EQ(j.contains("lateral_scatter"), c.lateral);
+    if (c.lateral) {
+      EXPECT_NE(run.out.find("Lateral readings: sigma " +
+                             Fixed(j.at("lateral_scatter").at("sigma_mm").get<double>(), 4) +
+                             " mm, "),
+                std::string::npos);
+    }
+
+    EXPECT_NE(run.out.find("Probability of a Strehl ratio of 0.8 or more: " +
+                           Fixed(j.at("strehl_at_least_0_8_percent").get<double>(), 1) + " %\r\n"),
+              std::string::npos);
+    const nlohmann::json& floor = j.at("noise_floor");
+    EXPECT_NE(run.out.find("Noise floor: P-V " + Fixed(floor.at("pv_nm").get<double>(), 1) +
+                           " nm, RMS " + Fixed(floor.at("rms_nm").get<double>(), 1) + " nm "),
+              std::string::npos);
+    const std::string verdict = floor.at("within_noise").get<bool>() ? "Cannot be told from noise"
+                                                                     : "Stands out of the noise";
+    EXPECT_NE(run.out.find("\r\n" + verdict + ": a perfect mirror shows this RMS in " +
+                           Fixed(floor.at("rms_reached_percent").get<double>(), 1) + " % of trials"),
+              std::string::npos);
   }
 }
 

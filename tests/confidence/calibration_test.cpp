@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "confidence/monte_carlo.h"
@@ -73,8 +74,11 @@ ConfidenceSummary Summarise(const SimulatedSets& sim, std::uint64_t seed, int tr
   return *RunMonteCarlo(sim.measurement, scatter, nullptr, settings, Pool());
 }
 
-// Within three binomial standard deviations of n p.
-void ExpectCount(int count, int n, ExtReal p, const char* what) {
+// Within three binomial standard deviations of n p. The count is kept in the
+// test's record (--gtest_output=xml), where the figures the README quotes are
+// read off.
+void ExpectCount(int count, int n, ExtReal p, const std::string& what) {
+  ::testing::Test::RecordProperty(what, std::to_string(count) + " of " + std::to_string(n));
   const ExtReal expected = p * ExtReal(n);
   const ExtReal sd = std::sqrt(ExtReal(n) * p * (1.0L - p));
   EXPECT_LE(std::fabs(ExtReal(count) - expected), 3.0L * sd)
@@ -114,12 +118,52 @@ TEST(Calibration, IntervalsHoldTheTrueFiguresAsOftenAsTheirLevelSays) {
     conicWidth += summary.conicConstant.high80 - summary.conicConstant.low80;
   }
   for (int k = 0; k < 4; ++k) {
-    ExpectCount(inside80[k], kDataSets, 0.8L, kFigures[k].name);
-    ExpectCount(inside95[k], kDataSets, 0.95L, kFigures[k].name);
+    ExpectCount(inside80[k], kDataSets, 0.8L, std::string(kFigures[k].name) + " in 80 %");
+    ExpectCount(inside95[k], kDataSets, 0.95L, std::string(kFigures[k].name) + " in 95 %");
   }
   // The method's own error is small beside the intervals, so the truth of
   // the method is the mirror's truth too.
   EXPECT_LT(std::fabs(truth.conicConstant - -0.7L), 0.1L * conicWidth / kDataSets);
+}
+
+TEST(Calibration, AbsoluteCausticReadingsHoldTheTruthToo) {
+  // The caustic test: absolute axial readings without offsets (Z (S - 1)
+  // degrees of freedom) and lateral readings drawn from their own scatter,
+  // both with noise of 0.002 mm, 3 sets, which puts the noise floor near
+  // 3.5 nm RMS against the mirror's 26 nm; 200 data sets, 80 % intervals: 160
+  // expected, three binomial standard deviations 17. (Near the floor the P-V,
+  // which noise only raises, is the first to fall short: at 0.01 mm, a floor
+  // of 17 nm RMS, its intervals hold the truth in about 40 % of the sets.)
+  SimulationPlan plan = Plan(-0.7L, 3);
+  plan.kind = TestKind::caustic;
+  plan.zero = ReadingZero::absolute;
+  plan.offsetSpread = 0.0L;
+  plan.sigma = 0.002L;
+  const TrialFigures truth = Truth(plan);
+  constexpr int kSets = 200;
+  int inside[4] = {};
+  for (int d = 0; d < kSets; ++d) {
+    const SimulatedSets sim = SimulateSets(plan, 9000 + std::uint64_t(d));
+    const ReadingScatter axial = *EstimateScatter(sim.axial, std::nullopt);
+    const ReadingScatter lateral = *EstimateScatter(sim.lateral, std::nullopt);
+    ASSERT_EQ(axial.pooledDegreesOfFreedom, 14);
+    MonteCarloSettings settings;
+    settings.seed = 40 + std::uint64_t(d);
+    settings.trials = kTrials;
+    settings.noiseFloor = false;
+    const ConfidenceSummary summary =
+        *RunMonteCarlo(sim.measurement, axial, &lateral, settings, Pool());
+    ASSERT_TRUE(summary.hasLateral);
+    ASSERT_EQ(summary.failedTrials, 0);
+    for (int k = 0; k < 4; ++k) {
+      const FigureSpread& s = summary.*kFigures[k].spread;
+      const ExtReal t = truth.*kFigures[k].truth;
+      if (s.low80 <= t && t <= s.high80) ++inside[k];
+    }
+  }
+  for (int k = 0; k < 4; ++k) {
+    ExpectCount(inside[k], kSets, 0.8L, std::string("caustic ") + kFigures[k].name + " in 80 %");
+  }
 }
 
 TEST(Calibration, AZoneSigmaOfFewSetsErrsOnTheWideSide) {
@@ -138,6 +182,7 @@ TEST(Calibration, AZoneSigmaOfFewSetsErrsOnTheWideSide) {
     const FigureSpread& s = summary.conicConstant;
     if (s.low80 <= truth.conicConstant && truth.conicConstant <= s.high80) ++inside;
   }
+  RecordProperty("conic constant in 80 %", std::to_string(inside) + " of " + std::to_string(kSets));
   EXPECT_GE(ExtReal(inside), 0.8L * kSets - 3.0L * std::sqrt(kSets * 0.8L * 0.2L)) << inside;
 }
 

@@ -34,16 +34,39 @@ ConfidenceSummary Example() {
   return s;
 }
 
-TEST(ConfidenceBlock, FitsOneScreenWithTheTableAligned) {
+// The longest case: lateral readings too, both with zone sigmas, a warning;
+// in the second, every count and figure as long as it can be.
+ConfidenceSummary Longest(bool extreme) {
   ConfidenceSummary s = Example();
-  // The longest case: lateral readings too, both with zone sigmas, a warning.
   s.axial.perZone = true;
+  s.failedTrials = 100;
+  if (extreme) {
+    s.seed = 18446744073709551615u;
+    s.trials = 100000;
+    s.failedTrials = 99999;
+    s.axial = {false, true, 99999, 99999, 9999.9999L, 999999999, true, 9999.9999L, 9999.9999L,
+               99998};
+    s.peakToValley = Spread(0.0999999L, 0.0L, 0.0L);
+    s.rms = Spread(0.0999999L, 0.0L, 0.0L);
+    s.focalLength = Spread(99999.99L, 0.0L, 0.0L);
+    s.conicConstant = Spread(-999.999L, 0.0L, 0.0L);
+    s.noiseFloorPeakToValley = 0.0999999L;
+    s.noiseFloorRms = 0.0999999L;
+    s.noiseReachesRms = 1.0L;
+  }
   s.hasLateral = true;
   s.lateral = s.axial;
-  s.failedTrials = 100;
-  const std::vector<std::string> lines = ConfidenceBlockLines(s);
-  EXPECT_LE(lines.size(), 24u);
-  for (const std::string& line : lines) EXPECT_LE(line.size(), 79u) << line;
+  return s;
+}
+
+TEST(ConfidenceBlock, FitsOneScreenWithTheTableAligned) {
+  for (const bool extreme : {false, true}) {
+    SCOPED_TRACE(extreme ? "extreme" : "longest");
+    const std::vector<std::string> lines = ConfidenceBlockLines(Longest(extreme));
+    EXPECT_LE(lines.size(), 24u);
+    for (const std::string& line : lines) EXPECT_LE(line.size(), 79u) << line;
+  }
+  const std::vector<std::string> lines = ConfidenceBlockLines(Longest(false));
   std::size_t header = 0;
   while (header < lines.size() && lines[header].find("measured") == std::string::npos) ++header;
   ASSERT_LT(header + 8, lines.size());
@@ -83,9 +106,11 @@ TEST(ConfidenceBlock, ShowsEveryFigureWithItsUnit) {
   // 89.67 nm of surface is 2 x 89.67 / 550 = 0.326 waves of wavefront.
   EXPECT_NE(all.find("P-V wavefront, waves    0.326"), std::string::npos) << all;
   EXPECT_NE(all.find("Probability of a Strehl ratio of 0.8 or more: 1.3 %"), std::string::npos);
-  EXPECT_NE(all.find("P-V 9.2 nm, RMS 2.3 nm"), std::string::npos);
+  EXPECT_NE(all.find("Noise floor: P-V 9.2 nm, RMS 2.3 nm (this noise on a perfect parabola)\n"),
+            std::string::npos)
+      << all;
   EXPECT_NE(
-      all.find("Stands out of the noise: a perfect mirror shows this RMS in 0.0 % of trials."),
+      all.find("Stands out of the noise: a perfect mirror shows this RMS in 0.0 % of trials\n"),
       std::string::npos);
   EXPECT_EQ(all.find("Warning"), std::string::npos);
 }
@@ -98,14 +123,16 @@ TEST(ConfidenceBlock, SaysWhatTheCaseNeeds) {
   std::string all;
   for (const std::string& line : ConfidenceBlockLines(s)) all += line + "\n";
   EXPECT_NE(
-      all.find("Cannot be told from noise: a perfect mirror shows this RMS in 34.0 % of trials."),
+      all.find("Cannot be told from noise: a perfect mirror shows this RMS in 34.0 % of trials\n"),
       std::string::npos)
       << all;
   EXPECT_NE(all.find("Axial readings: sigma 0.0500 mm, the stated repeatability\n"
                      "  taken as known (normal deviates), for 1 set at 7 zones\n"),
             std::string::npos)
       << all;
-  EXPECT_NE(all.find("Warning: 1.1 % of the trials failed"), std::string::npos) << all;
+  EXPECT_NE(all.find("Warning: 1.1 % of the trials failed; the intervals describe the rest.\n"),
+            std::string::npos)
+      << all;
 
   s.failedTrials = 20;  // exactly 1 %: no warning
   all.clear();
@@ -116,7 +143,7 @@ TEST(ConfidenceBlock, SaysWhatTheCaseNeeds) {
   all.clear();
   for (const std::string& line : ConfidenceBlockLines(s)) all += line + "\n";
   EXPECT_NE(
-      all.find("each zone drawn with its own: 0.0310 .. 0.0520 mm, 4 degrees of freedom each"),
+      all.find("each zone with its own: 0.0310 .. 0.0520 mm, 4 degrees of freedom\n"),
       std::string::npos)
       << all;
 
@@ -124,6 +151,25 @@ TEST(ConfidenceBlock, SaysWhatTheCaseNeeds) {
   const std::vector<std::string> failed = ConfidenceBlockLines(s);
   ASSERT_EQ(failed.size(), 3u);
   EXPECT_EQ(failed[2], "Every trial failed to reduce: no confidence statement.");
+}
+
+TEST(ConfidenceBlock, ALongSeedMovesToALineOfItsOwn) {
+  ConfidenceSummary s = Example();
+  s.seed = 12345678901234567890u;
+  s.trials = 100000;
+  s.failedTrials = 250;
+  const std::vector<std::string> lines = ConfidenceBlockLines(s);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[1], "How sure: 100000 trials on the scatter of the readings");
+  EXPECT_EQ(lines[2], "  (seed 12345678901234567890, 250 failed)");
+  // 79 characters stay one line, 80 do not.
+  s.trials = 2000;
+  s.failedTrials = 0;
+  s.seed = 123456789;
+  EXPECT_EQ(ConfidenceBlockLines(s)[1],
+            "How sure: 2000 trials on the scatter of the readings (seed 123456789, 0 failed)");
+  s.seed = 1234567890;
+  EXPECT_EQ(ConfidenceBlockLines(s)[2], "  (seed 1234567890, 0 failed)");
 }
 
 }  // namespace

@@ -354,6 +354,15 @@ TEST(ExportFiles, WithAConfidenceStatement) {
     c.bandLowNm.push_back(p.deviationNm - 1.5L);
     c.bandHighNm.push_back(p.deviationNm + 1.0L);
   }
+  c.seed = 1;
+  c.trials = 2000;
+  c.failedTrials = 3;
+  c.strehlAtLeast08Percent = 100.0L;
+  c.axial = {false, true, 3, 4, 0.012L, 6, false, 0.012L, 0.012L, 6};
+  c.hasNoiseFloor = true;
+  c.noiseFloorPvNm = 2.5L;
+  c.noiseFloorRmsNm = 0.6L;
+  c.noiseReachesRmsPercent = 0.0L;
   r.confidence = c;
   const std::string base = std::string(dir) + "/foucault-8inch-confidence";
   std::ofstream(base + ".html", std::ios::binary) << ReportHtml(r);
@@ -381,9 +390,19 @@ TEST(AttachConfidence, ScalesTheFiguresAndPlacesTheBandOnTheProfile) {
   s.bandRadius = {0.0L, 2.0L, 3.0L};
   s.bandLow = {-0.000002L, -0.000004L, -0.000006L};
   s.bandHigh = {0.000001L, 0.000003L, 0.000005L};
+  s.strehlAtLeast08 = 0.25L;
+  s.hasNoiseFloor = true;
+  s.noiseFloorPeakToValley = 0.000012L;
+  s.noiseFloorRms = 0.000003L;
+  s.noiseReachesRms = 0.05L;  // the level at which it cannot be told from noise
   AttachConfidence(r, s);
   ASSERT_TRUE(r.confidence);
   const ConfidenceFigures& c = *r.confidence;
+  EXPECT_NEAR(double(c.strehlAtLeast08Percent), 25.0, 1e-12);
+  EXPECT_NEAR(double(c.noiseFloorPvNm), 12.0, 1e-9);
+  EXPECT_NEAR(double(c.noiseFloorRmsNm), 3.0, 1e-9);
+  EXPECT_NEAR(double(c.noiseReachesRmsPercent), 5.0, 1e-12);
+  EXPECT_TRUE(c.withinNoiseFloor);
   EXPECT_EQ(c.focalLength.median, 1000.5L);
   EXPECT_EQ(c.focalLength.p2_5, 998.0L);
   EXPECT_EQ(c.curvatureRadius.p97_5, 2004.0L);
