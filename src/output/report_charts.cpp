@@ -171,7 +171,9 @@ Chart ReadingChart(const RunResults& results) {
 Chart AberrationChart(const RunResults& results) {
   Chart chart;
   chart.id = "chart-aberration";
-  chart.title = "Transverse aberration over the Airy radius, λf/ρ";
+  chart.title = results.againstTarget
+                    ? "Transverse aberration over the Airy radius against the target, λf/ρ"
+                    : "Transverse aberration over the Airy radius, λf/ρ";
   chart.x = RadiusAxis(results);
   AddZoneSpans(chart, results);
   ChartSeries curve{ChartSeries::Kind::line, "from the 1 mm profile", kMirrorColour, {}, {}};

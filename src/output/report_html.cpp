@@ -42,6 +42,8 @@ figcaption { font-size: 0.8em; color: #444; }
   table { font-size: 8pt; }
   h2 { break-after: avoid; page-break-after: avoid; }
   .zones { break-before: page; page-break-before: always; }
+  /* The target's table takes the room of a fifth of the charts on the first page. */
+  #target ~ .charts { width: 80%; margin: 0 auto; }
   .screen { display: none; }
 }
 )";
@@ -191,8 +193,11 @@ std::string TargetTable(const RunResults& r) {
     if (!highest.empty()) highest += ", ";
     highest += Fixed(t.zones[j].radius, 1) + " mm (+" + Fixed(t.zones[j].heightNm, 1) + " nm)";
   }
-  row("Where to polish (highest zones)", "",
-      highest.empty() ? "no zone stands above the target" : highest, "", true);
+  // The zones run across the last two columns, which would be as wide as
+  // three zones otherwise and push the table past the page.
+  html += "<tr>" + Cell("Where to polish (highest zones)", "name") + Cell("") +
+          "<td class=\"name\" colspan=\"2\">" +
+          XmlEscape(highest.empty() ? "no zone stands above the target" : highest) + "</td></tr>";
   html += "</tbody></table>";
   html +=
       "<p class=\"note screen\">The charts and the zone table below show the mirror against the "

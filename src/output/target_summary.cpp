@@ -98,21 +98,31 @@ std::vector<std::string> TargetSummaryLines(const TargetEvaluation& target,
 }
 
 std::string TargetFailureLine(const TargetEvaluation& target, const TargetCorrection& correction) {
-  const ConicFitStatus status = target.fit.status != ConicFitStatus::converged
-                                    ? target.fit.status
-                                    : correction.bestFit.status;
   const std::string name = "Target conic K = " + FormatReal(target.conicConstant, 0, 4);
-  switch (status) {
+  if (target.fit.status != ConicFitStatus::converged) {
+    switch (target.fit.status) {
+      case ConicFitStatus::leavesConic:
+        return name + " does not reach the edge of the mirror: no such surface fits.";
+      case ConicFitStatus::singular:
+        return name + ": the fit's normal equations are singular.";
+      case ConicFitStatus::converged:
+      case ConicFitStatus::notConverged:
+        break;
+    }
+    return name + ": the fit of its vertex radius did not converge.";
+  }
+  // The target fitted, the mirror's own conic (the correction) did not.
+  switch (correction.bestFit.status) {
     case ConicFitStatus::converged:
       return "";
     case ConicFitStatus::leavesConic:
-      return name + " does not reach the edge of the mirror: no such surface fits.";
+      return name + ": the mirror's own conic leaves the edge of the mirror: no correction.";
     case ConicFitStatus::singular:
-      return name + ": the fit's normal equations are singular.";
+      return name + ": the normal equations of the mirror's own conic are singular.";
     case ConicFitStatus::notConverged:
       break;
   }
-  return name + ": the fit of its vertex radius did not converge.";
+  return name + ": the fit of the mirror's own conic constant did not converge.";
 }
 
 std::string TargetFaultLine(ExtReal conicConstant, const std::string& fault) {

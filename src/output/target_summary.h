@@ -26,7 +26,9 @@ std::vector<std::string> TargetSummaryLines(const TargetEvaluation& target,
                                             const TargetCorrection& correction);
 
 // The one-line message for a target that could not be fitted, naming the
-// constant and the reason; empty when both fits converged.
+// constant and the fit that failed (the target's own, or the mirror's conic
+// with its constant free, which gives the correction) and why; empty when
+// both fits converged.
 std::string TargetFailureLine(const TargetEvaluation& target, const TargetCorrection& correction);
 
 // The one-line message for a target whose computation stopped on a fault:

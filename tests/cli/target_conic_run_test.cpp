@@ -4,6 +4,7 @@
 // summary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -35,13 +36,39 @@ Outputs RunZonal(const std::vector<std::string>& arguments, const std::filesyste
   return outputs;
 }
 
+// Every bundled example: the classic measurement files and the sheets.
 std::vector<std::filesystem::path> ExampleFiles() {
   std::vector<std::filesystem::path> files;
   for (const auto& entry :
        std::filesystem::directory_iterator(std::filesystem::path(ZONAL_SOURCE_DIR) / "examples")) {
-    if (entry.path().extension() == ".txt") files.push_back(entry.path());
+    const std::string extension = entry.path().extension().string();
+    if (extension == ".txt" || extension == ".toml") files.push_back(entry.path());
   }
+  std::sort(files.begin(), files.end());
   return files;
+}
+
+// A run in batch mode writing every export, at a fixed run time so that two
+// runs can be compared byte for byte.
+struct ExportOutputs {
+  ProgramRun run;
+  std::vector<std::string> files;  // the bytes of each of kExportFiles, in its order
+};
+
+const char* const kExportFiles[] = {"r.html", "r.json",     "r.csv",
+                                    "r.wft",  "MIRROR.GGP", "MIRROR.PNG"};
+
+ExportOutputs RunWithExports(const std::vector<std::string>& arguments,
+                             const std::filesystem::path& file) {
+  ScratchDirectory dir;
+  std::vector<std::string> all = {"--batch", "--report", "r.html", "--json", "r.json",
+                                  "--csv",   "r.csv",    "--wft",  "r.wft"};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  all.push_back(file.string());
+  ExportOutputs outputs;
+  outputs.run = RunProgram(ZonalBinary(), all, dir.path(), "", {"SOURCE_DATE_EPOCH=946684800"});
+  for (const char* name : kExportFiles) outputs.files.push_back(dir.Read(name));
+  return outputs;
 }
 
 TEST(TargetConicRun, TheParaboloidsConstantChangesNoByteOfAnyExample) {
@@ -58,6 +85,16 @@ TEST(TargetConicRun, TheParaboloidsConstantChangesNoByteOfAnyExample) {
       EXPECT_EQ(target.run.exitStatus, plain.run.exitStatus) << k0;
       EXPECT_EQ(target.plotFile, plain.plotFile) << k0;
       EXPECT_EQ(target.picture, plain.picture) << k0;
+    }
+    const ExportOutputs exports = RunWithExports({}, file);
+    ASSERT_EQ(exports.run.exitStatus, 0) << exports.run.err;
+    const ExportOutputs target = RunWithExports({"--target-conic", "-1"}, file);
+    EXPECT_EQ(target.run.out, exports.run.out);
+    EXPECT_EQ(target.run.err, exports.run.err);
+    EXPECT_EQ(target.run.exitStatus, exports.run.exitStatus);
+    for (std::size_t i = 0; i < exports.files.size(); ++i) {
+      EXPECT_FALSE(exports.files[i].empty()) << kExportFiles[i];
+      EXPECT_EQ(target.files[i], exports.files[i]) << kExportFiles[i];
     }
   }
 }

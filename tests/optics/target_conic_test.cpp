@@ -7,17 +7,18 @@
 // mirror's exact height, delta (ProfileError): the readings are joined by
 // straight lines between zones, which bends the profile of a 200 mm f/5 mirror
 // read at 9 knife-edge zones by 2.8 nm (K = -0.6) to 14 nm (K = -3), and by
-// hundredths of a nanometre in the caustic tests. The target's own readings,
-// reduced in the same way, carry the same error, which the evaluation takes
-// out. For a mirror that is its target what is left is rounding and the fit's
-// tolerances: below 1e-7 nm measured, kLeftAfterCancelling stated. Where the
-// mirror differs from the target by a conic or a ring, the two errors differ
-// by up to delta; the target fit responds to a height error eps by at most
-// 3.2 eps (the L1 norm of the area-weighted fit by 1 and r^2, the best-fit
-// parabola's), so the residual moves by at most (1 + 3.2) delta and the P-V by
-// twice that. The conic constant of the free fit moves by at most
-// 13.1 eps 8 R^3 / a^4 (the conic fit's L1 norm for the r^4 term), plus the
-// bias of Simpson's rule on the grid, a few 1e-4.
+// at most 0.4 nm in the caustic tests (fixed poor man's, K = -3). The
+// target's own readings, reduced in the same way, carry the same error, which
+// the evaluation takes out. For a mirror that is its target what is left is
+// rounding and the fit's tolerances: below 1e-7 nm measured,
+// kLeftAfterCancelling stated. Where the mirror differs from the target by a
+// conic or a ring, the two errors differ by up to delta; the target fit
+// responds to a height error eps by at most 3.2 eps (the L1 norm of the
+// area-weighted fit by 1 and r^2, the best-fit parabola's), so the residual
+// moves by at most (1 + 3.2) delta and the P-V by twice that. The conic
+// constant of the free fit moves by at most 13.1 eps 8 R^3 / a^4 (the conic
+// fit's L1 norm for the r^4 term), plus the bias of Simpson's rule on the
+// grid, a few 1e-4.
 #include "optics/target_conic.h"
 
 #include <gtest/gtest.h>

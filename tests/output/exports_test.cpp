@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "numerics/bessel.h"
+#include "optics/conic_profile_fit.h"
 #include "output/csv_export.h"
 #include "output/json_export.h"
 #include "output/report_html.h"
@@ -477,6 +478,59 @@ TEST_F(TargetExports, TheViewMeasuresTheReadingsAgainstTheTargets) {
   EXPECT_EQ(onGrid, int(view.zones.size()));
 }
 
+// Against the target the transverse aberration is that of the ring alone: 2 f
+// times the slope of the mirror less the target conic's, over rho. Against the
+// parabola the hyperboloid's own slope error dominates, so the view must not
+// carry the run's values over.
+TEST_F(TargetExports, TheTransverseAberrationIsTakenAgainstTheTarget) {
+  const RunResults r = Results();
+  ASSERT_TRUE(r.target);
+  const RunResults view = TargetView(r);
+  // The hyperboloid example: 300 mm f/4, K = -1.2, a 30 nm ring 20 mm wide at 90 mm.
+  MirrorShape mirror;
+  mirror.outerRadius = 150.0L;
+  mirror.vertexRadius = 2400.0L;
+  mirror.conicConstant = -1.2L;
+  mirror.ringHeight = 0.00003L;
+  mirror.ringRadius = 90.0L;
+  mirror.ringWidth = 20.0L;
+  ConicProfile target;
+  target.vertexRadius = r.target->vertexRadius;
+  target.conicConstant = r.target->conicConstant;
+  const ExtReal toFocalPlane = 2.0L * view.figures.focalLength / view.figures.airyRadiusMm;
+  const auto exact = [&](ExtReal y) {
+    return toFocalPlane * (SurfaceSlope(mirror, y) - ConicAt(target, y).slope);
+  };
+  ExtReal largest = 0.0L;
+  for (const ZoneResult& z : view.zones) largest = std::max(largest, std::fabs(exact(z.radius)));
+  ASSERT_GT(largest, 0.5L) << "the ring shows no aberration: the test would prove nothing";
+  // As for the classic examples: first order in the zone's angle (y/R below
+  // 0.06) and in the slope error, a few per cent of the largest value (0.03 of
+  // 0.94 here).
+  const ExtReal tolerance = 0.08L * largest;
+  ExtReal parabolaOff = 0.0L;
+  for (std::size_t j = 0; j < view.zones.size(); ++j) {
+    const ZoneResult& z = view.zones[j];
+    EXPECT_NEAR(double(z.lambdaFOverRho), double(exact(z.radius)), double(tolerance))
+        << "zone at " << double(z.radius) << " mm";
+    parabolaOff = std::max(parabolaOff, std::fabs(r.zones[j].lambdaFOverRho - exact(z.radius)));
+  }
+  // The run's own values, against the parabola, are several Airy radii off.
+  EXPECT_GT(parabolaOff, 10.0L * tolerance);
+  // Between zones the readings do not resolve the ring's slope (its peak lies
+  // between the zones at 83 and 97 mm), but the curve stays within the ring's
+  // own aberration, which the hyperboloid's against the parabola exceeds.
+  ExtReal ringPeak = 0.0L;
+  for (const ProfilePoint& p : view.profile) ringPeak = std::max(ringPeak, std::fabs(exact(p.r)));
+  for (const ProfilePoint& p : view.profile) {
+    if (p.r < view.zones.front().radius || p.r > view.zones.back().radius) continue;
+    EXPECT_LE(std::fabs(double(p.lambdaFOverRho)), double(ringPeak + tolerance))
+        << "profile at " << double(p.r) << " mm";
+  }
+  EXPECT_NE(ReportHtml(r).find("Transverse aberration over the Airy radius against the target"),
+            std::string::npos);
+}
+
 TEST_F(TargetExports, TheReportShowsTheTargetAndItsChartsOnlyWithATarget) {
   const std::string withTarget = ReportHtml(Results());
   EXPECT_NE(withTarget.find("<table id=\"target\">"), std::string::npos);
@@ -484,6 +538,10 @@ TEST_F(TargetExports, TheReportShowsTheTargetAndItsChartsOnlyWithATarget) {
   EXPECT_NE(withTarget.find("<th>target's (mm)</th>"), std::string::npos);
   EXPECT_NE(withTarget.find("on target (±"), std::string::npos);
   EXPECT_EQ(withTarget.find("Deviation from the best-fit parabola"), std::string::npos);
+  // The zones to polish, highest first, across the last two columns.
+  EXPECT_NE(withTarget.find("<td class=\"name\" colspan=\"2\">97.0 mm (+15.8 nm), 83.0 mm "
+                            "(+13.8 nm), 110.0 mm (+3.9 nm)</td>"),
+            std::string::npos);
   const std::string without =
       ReportHtml(ResultsOfMeasurementFile(ExamplePath("foucault-hyperboloid")));
   EXPECT_EQ(without.find("id=\"target\""), std::string::npos);

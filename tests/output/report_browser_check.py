@@ -205,6 +205,15 @@ def main():
                 "Runtime.evaluate", {"expression": "document.documentElement.scrollHeight",
                                      "returnByValue": True}, session=session)["result"]["value"]
             browser.call("Emulation.setDeviceMetricsOverride", metrics, session=session)
+            # Nothing runs off the side of the page at that width.
+            overflow = browser.call(
+                "Runtime.evaluate",
+                {"expression": "document.documentElement.scrollWidth - "
+                               "document.documentElement.clientWidth",
+                 "returnByValue": True}, session=session)["result"]["value"]
+            if overflow > 0:
+                failures.append(f"the page runs {overflow} px past the side of a "
+                                f"{metrics['width']} px window")
             shot = browser.call("Page.captureScreenshot", {"format": "png"}, session=session)
             pathlib.Path(args.screenshot).write_bytes(base64.b64decode(shot["data"]))
             # Late events (a resource that fails after the load event) arrive

@@ -99,21 +99,37 @@ TEST_F(TargetSummary, ARingZoneIsNamedWherePolishingShouldGo) {
   EXPECT_EQ(lines[10].substr(0, 57), "Highest against the target (polish there): 55.0 mm (+21.3");
 }
 
-TEST(TargetFailure, NamesTheConstantAndTheReason) {
-  TargetEvaluation target;
-  target.conicConstant = 10.0L;
-  target.fit.status = ConicFitStatus::leavesConic;
-  EXPECT_EQ(TargetFailureLine(target, TargetCorrection{}),
-            "Target conic K = 10.0000 does not reach the edge of the mirror: no such surface "
-            "fits.");
-  target.fit.status = ConicFitStatus::notConverged;
-  EXPECT_EQ(TargetFailureLine(target, TargetCorrection{}),
-            "Target conic K = 10.0000: the fit of its vertex radius did not converge.");
-  target.fit.status = ConicFitStatus::converged;
-  TargetCorrection correction;
-  correction.bestFit.status = ConicFitStatus::singular;
-  EXPECT_EQ(TargetFailureLine(target, correction),
-            "Target conic K = 10.0000: the fit's normal equations are singular.");
+TEST(TargetFailure, NamesTheConstantTheFitThatFailedAndTheReason) {
+  struct Row {
+    ConicFitStatus target;
+    ConicFitStatus mirror;  // the mirror's own conic, fitted only after the target
+    const char* line;
+  };
+  const Row rows[] = {
+      {ConicFitStatus::leavesConic, ConicFitStatus::notConverged,
+       "Target conic K = 10.0000 does not reach the edge of the mirror: no such surface fits."},
+      {ConicFitStatus::notConverged, ConicFitStatus::notConverged,
+       "Target conic K = 10.0000: the fit of its vertex radius did not converge."},
+      {ConicFitStatus::singular, ConicFitStatus::notConverged,
+       "Target conic K = 10.0000: the fit's normal equations are singular."},
+      {ConicFitStatus::converged, ConicFitStatus::notConverged,
+       "Target conic K = 10.0000: the fit of the mirror's own conic constant did not converge."},
+      {ConicFitStatus::converged, ConicFitStatus::leavesConic,
+       "Target conic K = 10.0000: the mirror's own conic leaves the edge of the mirror: no "
+       "correction."},
+      {ConicFitStatus::converged, ConicFitStatus::singular,
+       "Target conic K = 10.0000: the normal equations of the mirror's own conic are singular."},
+      {ConicFitStatus::converged, ConicFitStatus::converged, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    TargetEvaluation target;
+    target.conicConstant = 10.0L;
+    target.fit.status = row.target;
+    TargetCorrection correction;
+    correction.bestFit.status = row.mirror;
+    EXPECT_EQ(TargetFailureLine(target, correction), row.line);
+  }
   EXPECT_EQ(TargetFaultLine(-2.5L, "floating-point overflow"),
             "Target conic K = -2.5000: no figures (floating-point overflow).");
 }
