@@ -486,14 +486,7 @@ TEST_F(TargetExports, TheTransverseAberrationIsTakenAgainstTheTarget) {
   const RunResults r = Results();
   ASSERT_TRUE(r.target);
   const RunResults view = TargetView(r);
-  // The hyperboloid example: 300 mm f/4, K = -1.2, a 30 nm ring 20 mm wide at 90 mm.
-  MirrorShape mirror;
-  mirror.outerRadius = 150.0L;
-  mirror.vertexRadius = 2400.0L;
-  mirror.conicConstant = -1.2L;
-  mirror.ringHeight = 0.00003L;
-  mirror.ringRadius = 90.0L;
-  mirror.ringWidth = 20.0L;
+  const MirrorShape mirror = HyperboloidExampleMirror();
   ConicProfile target;
   target.vertexRadius = r.target->vertexRadius;
   target.conicConstant = r.target->conicConstant;

@@ -261,3 +261,14 @@ ReductionState ExactMeasurement(const MirrorShape& mirror, TestKind kind, ExtRea
   }
   return state;
 }
+
+MirrorShape HyperboloidExampleMirror() {
+  MirrorShape m;
+  m.outerRadius = 150.0L;
+  m.vertexRadius = 2400.0L;
+  m.conicConstant = -1.2L;
+  m.ringHeight = 0.00003L;
+  m.ringRadius = 90.0L;
+  m.ringWidth = 20.0L;
+  return m;
+}

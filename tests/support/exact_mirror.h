@@ -32,6 +32,12 @@ struct MirrorShape {
   ExtReal ringWidth = 1.0L;      // w > 0 (read only when ringHeight is not 0)
 };
 
+// The mirror of examples/foucault-hyperboloid.txt: a 300 mm f/4 hyperboloid of
+// K = -1.2, as the primary of a fast corrected Newtonian is figured, with a 30 nm
+// raised zone 20 mm wide at 90 mm. Read against its target conic it shows the
+// zone alone.
+MirrorShape HyperboloidExampleMirror();
+
 // A point or a direction in the meridional plane, in (r, z).
 struct PlanePoint {
   ExtReal r = 0.0L;

@@ -179,20 +179,6 @@ std::vector<SheetExample> SheetExamples() {
   return examples;
 }
 
-// A 300 mm f/4 hyperboloid of K = -1.2, as the primary of a fast corrected
-// Newtonian is figured, with a 30 nm raised zone 20 mm wide at 90 mm: read
-// against its target conic it shows the zone alone.
-MirrorShape HyperboloidMirror() {
-  MirrorShape m;
-  m.outerRadius = 150.0L;
-  m.vertexRadius = 2400.0L;
-  m.conicConstant = -1.2L;
-  m.ringHeight = 0.00003L;
-  m.ringRadius = 90.0L;
-  m.ringWidth = 20.0L;
-  return m;
-}
-
 const std::vector<ExtReal> kHyperboloidZones = {15.0L, 35.0L,  52.0L,  68.0L, 83.0L,
                                                 97.0L, 110.0L, 123.0L, 138.0L};
 
@@ -241,7 +227,7 @@ int main(int argc, char** argv) {
     if (!emit(e.fileName, ExactSheetText(e.sheet))) return 1;
   }
   const std::string hyperboloid = MeasurementFileText(
-      HyperboloidMirror(), TestKind::foucault, 0.0L,
+      HyperboloidExampleMirror(), TestKind::foucault, 0.0L,
       "300 mm f/4 hyperboloid K = -1.2, 30 nm zone at 90 mm: Foucault, moving source",
       kHyperboloidZones);
   if (!emit("foucault-hyperboloid.txt", hyperboloid)) return 1;
