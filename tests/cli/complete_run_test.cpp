@@ -8,6 +8,7 @@
 
 #include "support/exact_mirror.h"
 #include "support/run_program.h"
+#include "support/sanitizer_build.h"
 
 namespace {
 
@@ -190,18 +191,6 @@ TEST(PerfectMirrorRunTest, AnExactParaboloidShowsNoErrorAndAPerfectPattern) {
   EXPECT_EQ(Fields(plot.farField[1])[0], " 0.036");
   EXPECT_EQ(Fields(plot.farField[98])[0], " 3.539");
 }
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitizerBuild = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSanitizerBuild = true;
-#else
-constexpr bool kSanitizerBuild = false;
-#endif
-#else
-constexpr bool kSanitizerBuild = false;
-#endif
 
 TEST(CompleteRunThreads, AnAddressSpaceWithNoRoomForThreadsGivesTheSameRun) {
   // The far field's workers need a stack each (8 MB as a rule). Under 8 MB of

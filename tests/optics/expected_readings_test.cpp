@@ -14,23 +14,12 @@ namespace {
 // derivatives and the Coddington focus differ by rounding only.
 constexpr ExtReal kReadingRounding = 1.0e-9L;  // mm
 
-struct TestMode {
-  const char* name;
-  TestKind kind;
-  ExtReal sourceDistance;  // 0: moving source
-};
-constexpr TestMode kTests[] = {{"moving Foucault", TestKind::foucault, 0.0L},
-                               {"fixed Foucault", TestKind::foucault, 2000.0L},
-                               {"moving caustic", TestKind::caustic, 0.0L},
-                               {"fixed caustic", TestKind::caustic, 2100.0L},
-                               {"moving poor man's", TestKind::poorMan, 0.0L},
-                               {"fixed poor man's", TestKind::poorMan, 1900.0L}};
 constexpr ExtReal kConics[] = {0.0L, -0.6L, -1.0L, -1.2L, -3.0L, 0.5L};
 
 TEST(ExpectedReadings, AreTheExactReadingsOfTheConicInEveryTestAndSourceMode) {
   for (ExtReal b : {0.0L, 25.0L}) {
     for (ExtReal k : kConics) {
-      for (const TestMode& test : kTests) {
+      for (const optics_test::TestMode& test : optics_test::kTestModes) {
         SCOPED_TRACE(testing::Message()
                      << test.name << ", K = " << double(k) << ", hole radius " << double(b));
         MirrorShape mirror;

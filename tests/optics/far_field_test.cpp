@@ -22,6 +22,7 @@
 #include "optics/strehl_ratio.h"
 #include "optics_test_states.h"
 #include "platform/worker_pool.h"
+#include "support/sanitizer_build.h"
 
 namespace {
 
@@ -412,18 +413,6 @@ unsigned long long DefaultThreadStack() {
   }
   return size;
 }
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kSanitizerBuild = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kSanitizerBuild = true;
-#else
-constexpr bool kSanitizerBuild = false;
-#endif
-#else
-constexpr bool kSanitizerBuild = false;
-#endif
 
 using FarFieldThreadsDeathTest = FarFieldThreads;
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "model/reduction_state.h"
+#include "model/test_kind.h"
 #include "numerics/ext_real.h"
 #include "optics/row_sinks.h"
 #include "optics/surface_row.h"
@@ -130,6 +131,20 @@ class RecordingFarFieldSink : public FarFieldSink {
   std::vector<FarFieldEvent> events;
   std::vector<FarFieldEvent> rows;
 };
+
+// Every test kind, with a moving source and with a fixed one: the six ways a
+// mirror can be read, for the tests that check a result in each of them.
+struct TestMode {
+  const char* name;
+  TestKind kind;
+  ExtReal sourceDistance;  // 0: moving source
+};
+inline constexpr TestMode kTestModes[] = {{"moving Foucault", TestKind::foucault, 0.0L},
+                                          {"fixed Foucault", TestKind::foucault, 2000.0L},
+                                          {"moving caustic", TestKind::caustic, 0.0L},
+                                          {"fixed caustic", TestKind::caustic, 2100.0L},
+                                          {"moving poor man's", TestKind::poorMan, 0.0L},
+                                          {"fixed poor man's", TestKind::poorMan, 1900.0L}};
 
 }  // namespace optics_test
 

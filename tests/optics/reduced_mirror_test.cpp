@@ -41,19 +41,7 @@ constexpr ExtReal kHeightTolerance = 5e-6L;  // mm, 5 nm
 constexpr ExtReal kStrehlTolerance =
     (kPhasePerMm * kHeightTolerance) * (kPhasePerMm * kHeightTolerance);
 
-struct TestMode {
-  const char* name;
-  TestKind kind;
-  ExtReal sourceDistance;  // 0: moving source
-};
-constexpr TestMode kTests[] = {{"moving Foucault", TestKind::foucault, 0.0L},
-                               {"fixed Foucault", TestKind::foucault, 2000.0L},
-                               {"moving caustic", TestKind::caustic, 0.0L},
-                               {"fixed caustic", TestKind::caustic, 2100.0L},
-                               {"moving poor man's", TestKind::poorMan, 0.0L},
-                               {"fixed poor man's", TestKind::poorMan, 1900.0L}};
-
-ReductionState ReduceParaboloid(const MirrorShape& mirror, const TestMode& test,
+ReductionState ReduceParaboloid(const MirrorShape& mirror, const optics_test::TestMode& test,
                                 const std::vector<ExtReal>& zones) {
   ReductionState state = ExactMeasurement(mirror, test.kind, test.sourceDistance, zones);
   ReduceMeasurement(state);
@@ -72,7 +60,7 @@ TEST(ReducedMirror, ParabolaReadingsOfAReducedParaboloidAreItsExactReadings) {
         b > 0.0L
             ? std::vector<ExtReal>{30.0L, 40.0L, 50.0L, 60.0L, 68.0L, 76.0L, 84.0L, 91.0L, 97.0L}
             : std::vector<ExtReal>{10.0L, 22.0L, 34.0L, 46.0L, 58.0L, 70.0L, 82.0L, 94.0L};
-    for (const TestMode& test : kTests) {
+    for (const optics_test::TestMode& test : optics_test::kTestModes) {
       SCOPED_TRACE(testing::Message() << test.name << ", hole radius " << double(b));
       ReductionState state = ReduceParaboloid(mirror, test, zones);
       std::feclearexcept(FE_ALL_EXCEPT);

@@ -55,18 +55,6 @@ constexpr ExtReal kConicLeftAfterCancelling = 1.0e-6L;
 
 const std::vector<ExtReal> kZones = {8.0L, 20.0L, 32.0L, 44.0L, 55.0L, 65.0L, 75.0L, 84.0L, 93.0L};
 
-struct TestMode {
-  const char* name;
-  TestKind kind;
-  ExtReal sourceDistance;  // 0: moving source
-};
-constexpr TestMode kTests[] = {{"moving Foucault", TestKind::foucault, 0.0L},
-                               {"fixed Foucault", TestKind::foucault, 2000.0L},
-                               {"moving caustic", TestKind::caustic, 0.0L},
-                               {"fixed caustic", TestKind::caustic, 2100.0L},
-                               {"moving poor man's", TestKind::poorMan, 0.0L},
-                               {"fixed poor man's", TestKind::poorMan, 1900.0L}};
-
 MirrorShape Mirror(ExtReal k) {
   MirrorShape mirror;
   mirror.outerRadius = kOuterRadius;
@@ -88,7 +76,7 @@ class TargetConic : public ::testing::Test {
 
 TEST_F(TargetConic, AnExactConicAgainstItsOwnConstantIsOnTargetToTheMethodsError) {
   for (ExtReal k : {0.0L, -0.6L, -1.0L, -1.2L, -3.0L}) {
-    for (const TestMode& test : kTests) {
+    for (const optics_test::TestMode& test : optics_test::kTestModes) {
       SCOPED_TRACE(testing::Message() << test.name << ", K = " << double(k));
       const MirrorShape mirror = Mirror(k);
       const ReductionState state =
@@ -275,7 +263,7 @@ TEST_F(TargetConic, ARingZoneOnAnExactHyperboloidIsFoundWhereItWasPut) {
   mirror.ringRadius = 55.0L;
   mirror.ringWidth = 12.0L;
   const ExtReal expected = RingLeftByTheFit(mirror, 55.0L);
-  for (const TestMode& test : kTests) {
+  for (const optics_test::TestMode& test : optics_test::kTestModes) {
     SCOPED_TRACE(test.name);
     const ReductionState state =
         ReduceExactReadings(mirror, test.kind, test.sourceDistance, kZones);

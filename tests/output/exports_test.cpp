@@ -268,21 +268,9 @@ class RingMirror : public testing::TestWithParam<RingExample> {
   static void SetUpTestSuite() { ASSERT_TRUE(BuildBesselTables()); }
 };
 
-MirrorShape ExampleMirror(bool withHole) {
-  MirrorShape m;
-  m.outerRadius = 100.0L;
-  m.innerRadius = withHole ? 25.0L : 0.0L;
-  m.vertexRadius = 2000.0L;
-  m.conicConstant = -1.0L;
-  m.ringHeight = 0.00003L;
-  m.ringRadius = 60.0L;
-  m.ringWidth = 20.0L;
-  return m;
-}
-
 TEST_P(RingMirror, ZoneAberrationIsTwiceTheFocalLengthTimesTheSlopeError) {
   const RunResults r = ResultsOfMeasurementFile(ExamplePath(GetParam().name));
-  const MirrorShape mirror = ExampleMirror(GetParam().withHole);
+  const MirrorShape mirror = RingedParaboloidExampleMirror(GetParam().withHole);
   const ExtReal c2 = 0.5L / r.figures.curvatureRadius;
   const ExtReal rho = r.figures.airyRadiusMm;
   ExtReal largest = 0.0L;

@@ -262,6 +262,18 @@ ReductionState ExactMeasurement(const MirrorShape& mirror, TestKind kind, ExtRea
   return state;
 }
 
+MirrorShape RingedParaboloidExampleMirror(bool withHole) {
+  MirrorShape m;
+  m.outerRadius = 100.0L;
+  m.innerRadius = withHole ? 25.0L : 0.0L;
+  m.vertexRadius = 2000.0L;
+  m.conicConstant = -1.0L;
+  m.ringHeight = 0.00003L;
+  m.ringRadius = 60.0L;
+  m.ringWidth = 20.0L;
+  return m;
+}
+
 MirrorShape HyperboloidExampleMirror() {
   MirrorShape m;
   m.outerRadius = 150.0L;

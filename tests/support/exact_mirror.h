@@ -32,6 +32,10 @@ struct MirrorShape {
   ExtReal ringWidth = 1.0L;      // w > 0 (read only when ringHeight is not 0)
 };
 
+// The mirror of the bundled 200 mm examples: a 200 mm f/5 paraboloid with a
+// 30 nm raised zone 20 mm wide at 60 mm, with or without a 50 mm hole.
+MirrorShape RingedParaboloidExampleMirror(bool withHole);
+
 // The mirror of examples/foucault-hyperboloid.txt: a 300 mm f/4 hyperboloid of
 // K = -1.2, as the primary of a fast corrected Newtonian is figured, with a 30 nm
 // raised zone 20 mm wide at 90 mm. Read against its target conic it shows the

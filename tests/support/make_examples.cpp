@@ -47,18 +47,6 @@ const Example kExamples[] = {
      TestKind::poorMan, 0.0L, true},
 };
 
-MirrorShape ExampleMirror(bool withHole) {
-  MirrorShape m;
-  m.outerRadius = 100.0L;
-  m.innerRadius = withHole ? 25.0L : 0.0L;
-  m.vertexRadius = 2000.0L;
-  m.conicConstant = -1.0L;
-  m.ringHeight = 0.00003L;
-  m.ringRadius = 60.0L;
-  m.ringWidth = 20.0L;
-  return m;
-}
-
 // Zones about 10 mm apart, as a Couder mask would give, from near the centre
 // (or the hole) to a few millimetres inside the edge.
 std::vector<ExtReal> ExampleZones(bool withHole) {
@@ -74,7 +62,7 @@ struct SheetExample {
   ExactSheet sheet;
 };
 
-ExactSet OneSet(bool withHole) { return {"", ExampleMirror(withHole), 0.0L, {}}; }
+ExactSet OneSet(bool withHole) { return {"", RingedParaboloidExampleMirror(withHole), 0.0L, {}}; }
 
 ExactSheet F5Sheet(const char* title, TestKind kind) {
   ExactSheet sheet;
@@ -155,7 +143,7 @@ std::vector<SheetExample> SheetExamples() {
   causticFixed.sourceDistance = kFixedSource;
   causticFixed.roc = 2000.0L;
   causticFixed.relative = true;
-  causticFixed.sets = {{"", ExampleMirror(false), 1990.0L, {}}};
+  causticFixed.sets = {{"", RingedParaboloidExampleMirror(false), 1990.0L, {}}};
   examples.push_back({"caustic-fixed.toml", causticFixed});
 
   ExactSheet poorMoving = F5Sheet(
@@ -219,8 +207,8 @@ int main(int argc, char** argv) {
   };
   for (const Example& e : kExamples) {
     const std::vector<ExtReal> zones = ExampleZones(e.withHole);
-    const std::string text =
-        MeasurementFileText(ExampleMirror(e.withHole), e.kind, e.sourceDistance, e.title, zones);
+    const std::string text = MeasurementFileText(RingedParaboloidExampleMirror(e.withHole), e.kind,
+                                                 e.sourceDistance, e.title, zones);
     if (!emit(e.fileName, text)) return 1;
   }
   for (const SheetExample& e : SheetExamples()) {
