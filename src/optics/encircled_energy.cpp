@@ -26,9 +26,7 @@ std::vector<ExtReal> PerfectEncircledEnergy(const ReductionState& state, Numeric
     sum = sum + intensity * v;
     ExtReal half;
     if (b == 0.0L) {
-      const ExtReal j0 = BesselJ0(ws, v);
-      const ExtReal j1 = BesselJ1(ws, v);
-      half = 1.0L - j0 * j0 - j1 * j1;
+      half = PerfectDiscHalfEnergy(ws, v);
     } else {
       half = 0.1L * sum / 6.0L;
     }

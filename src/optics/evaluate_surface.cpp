@@ -11,11 +11,7 @@
 void EvaluateSurface(ReductionState& state, SurfaceRowSink& sink) {
   sink.BeginSurfaceSection();
   const int last = state.profileLast;
-  state.surfaceError.assign(last + 1, 0.0L);
-  state.pupilCos.assign(last + 1, 0.0L);
-  state.pupilSin.assign(last + 1, 0.0L);
-  state.errorMax = 0.0L;
-  state.errorMin = 0.0L;
+  StartSurfaceError(state);
   const ExtReal bigR = state.curvatureRadius;
 
   for (int i = 0; i <= last; ++i) {
@@ -24,13 +20,7 @@ void EvaluateSurface(ReductionState& state, SurfaceRowSink& sink) {
     const ExtReal m = 2.0L * state.parabolaC2 * y;
 
     const ExtReal e = state.profileZ[i] - hp;
-    state.surfaceError[i] = e;
-    const ExtReal phase = kPhasePerMm * e;
-    state.pupilCos[i] = std::cos(phase) * y;
-    state.pupilSin[i] = std::sin(phase) * y;
-
-    if (e > state.errorMax) state.errorMax = e;
-    if (e < state.errorMin) state.errorMin = e;
+    SetSurfaceErrorSample(state, i, e);
 
     ExtReal fitX = 0.0L;
     ExtReal fitY = 0.0L;
@@ -61,4 +51,23 @@ void EvaluateSurface(ReductionState& state, SurfaceRowSink& sink) {
     sink.WriteSurfaceRow(row);
   }
   sink.EndSurfaceSection();
+}
+
+void StartSurfaceError(ReductionState& state) {
+  const int last = state.profileLast;
+  state.surfaceError.assign(last + 1, 0.0L);
+  state.pupilCos.assign(last + 1, 0.0L);
+  state.pupilSin.assign(last + 1, 0.0L);
+  state.errorMax = 0.0L;
+  state.errorMin = 0.0L;
+}
+
+void SetSurfaceErrorSample(ReductionState& state, int i, ExtReal e) {
+  const ExtReal y = state.profileR[i];
+  state.surfaceError[i] = e;
+  const ExtReal phase = kPhasePerMm * e;
+  state.pupilCos[i] = std::cos(phase) * y;
+  state.pupilSin[i] = std::sin(phase) * y;
+  if (e > state.errorMax) state.errorMax = e;
+  if (e < state.errorMin) state.errorMin = e;
 }

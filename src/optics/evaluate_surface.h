@@ -30,3 +30,11 @@ inline constexpr ExtReal kPhasePerMm = 22847.946571562134L;
 // and errorMin. Reads the grid, the profile, the parabola, curvatureRadius, the
 // test set-up and the reading fits. Needs M >= 1 and parabolaC2 != 0.
 void EvaluateSurface(ReductionState& state, SurfaceRowSink& sink);
+
+// The two steps every pass that measures the surface against a reference
+// shares: StartSurfaceError sizes surfaceError, pupilCos and pupilSin to
+// profileLast + 1 and sets errorMax and errorMin to 0; SetSurfaceErrorSample
+// stores the error e (mm) at grid point i, its pupil samples cos(K e) y and
+// sin(K e) y, y = profileR[i], and widens the extremes.
+void StartSurfaceError(ReductionState& state);
+void SetSurfaceErrorSample(ReductionState& state, int i, ExtReal e);

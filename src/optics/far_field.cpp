@@ -45,6 +45,12 @@ AiryValues AiryPattern(NumericsWorkspace& ws, ExtReal v, ExtReal epsilon) {
   return airy;
 }
 
+ExtReal PerfectDiscHalfEnergy(NumericsWorkspace& ws, ExtReal v) {
+  const ExtReal j0 = BesselJ0(ws, v);
+  const ExtReal j1 = BesselJ1(ws, v);
+  return 1.0L - j0 * j0 - j1 * j1;
+}
+
 void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink) {
   WorkerPool callerOnly(1);
   WriteFarFieldSection(state, sink, callerOnly);
@@ -113,9 +119,7 @@ void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink, Worke
     // disc, else its own Simpson sum.
     ExtReal energyAiry;
     if (b == 0.0L) {
-      const ExtReal j0 = BesselJ0(ws, v);
-      const ExtReal j1 = BesselJ1(ws, v);
-      energyAiry = 1.0L - j0 * j0 - j1 * j1;
+      energyAiry = PerfectDiscHalfEnergy(ws, v);
     } else {
       energyAiry = 0.1L * energySumAiry / 6.0L;
     }

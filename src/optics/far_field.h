@@ -32,6 +32,10 @@ FarFieldPair FarFieldIntegrals(const ReductionState& state, NumericsWorkspace& w
 // The perfect annular pattern of obstruction ratio eps at v > 0.
 AiryValues AiryPattern(NumericsWorkspace& ws, ExtReal v, ExtReal epsilon);
 
+// Half the energy integral of the perfect pattern of a full disc within v, with
+// the intensity 1 at the centre: 1 - J0(v)^2 - J1(v)^2.
+ExtReal PerfectDiscHalfEnergy(NumericsWorkspace& ws, ExtReal v);
+
 // Writes the far-field section through the sink: BeginFarFieldSection; the
 // centre row (angle 0, perfect pattern 0, measured pattern 2.5 log10 S and
 // encircled-energy ratio 100 S, S = StrehlRatio: at v = 0 the kernel J0(0) is

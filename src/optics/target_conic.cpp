@@ -29,21 +29,9 @@ class RecordingFarField : public FarFieldSink {
 
 // The surface pass's samples, with the target in place of the parabola.
 void SetResidual(ReductionState& against, const ConicProfile& target) {
-  const int last = against.profileLast;
-  against.surfaceError.assign(last + 1, 0.0L);
-  against.pupilCos.assign(last + 1, 0.0L);
-  against.pupilSin.assign(last + 1, 0.0L);
-  against.errorMax = 0.0L;
-  against.errorMin = 0.0L;
-  for (int i = 0; i <= last; ++i) {
-    const ExtReal y = against.profileR[i];
-    const ExtReal e = against.profileZ[i] - ConicAt(target, y).z;
-    against.surfaceError[i] = e;
-    const ExtReal phase = kPhasePerMm * e;
-    against.pupilCos[i] = std::cos(phase) * y;
-    against.pupilSin[i] = std::sin(phase) * y;
-    if (e > against.errorMax) against.errorMax = e;
-    if (e < against.errorMin) against.errorMin = e;
+  StartSurfaceError(against);
+  for (int i = 0; i <= against.profileLast; ++i) {
+    SetSurfaceErrorSample(against, i, against.profileZ[i] - ConicAt(target, against.profileR[i]).z);
   }
 }
 
