@@ -12,7 +12,7 @@
 #include "confidence/reading_scatter.h"
 #include "confidence/trial_reduction.h"
 #include "model/reduction_state.h"
-#include "platform/worker_pool.h"
+#include "runtime/worker_pool.h"
 
 namespace {
 

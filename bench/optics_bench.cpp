@@ -16,7 +16,7 @@
 #include "optics/far_field.h"
 #include "optics/pupil_integrals.h"
 #include "optics/row_sinks.h"
-#include "platform/worker_pool.h"
+#include "runtime/worker_pool.h"
 #include "reduction/reduce_measurement.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "model/reduction_state.h"
-#include "output/format_real.h"
-#include "output/plot_file.h"
+#include "text/format_real.h"
+#include "text/plot_file.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "input/measurement_reader.h"
 #include "model/reduction_state.h"
 #include "optics/evaluate_mirror.h"
-#include "platform/text_file_reader.h"
+#include "runtime/text_file_reader.h"
 #include "reduction/reduce_measurement.h"
 
 namespace {

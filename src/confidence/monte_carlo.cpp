@@ -11,8 +11,8 @@
 #include "confidence/quantile.h"
 #include "confidence/trial_reduction.h"
 #include "optics/parabola_readings.h"
-#include "platform/fp_traps.h"
-#include "platform/worker_pool.h"
+#include "runtime/fp_traps.h"
+#include "runtime/worker_pool.h"
 
 namespace {
 

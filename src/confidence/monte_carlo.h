@@ -9,7 +9,7 @@
 #include "confidence/reading_scatter.h"
 #include "model/confidence_summary.h"
 #include "model/reduction_state.h"
-#include "platform/worker_pool.h"
+#include "runtime/worker_pool.h"
 
 inline constexpr std::uint64_t kDefaultSeed = 1;
 inline constexpr int kDefaultTrials = 2000;

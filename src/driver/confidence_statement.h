@@ -9,7 +9,7 @@
 #include "confidence/reading_table.h"
 #include "model/reduction_state.h"
 #include "numerics/ext_real.h"
-#include "platform/worker_pool.h"
+#include "runtime/worker_pool.h"
 
 struct ConfidenceRequest {
   int trials = kDefaultTrials;  // 0: no statement at all

@@ -9,9 +9,9 @@
 #include "input/sheet_error.h"
 #include "model/reduction_state.h"
 #include "numerics/bessel.h"
-#include "platform/console.h"
-#include "platform/fatal_message.h"
-#include "platform/runtime_error.h"
+#include "runtime/console.h"
+#include "runtime/fatal_message.h"
+#include "runtime/runtime_error.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // is E / 0.000275 waves of 550 nm.
 #include "driver/plausibility.h"
 
-#include "output/format_real.h"
+#include "text/format_real.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "confidence/reading_table.h"
 #include "model/reading_sets.h"
 #include "model/reduction_state.h"
-#include "output/set_summary.h"
+#include "text/set_summary.h"
 
 // For two or more sets, reduces and evaluates each set alone
 // (TryReduceAndEvaluate of the input group of `measurement` with the set's

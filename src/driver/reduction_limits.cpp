@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "output/format_real.h"
-#include "platform/fatal_message.h"
+#include "text/format_real.h"
+#include "runtime/fatal_message.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "input/measurement_reader.h"
 #include "model/reduction_state.h"
-#include "platform/diagnostics.h"
+#include "runtime/diagnostics.h"
 
 // Throws FatalMessage with an "Input error:" line when the mirror diameter is
 // not above 0, the inner diameter is negative or not below the mirror diameter,

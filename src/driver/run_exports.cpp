@@ -9,12 +9,12 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "output/csv_export.h"
-#include "output/json_export.h"
-#include "output/report_html.h"
-#include "output/wft_export.h"
-#include "platform/line_writer.h"
-#include "platform/runtime_error.h"
+#include "exports/csv_export.h"
+#include "exports/json_export.h"
+#include "report/report_html.h"
+#include "exports/wft_export.h"
+#include "runtime/line_writer.h"
+#include "runtime/runtime_error.h"
 
 namespace {
 

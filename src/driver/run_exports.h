@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "output/run_results.h"
+#include "results/run_results.h"
 
 // The files asked for; an empty path is not written. A JSON path of "-" is
 // standard output.

@@ -9,8 +9,8 @@
 #include "model/output_files.h"
 #include "model/reduction_state.h"
 #include "optics/surface_row.h"
-#include "output/run_results.h"
-#include "platform/worker_pool.h"
+#include "results/run_results.h"
+#include "runtime/worker_pool.h"
 
 // The rows of the surface table and the far field of a run, as written.
 struct EvaluatedRows {

@@ -5,7 +5,7 @@
 #include "input/measurement_file_writer.h"
 #include "input/sheet_reader.h"
 #include "optics/parabola_readings.h"
-#include "platform/console.h"
+#include "runtime/console.h"
 
 RealArray1 ParaboloidAxialReadings(const MeasurementSheet& sheet) {
   // The paraboloid in the terms of the plot file's parabola: z = c2 r^2 + c0

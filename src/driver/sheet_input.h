@@ -10,7 +10,7 @@
 #include "model/reading_sets.h"
 #include "model/reduction_state.h"
 #include "numerics/indexed_array.h"
-#include "platform/diagnostics.h"
+#include "runtime/diagnostics.h"
 
 // The axial readings (mm) that a paraboloid of vertex radius sheet.roc, through
 // z = 0 at the inner radius, gives at each zone radius of the sheet in its test

@@ -10,7 +10,7 @@
 #include "numerics/ext_real.h"
 #include "optics/target_conic.h"
 #include "optics/target_correction.h"
-#include "platform/worker_pool.h"
+#include "runtime/worker_pool.h"
 
 struct TargetReport {
   TargetEvaluation target;

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "input/token_reader.h"
-#include "platform/fp_traps.h"
+#include "runtime/fp_traps.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include "input/number_advice.h"
 #include "input/token_reader.h"
-#include "platform/console.h"
-#include "platform/fatal_message.h"
-#include "platform/runtime_error.h"
+#include "runtime/console.h"
+#include "runtime/fatal_message.h"
+#include "runtime/runtime_error.h"
 
 namespace {
 

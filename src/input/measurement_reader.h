@@ -4,8 +4,8 @@
 
 #include "model/reduction_state.h"
 #include "numerics/indexed_array.h"
-#include "platform/diagnostics.h"
-#include "platform/text_file_reader.h"
+#include "runtime/diagnostics.h"
+#include "runtime/text_file_reader.h"
 
 // Where the numbers of a measurement came from in its file, so that a later
 // message can name the line: lines count from 1.

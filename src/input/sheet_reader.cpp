@@ -22,9 +22,9 @@
 #include "input/toml_nesting.h"
 #include "input/zone_radius.h"
 #include "model/capacities.h"
-#include "platform/diagnostics.h"
-#include "platform/fatal_message.h"
-#include "platform/fp_traps.h"
+#include "runtime/diagnostics.h"
+#include "runtime/fatal_message.h"
+#include "runtime/fp_traps.h"
 
 namespace {
 

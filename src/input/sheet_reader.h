@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "input/measurement_sheet.h"
-#include "platform/diagnostics.h"
+#include "runtime/diagnostics.h"
 
 // Sheets are told from classic measurement files by the name alone: it ends
 // in ".toml".

@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "model/reduction_state.h"
-#include "platform/fatal_message.h"
-#include "platform/fp_traps.h"
+#include "runtime/fatal_message.h"
+#include "runtime/fp_traps.h"
 
 namespace {
 

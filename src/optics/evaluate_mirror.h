@@ -5,7 +5,7 @@
 
 #include "model/reduction_state.h"
 #include "optics/row_sinks.h"
-#include "platform/masked_computation.h"
+#include "runtime/masked_computation.h"
 
 // EvaluateSurface(state, sink) (its section opened, every row, its end), then
 // FormPupilIntegrals, peakToValley = errorMax - errorMin (mm) and strehlRatio

@@ -6,7 +6,7 @@
 #include "model/reduction_state.h"
 #include "numerics/ext_real.h"
 #include "optics/row_sinks.h"
-#include "platform/worker_pool.h"
+#include "runtime/worker_pool.h"
 
 // Number of steps of 0.1 in v; every even step is a row.
 inline constexpr int kFarFieldSteps = 196;

@@ -9,7 +9,7 @@
 #include "numerics/ext_real.h"
 #include "numerics/indexed_array.h"
 #include "optics/conic_profile_fit.h"
-#include "platform/worker_pool.h"
+#include "runtime/worker_pool.h"
 
 // The constant of the paraboloid, against which every run judges the mirror
 // anyway: a target of this constant adds nothing.

@@ -6,7 +6,7 @@
 
 #include "numerics/bspline.h"
 #include "numerics/cholesky.h"
-#include "platform/fatal_message.h"
+#include "runtime/fatal_message.h"
 
 namespace {
 

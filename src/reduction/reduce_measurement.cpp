@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "platform/fatal_message.h"
+#include "runtime/fatal_message.h"
 #include "reduction/conic_fit.h"
 #include "reduction/parabola_fit.h"
 #include "reduction/reading_fit.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "model/reduction_state.h"
-#include "platform/masked_computation.h"
+#include "runtime/masked_computation.h"
 
 // Reduces the measurement in the input group of `state`, a record that has
 // not been reduced before (as the measurement reader leaves it, or as

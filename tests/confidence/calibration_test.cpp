@@ -28,7 +28,7 @@
 #include "confidence/monte_carlo.h"
 #include "confidence/reading_scatter.h"
 #include "confidence/trial_reduction.h"
-#include "platform/worker_pool.h"
+#include "runtime/worker_pool.h"
 #include "support/simulated_sets.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include "confidence/deviates.h"
 #include "confidence/reading_scatter.h"
 #include "confidence/trial_reduction.h"
-#include "platform/fp_traps.h"
-#include "platform/worker_pool.h"
+#include "runtime/fp_traps.h"
+#include "runtime/worker_pool.h"
 #include "support/simulated_sets.h"
 
 namespace {

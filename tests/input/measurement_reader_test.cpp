@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/fatal_message.h"
-#include "platform/runtime_error.h"
+#include "runtime/fatal_message.h"
+#include "runtime/runtime_error.h"
 #include "support/run_program.h"
 
 namespace {

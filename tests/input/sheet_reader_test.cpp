@@ -11,7 +11,7 @@
 #include "input/sheet_error.h"
 #include "input/zone_radius.h"
 #include "numerics/numerics_test_support.h"
-#include "platform/fatal_message.h"
+#include "runtime/fatal_message.h"
 #include "support/run_program.h"
 
 namespace {

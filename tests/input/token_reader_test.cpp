@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/fatal_message.h"
-#include "platform/fp_traps.h"
+#include "runtime/fatal_message.h"
+#include "runtime/fp_traps.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 #include "optics/strehl_ratio.h"
 #include "optics_test_states.h"
-#include "platform/runtime_error.h"
+#include "runtime/runtime_error.h"
 #include "reduction/reduce_measurement.h"
 #include "support/exact_mirror.h"
 #include "support/reduction_figures.h"

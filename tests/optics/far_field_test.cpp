@@ -21,7 +21,7 @@
 #include "optics/pupil_quadrature.h"
 #include "optics/strehl_ratio.h"
 #include "optics_test_states.h"
-#include "platform/worker_pool.h"
+#include "runtime/worker_pool.h"
 #include "support/sanitizer_build.h"
 
 namespace {

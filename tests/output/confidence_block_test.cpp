@@ -1,6 +1,6 @@
 // The confidence block as a person reads it: one screen, the table aligned,
 // a unit on every figure, and the lines that depend on the case.
-#include "output/confidence_block.h"
+#include "text/confidence_block.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The deviation plot on the raster, by pixel: frame and border, the radial and
 // deviation grids with their labels, titles and prompt, the zero line, the
 // curve; the cases without a grid step of their own; and the saved picture.
-#include "output/deviation_plot.h"
+#include "text/deviation_plot.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "driver/run_sequence.h"
-#include "platform/png_file.h"
+#include "picture/png_file.h"
 #include "support/run_program.h"
 
 namespace {

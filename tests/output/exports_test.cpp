@@ -17,12 +17,12 @@
 
 #include "numerics/bessel.h"
 #include "optics/conic_profile_fit.h"
-#include "output/csv_export.h"
-#include "output/json_export.h"
-#include "output/report_html.h"
-#include "output/run_results.h"
-#include "output/target_results.h"
-#include "output/wft_export.h"
+#include "exports/csv_export.h"
+#include "exports/json_export.h"
+#include "report/report_html.h"
+#include "results/run_results.h"
+#include "results/target_results.h"
+#include "exports/wft_export.h"
 #include "support/exact_mirror.h"
 #include "support/example_results.h"
 

@@ -1,7 +1,7 @@
 // The text form of numbers: hand-made cases, then agreement with an
 // independent reference on hundreds of thousands of values over the whole
 // range of the format.
-#include "output/format_real.h"
+#include "text/format_real.h"
 
 #include <gtest/gtest.h>
 

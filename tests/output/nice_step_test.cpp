@@ -1,6 +1,6 @@
 // Grid steps: the factor picked from the range's decimal mantissa, the power
 // of ten from its exponent, and the whole steps an axis then holds.
-#include "output/nice_step.h"
+#include "text/nice_step.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "driver/run_sequence.h"
 #include "numerics/bessel.h"
 #include "optics/optics_test_states.h"
-#include "output/summary.h"
+#include "text/summary.h"
 #include "support/run_program.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The plot file, byte for byte, written into a scratch directory.
-#include "output/plot_file.h"
+#include "text/plot_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/runtime_error.h"
+#include "runtime/runtime_error.h"
 #include "support/run_program.h"
 #include "support/runtime_failure.h"
 

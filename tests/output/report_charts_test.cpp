@@ -2,7 +2,7 @@
 // drawn dashed on the deviation, the tolerance envelope of the readings
 // against the exact reflection of a zone whose slope is one Airy radius off,
 // and the star image against the Strehl ratio.
-#include "output/report_charts.h"
+#include "report/report_charts.h"
 
 #include <gtest/gtest.h>
 

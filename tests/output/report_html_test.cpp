@@ -2,7 +2,7 @@
 // its header, the verdict words at the bounds of each criterion, the
 // intervals only where a confidence statement stands behind them, the reading
 // sets, and nothing the page would fetch or run.
-#include "output/report_html.h"
+#include "report/report_html.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "numerics/bessel.h"
-#include "output/set_summary.h"
+#include "text/set_summary.h"
 #include "support/example_results.h"
 
 namespace {

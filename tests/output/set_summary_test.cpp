@@ -1,5 +1,5 @@
 // The lines of the reading sets reduced alone.
-#include "output/set_summary.h"
+#include "text/set_summary.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The fifteen summary lines and their printing.
-#include "output/summary.h"
+#include "text/summary.h"
 
 #include <gtest/gtest.h>
 

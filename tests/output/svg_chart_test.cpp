@@ -1,6 +1,6 @@
 // Chart axes at round values, and text that stays well-formed XML whatever
 // the title holds.
-#include "output/svg_chart.h"
+#include "report/svg_chart.h"
 
 #include <gtest/gtest.h>
 

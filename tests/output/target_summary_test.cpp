@@ -1,7 +1,7 @@
 // The target block as the console shows it, for exact mirrors whose figures
 // against the target are known: a hyperboloid read against its own constant
 // and against the paraboloid's, a sphere, and a ring zone.
-#include "output/target_summary.h"
+#include "text/target_summary.h"
 
 #include <gtest/gtest.h>
 

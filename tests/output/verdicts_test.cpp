@@ -1,5 +1,5 @@
 // The verdict words at and beside the bounds of each criterion.
-#include "output/verdicts.h"
+#include "results/verdicts.h"
 
 #include <gtest/gtest.h>
 

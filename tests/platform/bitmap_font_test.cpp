@@ -1,6 +1,6 @@
 // The bitmap font as a whole: a distinct visible glyph for every printable
 // character, the spacing column and row kept free, blanks elsewhere.
-#include "platform/bitmap_font.h"
+#include "picture/bitmap_font.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The console: lines with CR LF, and the wait for Enter, which takes its own
 // line of standard input and no more.
-#include "platform/console.h"
+#include "runtime/console.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // The form of the remark lines: file, line, severity, text, one line each.
-#include "platform/diagnostics.h"
+#include "runtime/diagnostics.h"
 
 #include <gtest/gtest.h>
 

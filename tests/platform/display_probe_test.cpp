@@ -1,7 +1,7 @@
 // The display probe: where a DISPLAY name leads, and whether a display there
 // answers, against stand-in servers that answer, refuse or stay silent, and a
 // real X server where there is one.
-#include "platform/display_probe.h"
+#include "display/display_probe.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>

@@ -1,5 +1,5 @@
 // Line ends, buffering and failures of the line writer.
-#include "platform/line_writer.h"
+#include "runtime/line_writer.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/runtime_error.h"
+#include "runtime/runtime_error.h"
 #include "support/run_program.h"
 #include "support/runtime_failure.h"
 

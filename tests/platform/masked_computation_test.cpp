@@ -1,7 +1,7 @@
 // Computations run with the traps masked: every way one can fail comes back as
 // its outcome, the traps are as they were afterwards, and a success computes
 // what it computes with the traps on.
-#include "platform/masked_computation.h"
+#include "runtime/masked_computation.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/fatal_message.h"
-#include "platform/fp_traps.h"
-#include "platform/runtime_error.h"
+#include "runtime/fatal_message.h"
+#include "runtime/fp_traps.h"
+#include "runtime/runtime_error.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The picture file: read back with libpng it holds the raster pixel for pixel,
 // as a 4-bit indexed image with the standard palette.
-#include "platform/png_file.h"
+#include "picture/png_file.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/fp_traps.h"
-#include "platform/runtime_error.h"
+#include "runtime/fp_traps.h"
+#include "runtime/runtime_error.h"
 #include "support/run_program.h"
 #include "support/runtime_failure.h"
 

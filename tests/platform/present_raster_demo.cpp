@@ -1,9 +1,9 @@
 // A small program that presents a fixed picture the way the program presents
 // its plot: MIRROR.PNG in the current directory, then a window or a line and
 // the wait for Enter. The window test runs it under a virtual X server.
-#include "platform/raster.h"
-#include "platform/raster_presenter.h"
-#include "platform/runtime_error.h"
+#include "picture/raster.h"
+#include "display/raster_presenter.h"
+#include "runtime/runtime_error.h"
 
 namespace {
 

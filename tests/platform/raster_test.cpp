@@ -1,6 +1,6 @@
 // The raster primitives: lines by pixel, the dash pattern, rectangles, the
 // current point, and where justified and turned text lands.
-#include "platform/raster.h"
+#include "picture/raster.h"
 
 #include <gtest/gtest.h>
 

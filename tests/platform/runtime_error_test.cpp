@@ -1,6 +1,6 @@
 // Floating-point traps, which end the process with their runtime error line,
 // and the runtime errors that travel to the driver as exceptions.
-#include "platform/runtime_error.h"
+#include "runtime/runtime_error.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,8 +15,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/fp_traps.h"
-#include "platform/line_writer.h"
+#include "runtime/fp_traps.h"
+#include "runtime/line_writer.h"
 #include "support/console_capture.h"
 #include "support/run_program.h"
 #include "support/runtime_failure.h"

@@ -1,7 +1,7 @@
 // Output files that take their name only when complete: what the directory
 // holds before and after the commit, what stands at the final name, and the
 // cleanup on runtime errors and signals.
-#include "platform/safe_output_file.h"
+#include "runtime/safe_output_file.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

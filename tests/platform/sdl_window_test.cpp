@@ -1,7 +1,7 @@
 // The picture window: its title text, the fallback to a console line where no
 // window can be shown, and under a virtual X server the window's pixels as the
 // X server holds them, compared with MIRROR.PNG, and every way its wait ends.
-#include "platform/sdl_window.h"
+#include "display/sdl_window.h"
 
 #include <gtest/gtest.h>
 

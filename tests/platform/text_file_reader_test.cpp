@@ -1,5 +1,5 @@
 // The end of a text file: its physical end or the first Ctrl-Z.
-#include "platform/text_file_reader.h"
+#include "runtime/text_file_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The worker pool: every index once whatever the thread count, workers only
 // when a batch needs them, exceptions by lowest index, nested batches, and the
 // caller's floating-point environment in every worker.
-#include "platform/worker_pool.h"
+#include "runtime/worker_pool.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/fp_traps.h"
-#include "platform/runtime_error.h"
+#include "runtime/fp_traps.h"
+#include "runtime/runtime_error.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/fatal_message.h"
+#include "runtime/fatal_message.h"
 #include "reduction_fixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fatal_message.h"
+#include "runtime/fatal_message.h"
 #include "reduction_fixture.h"
 #include "support/exact_mirror.h"
 #include "support/reduction_figures.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "output/run_results.h"
+#include "results/run_results.h"
 
 // Reads the measurement file at `path` (the console shows what the reader
 // echoes), reduces it, evaluates the surface and the far field into sinks that

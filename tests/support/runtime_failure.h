@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <optional>
 
-#include "platform/runtime_error.h"
+#include "runtime/runtime_error.h"
 
 // The RuntimeFailure that `body` throws, or nothing if it returns.
 template <class Body>

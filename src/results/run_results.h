@@ -1,0 +1,230 @@
+// The results of one run as the shared exports present them: the inputs, the
+// figures of merit, the zone table, the profile on the 1 mm grid and the far
+// field, with the confidence figures and band where a run has them. A plain
+// record, filled once from the reduction record and the rows of the
+// evaluations, so the report, JSON, CSV and wavefront writers share one source.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/confidence_summary.h"
+#include "model/reading_sets.h"
+#include "model/reduction_state.h"
+#include "model/test_kind.h"
+#include "numerics/ext_real.h"
+#include "optics/surface_row.h"
+#include "text/set_summary.h"
+
+// The wavelength of every optical figure, mm (550 nm).
+inline constexpr ExtReal kWavelengthMm = 0.00055L;
+
+// What is known about the run itself, filled by the driver.
+struct RunInfo {
+  std::string fileName;  // the measurement file as given on the command line
+  std::string runTime;   // date and time of the run, "YYYY-MM-DD HH:MM:SS UTC"
+  std::string version;   // the program's version
+};
+
+// One zone of the zone table. Readings are the axial and lateral positions of
+// the measurement file; the expected ones are those a paraboloid of the
+// best-fit vertex radius gives in the same test set-up.
+struct ZoneResult {
+  ExtReal radius = 0.0L;           // mm
+  ExtReal axial = 0.0L;            // measured axial reading, mm
+  ExtReal lateral = 0.0L;          // measured lateral reading (caustic test), else 0, mm
+  ExtReal expectedAxial = 0.0L;    // mm
+  ExtReal expectedLateral = 0.0L;  // mm
+  ExtReal lambdaFOverRho = 0.0L;   // transverse aberration over the Airy radius
+  ExtReal axialTolerance = 0.0L;   // knife-edge test: the reading difference at which
+                                   // |lambdaFOverRho| = 1, mm; 0 for the caustic tests
+  std::vector<ExtReal> setAxial;   // the axial reading of each reading set, when there are sets
+};
+
+// One sample of the radial grid.
+struct ProfilePoint {
+  ExtReal r = 0.0L;                // mm
+  ExtReal z = 0.0L;                // integrated height, mm
+  ExtReal deviationNm = 0.0L;      // surface minus the best-fit parabola, nm
+  bool hasReadings = false;        // the sample carries fitted readings (not the axis)
+  ExtReal axialDifference = 0.0L;  // fitted minus the parabola's axial reading, mm
+  ExtReal lambdaFOverRho = 0.0L;   // 2 f times the slope of the deviation, over rho
+};
+
+// One row of the far-field table.
+struct FarFieldPoint {
+  ExtReal angleArcsec = 0.0L;
+  ExtReal airyMag = 0.0L;        // perfect annular pattern, 2.5 log10 of the intensity
+  ExtReal psfMag = 0.0L;         // measured pattern, same scale
+  ExtReal eerPercent = 0.0L;     // encircled energy of the mirror over the perfect one's, %
+  ExtReal perfectEnergy = 0.0L;  // the perfect pattern's share of all its light within the angle
+  ExtReal mirrorEnergy = 0.0L;   // the mirror's share of all its light within the angle
+};
+
+// A figure's spread over the trials of a confidence statement.
+struct Interval {
+  ExtReal median = 0.0L;
+  ExtReal p10 = 0.0L;
+  ExtReal p90 = 0.0L;
+  ExtReal p2_5 = 0.0L;
+  ExtReal p97_5 = 0.0L;
+};
+
+// The confidence statement of a run with reading sets or a repeatability.
+struct ConfidenceFigures {
+  Interval focalLength, curvatureRadius, conicRadius, conicConstant;
+  Interval pvNm, rmsNm, pvWaves, rmsWaves, strehl;
+  std::vector<ExtReal> bandLowNm;   // 10 % bound of the deviation per profile point
+  std::vector<ExtReal> bandHighNm;  // 90 % bound
+  // How the statement was made and what else its block says.
+  std::uint64_t seed = 0;
+  int trials = 0;
+  int failedTrials = 0;
+  ExtReal strehlAtLeast08Percent = 0.0L;  // of the trials that reduced
+  bool hasNoiseFloor = false;
+  ExtReal noiseFloorPvNm = 0.0L;     // medians over the noise floor's trials
+  ExtReal noiseFloorRmsNm = 0.0L;
+  ExtReal noiseReachesRmsPercent = 0.0L;  // its trials with an RMS at least the measured one
+  bool withinNoiseFloor = false;          // the measured error cannot be told from noise
+  ScatterFigures axial;
+  bool hasLateral = false;  // the caustic test's lateral readings were drawn too
+  ScatterFigures lateral;
+};
+
+// The figures of one reading set reduced alone.
+struct SetResult {
+  std::string label;
+  bool reduced = false;  // false: the set's readings do not reduce alone
+  ExtReal focalLength = 0.0L;
+  ExtReal conicConstant = 0.0L;
+  ExtReal pvWaves = 0.0L;
+  ExtReal rmsWaves = 0.0L;
+  ExtReal strehl = 0.0L;
+};
+
+// The figures of merit. Surface errors in nm, wavefront errors in waves of
+// 550 nm (twice the surface error).
+struct Figures {
+  ExtReal focalLength = 0.0L;
+  ExtReal fRatio = 0.0L;
+  ExtReal curvatureRadius = 0.0L;
+  ExtReal conicRadius = 0.0L;
+  ExtReal conicConstant = 0.0L;
+  ExtReal pvNm = 0.0L;   // surface
+  ExtReal rmsNm = 0.0L;  // surface
+  ExtReal pvWaves = 0.0L;
+  ExtReal rmsWaves = 0.0L;
+  ExtReal strehl = 0.0L;
+  ExtReal airyRadiusMm = 0.0L;  // rho = 1.22 lambda f / D
+};
+
+// One zone against the target conic.
+struct TargetZoneResult {
+  ExtReal radius = 0.0L;           // mm
+  ExtReal expectedAxial = 0.0L;    // the target's axial reading in the run's set-up, mm
+  ExtReal expectedLateral = 0.0L;  // the target's lateral reading (caustic test), else 0, mm
+  ExtReal heightNm = 0.0L;         // the surface against the target at the zone, nm
+  std::optional<ExtReal> correctionPercent;  // measured over the target's knife travel, %
+};
+
+// The mirror judged against the conic its maker intends (a run with a target
+// conic other than the paraboloid's).
+struct TargetResults {
+  ExtReal conicConstant = 0.0L;        // K0
+  ExtReal vertexRadius = 0.0L;         // of the fitted target, mm
+  ExtReal fittedConicConstant = 0.0L;  // the mirror's own, fitted in the same way
+  bool spherical = false;              // K0 = 0: no ratio, the departure instead
+  ExtReal correctionPercent = 0.0L;    // 100 K / K0
+  ExtReal departureNm = 0.0L;          // from the sphere across the mirror
+  ExtReal conicTolerance = 0.0L;       // |K - K0| that keeps the Strehl ratio >= 0.8
+  std::string verdict;                 // "on target", "under-corrected", "over-corrected"
+  Figures figures;                     // P-V, RMS and Strehl against the target
+  std::vector<TargetZoneResult> zones;
+  std::vector<std::size_t> highestZones;  // indices into zones, highest first
+  // The run's zone table, profile and far field with the target in place of
+  // the parabola: expected readings, deviations, lambda f / rho, the pattern.
+  std::vector<ZoneResult> zoneView;
+  std::vector<ProfilePoint> profile;
+  std::vector<FarFieldPoint> farField;
+};
+
+struct RunResults {
+  RunInfo run;
+  std::string title;
+  TestKind testKind = TestKind::foucault;
+  SourceMode sourceMode = SourceMode::moving;
+  ExtReal sourceDistance = 0.0L;
+  ExtReal diameter = 0.0L;
+  ExtReal hole = 0.0L;
+  Figures figures;
+  std::vector<ZoneResult> zones;
+  std::vector<ProfilePoint> profile;  // every grid sample, the axis included
+  std::vector<FarFieldPoint> farField;
+  std::vector<std::string> setLabels;  // the reading sets, when there are several
+  std::vector<SetResult> sets;
+  std::optional<ConfidenceFigures> confidence;
+  std::optional<TargetResults> target;
+  // Set in a view whose figures, zones, profile and far field are against the
+  // target conic (TargetView): the charts then name the target.
+  bool againstTarget = false;
+};
+
+// The name of the test as the exports write it: "foucault", "caustic" or
+// "poorman".
+const char* TestKey(TestKind kind);
+
+// One far-field row as the far field hands it out: angle in seconds of arc,
+// the perfect and the measured pattern's magnitudes, the encircled-energy
+// ratio in percent.
+struct FarFieldRow {
+  ExtReal ang = 0.0L;
+  ExtReal airy = 0.0L;
+  ExtReal psf = 0.0L;
+  ExtReal eer = 0.0L;
+};
+
+// Fills a RunResults from a complete run: the reduction record after the
+// surface pass and the pupil integrals, the surface-table rows and the
+// far-field rows in the order the evaluations handed them out (one surface
+// row per grid sample off the axis).
+//
+// The transverse aberration of a zone in the focal plane is 2 f times the
+// slope of the surface's deviation from the parabola there (reflection turns
+// the ray by twice the slope error, and the focal plane lies f away);
+// lambdaFOverRho is that over the Airy radius rho = 1.22 lambda f / D, with
+// the slope taken from the 1 mm profile by central differences (one-sided at
+// the ends) and, at a zone, linear between the grid samples. Positive where
+// the surface rises more steeply than the parabola. For the knife-edge test
+// a zone whose reading lies dX beyond the paraboloid's has, to first order,
+// the aberration -y dX / (k R), k = 1 for a source moving with the knife-edge
+// (the light returns along the normal) and 2 for a fixed one; the zone's
+// axialTolerance is the dX of one Airy radius, k rho R / y. The caustic
+// tests read a zone's centre of curvature, which follows the curvature
+// rather than the slope of the zone: they get no tolerance in readings. The perfect pattern's
+// energy shares come from PerfectEncircledEnergy, the mirror's are the ratio times those. Reads the
+// state only; confidence and reading sets are left for the caller.
+RunResults CollectRunResults(const ReductionState& state, const std::vector<SurfaceRow>& rows,
+                             const std::vector<FarFieldRow>& farFieldRows, RunInfo run);
+
+// The deviation (nm) at radius r, linear between the grid samples of the
+// profile; the nearest end sample's value outside the grid, 0 without one.
+ExtReal DeviationAt(const RunResults& results, ExtReal r);
+
+// The confidence statement in the figures' units: focal length, vertex radius
+// and conic constant as they are; the curvature radius of the parabola twice
+// the focal length; P-V and RMS in nm of surface and in waves of wavefront;
+// the band in nm at each profile point of `results`, linear between the
+// statement's own grid points (its ends outside them); the seed, trials,
+// failed trials, the scatter of the readings, the probability of a Strehl
+// ratio of 0.8 or more and the noise floor (in nm and percent) as they are.
+// Sets results.confidence.
+void AttachConfidence(RunResults& results, const ConfidenceSummary& summary);
+
+// The reading sets of a sheet with two or more: their labels, each zone's
+// axial reading in every set (as reduced, in the frame of the reduction) and
+// each set's own figures (surface errors turned into waves of wavefront).
+// Fewer than two sets change nothing.
+void AttachSets(RunResults& results, const ReadingSets& sets,
+                const std::vector<SetFigures>& figures);

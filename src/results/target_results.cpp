@@ -1,0 +1,100 @@
+// Gathering the target conic's results beside the run's, and the view of the
+// run against the target.
+#include "results/target_results.h"
+
+#include "optics/parabola_readings.h"
+
+namespace {
+
+constexpr ExtReal kNanometresPerMm = 1000000.0L;
+
+std::vector<FarFieldRow> FarFieldRows(const TargetEvaluation& target) {
+  std::vector<FarFieldRow> rows;
+  for (const FarFieldValues& v : target.farField) {
+    rows.push_back({v.angle, v.airy, v.pattern, v.energyRatio});
+  }
+  return rows;
+}
+
+// The profile's axial difference against the target: the run's difference
+// between the fitted reading and the parabola's, plus the parabola's reading
+// minus the target's, at each sample that carries readings.
+void ShiftAxialDifferences(const ReductionState& state, const ConicProfile& conic,
+                           const std::vector<ProfilePoint>& run, std::vector<ProfilePoint>& view) {
+  for (std::size_t i = 0; i < view.size() && i < run.size(); ++i) {
+    const ExtReal y = run[i].r;
+    view[i].hasReadings = run[i].hasReadings;
+    if (!run[i].hasReadings) continue;
+    const ExtReal hp = state.parabolaC2 * (y * y) + state.parabolaC0;
+    const ExtReal m = 2.0L * state.parabolaC2 * y;
+    const ExtReal parabola = ParabolaReadings(state, y, hp, m).pCapX + state.curvatureRadius;
+    const ExtReal target = ExpectedReadings(state, conic, y).capX;
+    view[i].axialDifference = run[i].axialDifference + (parabola - target);
+  }
+}
+
+}  // namespace
+
+const char* VerdictName(CorrectionVerdict verdict) {
+  switch (verdict) {
+    case CorrectionVerdict::underCorrected:
+      return "under-corrected";
+    case CorrectionVerdict::overCorrected:
+      return "over-corrected";
+    case CorrectionVerdict::onTarget:
+      break;
+  }
+  return "on target";
+}
+
+void AttachTarget(RunResults& results, const TargetEvaluation& target,
+                  const TargetCorrection& correction) {
+  const ReductionState& against = target.againstTarget;
+  const RunResults view = CollectRunResults(against, {}, FarFieldRows(target), results.run);
+  TargetResults t;
+  t.conicConstant = target.conicConstant;
+  t.vertexRadius = target.fit.conic.vertexRadius;
+  t.fittedConicConstant = correction.bestFit.conic.conicConstant;
+  t.spherical = correction.sphericalTarget;
+  t.correctionPercent = correction.correctionPercent;
+  t.departureNm = correction.departure * kNanometresPerMm;
+  t.conicTolerance = correction.conicTolerance;
+  t.verdict = VerdictName(correction.verdict);
+  t.figures = view.figures;
+  for (const ZoneAgainstTarget& zone : correction.zones) {
+    t.zones.push_back({zone.radius, zone.expected.capX, zone.expected.capY,
+                       zone.height * kNanometresPerMm, zone.correctionPercent});
+  }
+  for (const int j : correction.highestZones) t.highestZones.push_back(std::size_t(j));
+  t.zoneView = view.zones;
+  for (std::size_t j = 0; j < t.zoneView.size() && j < t.zones.size(); ++j) {
+    t.zoneView[j].expectedAxial = t.zones[j].expectedAxial;
+    t.zoneView[j].expectedLateral = t.zones[j].expectedLateral;
+    if (j < results.zones.size()) t.zoneView[j].setAxial = results.zones[j].setAxial;
+  }
+  t.profile = view.profile;
+  ShiftAxialDifferences(against, target.fit.conic, results.profile, t.profile);
+  t.farField = view.farField;
+  results.target = std::move(t);
+}
+
+RunResults TargetView(const RunResults& results) {
+  if (!results.target) return results;
+  RunResults view = results;
+  const TargetResults& t = *results.target;
+  view.figures.pvNm = t.figures.pvNm;
+  view.figures.rmsNm = t.figures.rmsNm;
+  view.figures.pvWaves = t.figures.pvWaves;
+  view.figures.rmsWaves = t.figures.rmsWaves;
+  view.figures.strehl = t.figures.strehl;
+  view.zones = t.zoneView;
+  view.profile = t.profile;
+  view.farField = t.farField;
+  // The confidence band lies about the parabola, not the target.
+  if (view.confidence) {
+    view.confidence->bandLowNm.clear();
+    view.confidence->bandHighNm.clear();
+  }
+  view.againstTarget = true;
+  return view;
+}
