@@ -114,3 +114,15 @@ TargetCorrection CorrectionAgainstTarget(const ReductionState& state,
   correction.highestZones = HighestZones(correction.zones);
   return correction;
 }
+
+const char* VerdictName(CorrectionVerdict verdict) {
+  switch (verdict) {
+    case CorrectionVerdict::underCorrected:
+      return "under-corrected";
+    case CorrectionVerdict::overCorrected:
+      return "over-corrected";
+    case CorrectionVerdict::onTarget:
+      break;
+  }
+  return "on target";
+}

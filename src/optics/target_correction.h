@@ -48,6 +48,9 @@ struct TargetCorrection {
   std::vector<int> highestZones;
 };
 
+// "on target", "under-corrected" or "over-corrected".
+const char* VerdictName(CorrectionVerdict verdict);
+
 inline constexpr int kHighestZonesShown = 3;
 inline constexpr ExtReal kLeastStrehlOnTarget = 0.8L;
 

@@ -35,18 +35,6 @@ void ShiftAxialDifferences(const ReductionState& state, const ConicProfile& coni
 
 }  // namespace
 
-const char* VerdictName(CorrectionVerdict verdict) {
-  switch (verdict) {
-    case CorrectionVerdict::underCorrected:
-      return "under-corrected";
-    case CorrectionVerdict::overCorrected:
-      return "over-corrected";
-    case CorrectionVerdict::onTarget:
-      break;
-  }
-  return "on target";
-}
-
 void AttachTarget(RunResults& results, const TargetEvaluation& target,
                   const TargetCorrection& correction) {
   const ReductionState& against = target.againstTarget;

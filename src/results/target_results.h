@@ -22,5 +22,3 @@ void AttachTarget(RunResults& results, const TargetEvaluation& target,
 // have no target.
 RunResults TargetView(const RunResults& results);
 
-// "on target", "under-corrected" or "over-corrected".
-const char* VerdictName(CorrectionVerdict verdict);

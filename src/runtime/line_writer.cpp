@@ -8,12 +8,17 @@
 #include <cstring>
 #include <utility>
 
-#include "runtime/runtime_error.h"
+#include "runtime/runtime_failure.h"
 
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 16;
 constexpr std::string_view kLineEnd = "\r\n";
+
+// Writers that are open; a fixed table, so that the trap handler can walk it
+// without allocating.
+constexpr int kMaxOpenWriters = 8;
+LineWriter* openWriters[kMaxOpenWriters] = {};
 
 // Writes all of [data, data + size); returns 0 or the errno of the failure.
 int WriteAll(int fd, const char* data, std::size_t size) noexcept {
@@ -29,7 +34,28 @@ int WriteAll(int fd, const char* data, std::size_t size) noexcept {
   return 0;
 }
 
+void RegisterOpenWriter(LineWriter* writer) {
+  for (LineWriter*& slot : openWriters) {
+    if (slot == nullptr) {
+      slot = writer;
+      return;
+    }
+  }
+}
+
+void UnregisterOpenWriter(LineWriter* writer) {
+  for (LineWriter*& slot : openWriters) {
+    if (slot == writer) slot = nullptr;
+  }
+}
+
 }  // namespace
+
+void FlushOpenWritersQuietly() noexcept {
+  for (LineWriter* writer : openWriters) {
+    if (writer != nullptr) writer->FlushQuietly();
+  }
+}
 
 LineWriter::LineWriter(int fd, Flush flush, std::string name)
     : fd_(fd), flush_(flush), name_(std::move(name)), buffer_(new char[kBufferSize]) {

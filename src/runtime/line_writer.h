@@ -60,3 +60,8 @@ class LineWriter {
 // failure ends the run with a runtime error naming the operating system's
 // error number.
 LineWriter CreateTextFile(const std::string& path);
+
+// Writes out the buffered lines of every open console writer, as FlushQuietly
+// does: for the end of a run that cannot unwind (the trap handler), so that
+// nothing printed before it is lost. Allocates nothing.
+void FlushOpenWritersQuietly() noexcept;

@@ -15,13 +15,6 @@
 
 namespace {
 
-constexpr std::size_t kMaxErrnoText = 400;
-
-// Writers that are open; a fixed table, so that the trap handler can walk it
-// without allocating.
-constexpr int kMaxOpenWriters = 8;
-LineWriter* openWriters[kMaxOpenWriters] = {};
-
 // Appends text to a fixed buffer without allocating; returns the new length.
 std::size_t AppendTo(char* out, std::size_t used, std::size_t capacity, std::string_view text) {
   std::size_t n = std::min(text.size(), capacity - used);
@@ -80,24 +73,6 @@ void OnFloatingPointTrap(int, siginfo_t* info, void*) {
 
 }  // namespace
 
-void RegisterOpenWriter(LineWriter* writer) {
-  for (LineWriter*& slot : openWriters) {
-    if (slot == nullptr) {
-      slot = writer;
-      return;
-    }
-  }
-}
-
-void UnregisterOpenWriter(LineWriter* writer) {
-  for (LineWriter*& slot : openWriters) {
-    if (slot == writer) slot = nullptr;
-  }
-}
-
-void RuntimeError(int code, std::string_view what) {
-  throw RuntimeFailure(code, std::string(what));
-}
 
 int ReportRuntimeError(int code, std::string_view what) noexcept {
   // An output file cut short by the error never reaches its name; the earlier
@@ -121,25 +96,10 @@ void EndWithRuntimeError(int code, std::string_view what) noexcept {
     if (first == self) ::_exit(code);
     for (;;) ::pause();
   }
-  for (LineWriter* writer : openWriters) {
-    if (writer != nullptr) writer->FlushQuietly();
-  }
+  FlushOpenWritersQuietly();
   // A worker's trap can come while the calling thread creates an output file.
   EndPendingOutputs();
   ::_exit(ReportRuntimeError(code, what));
-}
-
-void RuntimeErrorFromErrno(int errnoValue, std::string_view operation) {
-  const int code = errnoValue != 0 ? errnoValue : EIO;
-  const char* cause = ::strerrordesc_np(code);
-  // The text is cut at kMaxErrnoText characters, however long the operation
-  // (a path) is, so the cause follows a path of ordinary length in full.
-  std::string text;
-  for (std::string_view part :
-       {operation, std::string_view(": "), std::string_view(cause != nullptr ? cause : "error")}) {
-    text += part.substr(0, kMaxErrnoText - text.size());
-  }
-  throw RuntimeFailure(code, std::move(text));
 }
 
 void InstallRuntimeErrorHandlers() {

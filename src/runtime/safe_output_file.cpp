@@ -16,7 +16,7 @@
 #include <cstring>
 #include <utility>
 
-#include "runtime/runtime_error.h"
+#include "runtime/runtime_failure.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 
 #include "text/format_real.h"
 #include "text/summary.h"
-#include "results/target_results.h"
 
 namespace {
 
