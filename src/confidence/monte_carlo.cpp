@@ -75,11 +75,6 @@ void AddDeviates(const RealArray1& base, const RealArray1& d, RealArray1& out) {
 // fixed source with a tangential focus at infinity).
 bool ParabolaZoneReadings(const ReductionState& measurement, const TrialFigures& best,
                           RealArray1& capX, RealArray1& capY) {
-  ReductionState setUp;
-  setUp.testKind = measurement.testKind;
-  setUp.sourceMode = measurement.sourceMode;
-  setUp.sourceDistance = measurement.sourceDistance;
-  setUp.curvatureRadius = best.curvatureRadius;
   const int zones = measurement.zoneCount;
   capX.assign(zones);
   capY.assign(zones);
@@ -92,7 +87,7 @@ bool ParabolaZoneReadings(const ReductionState& measurement, const TrialFigures&
     const ExtReal y = measurement.zoneRadius[z];
     const ExtReal hp = c2 * (y * y) - c2 * (b * b);
     const ExtReal m = 2.0L * c2 * y;
-    const ParabolaReading reading = ParabolaReadings(setUp, y, hp, m);
+    const ParabolaReading reading = ParabolaReadings(measurement, best.curvatureRadius, y, hp, m);
     capX[z] = reading.pCapX + best.curvatureRadius;
     capY[z] = measurement.testKind == TestKind::caustic ? reading.pCapY : 0.0L;
     finite = finite && std::isfinite(capX[z]) && std::isfinite(capY[z]);

@@ -10,11 +10,10 @@
 RealArray1 ParaboloidAxialReadings(const MeasurementSheet& sheet) {
   // The paraboloid in the terms of the plot file's parabola: z = c2 r^2 + c0
   // with c2 = 1 / (2 R), and c0 putting z = 0 at the inner radius.
-  ReductionState paraboloid;
-  paraboloid.testKind = sheet.testKind;
-  paraboloid.sourceMode = sheet.sourceMode;
-  paraboloid.sourceDistance = sheet.sourceDistance;
-  paraboloid.curvatureRadius = sheet.roc;
+  TestSetup setup;
+  setup.testKind = sheet.testKind;
+  setup.sourceMode = sheet.sourceMode;
+  setup.sourceDistance = sheet.sourceDistance;
   const ExtReal c2 = 1.0L / (2.0L * sheet.roc);
   const ExtReal b = sheet.innerRadius;
   const ExtReal c0 = -(c2 * b * b);
@@ -23,7 +22,7 @@ RealArray1 ParaboloidAxialReadings(const MeasurementSheet& sheet) {
     const ExtReal y = sheet.zoneRadius[z];
     const ExtReal hp = c2 * y * y + c0;
     const ExtReal m = 2.0L * c2 * y;
-    expected.push_back(ParabolaReadings(paraboloid, y, hp, m).pCapX + sheet.roc);
+    expected.push_back(ParabolaReadings(setup, sheet.roc, y, hp, m).pCapX + sheet.roc);
   }
   return expected;
 }

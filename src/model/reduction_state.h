@@ -12,34 +12,44 @@
 #include "numerics/indexed_array.h"
 #include "numerics/workspace.h"
 
-struct ReductionState {
-  // Input: written by ReadMeasurementFile, read by every later phase.
-  std::string title;
+// The parts of the record, each written by one phase and read by the later
+// ones; a function takes the part it reads. ReductionState is all of them, so
+// every field keeps its name on the record (state.title, state.capX, ...).
+
+// How the mirror was tested: written by the reader, read by everything that
+// forms a reading (the right-hand side of the surface, expected readings).
+struct TestSetup {
   TestKind testKind = TestKind::foucault;
   ExtReal sourceDistance = 0.0L;  // 0 for a moving source, else the axial source position
   SourceMode sourceMode = SourceMode::fixed;
+};
+
+// What was measured: written by ReadMeasurementFile (or the sheet), read by
+// every later phase.
+struct Measurement {
+  std::string title;
   ExtReal outerRadius = 0.0L;
   ExtReal innerRadius = 0.0L;
   std::int16_t zoneCount = 0;
   RealArray1 zoneRadius;  // [1..zoneCount], strictly increasing, all > 0
   RealArray1 capX;        // axial reading of each zone
   RealArray1 capY;        // lateral reading (caustic test), else 0
+};
 
-  // Reading fits: sizes set by the driver, contents by FitReadings; read by
-  // SurfaceRhs and EvaluateSurface through SplineValue.
+// Reading fits: sizes set by the driver, contents by FitReadings; read by
+// SurfaceRhs and EvaluateSurface through SplineValue.
+struct ReadingFits {
   std::int16_t splineOrder = 0;
   std::int16_t knotCount = 0;
   std::int16_t coefCount = 0;
   RealArray1 knotsX, coefX;  // fit of capX
   RealArray1 knotsY, coefY;  // fit of capY (caustic test)
   RealArray1 fitMatrix;      // coefCount x coefCount, allocated once by the driver
+};
 
-  // Set when ReduceMeasurement takes the record: a record is reduced once,
-  // since a second integration would go on from the end of the first.
-  bool reduced = false;
-
-  // Surface profile: written by IntegrateSurface, read by the fits, the
-  // evaluation and the plots.
+// Surface profile: written by IntegrateSurface, read by the fits, the
+// evaluation and the plots.
+struct Profile {
   bool odeRestart = true;
   FixedArray<ExtReal, 8> odeY;
   FixedArray<ExtReal, 8> odeYNext;
@@ -48,8 +58,10 @@ struct ReductionState {
   std::int16_t profileLast = 0;
   RealArray0 profileR;  // [0..profileLast]
   RealArray0 profileZ;  // [0..profileLast], 0 at innerRadius
+};
 
-  // Fit results: written by FitParabola and FitConic.
+// Fit results: written by FitParabola and FitConic.
+struct Fits {
   ExtReal parabolaC0 = 0.0L;
   ExtReal parabolaC2 = 0.0L;
   ExtReal focalLength = 0.0L;
@@ -57,10 +69,14 @@ struct ReductionState {
   ExtReal rmsDeviation = 0.0L;
   ExtReal conicR = 0.0L;
   ExtReal conicB = 0.0L;
+};
 
-  // Evaluation results: written by EvaluateSurface and the pupil integrals;
-  // peakToValley and strehlRatio by EvaluateMirror (and peakToValley again,
-  // to the same value, by BuildSummary). Nothing later changes them.
+// The surface against a reference on the grid: written by EvaluateSurface
+// and the pupil integrals (against the best-fit parabola) or by the
+// evaluation against a target; peakToValley and strehlRatio by
+// EvaluateMirror (and peakToValley again, to the same value, by
+// BuildSummary). Nothing later changes them.
+struct Evaluation {
   RealArray0 surfaceError;  // [0..profileLast]
   RealArray0 pupilCos;
   RealArray0 pupilSin;
@@ -70,6 +86,12 @@ struct ReductionState {
   ExtReal errorMin = 0.0L;
   ExtReal peakToValley = 0.0L;  // errorMax - errorMin, mm
   ExtReal strehlRatio = 0.0L;   // StrehlRatio of the pupil integrals
+};
+
+struct ReductionState : TestSetup, Measurement, ReadingFits, Profile, Fits, Evaluation {
+  // Set when ReduceMeasurement takes the record: a record is reduced once,
+  // since a second integration would go on from the end of the first.
+  bool reduced = false;
 
   // Output: lines 1 and 2 set while reading, 3 to 15 by BuildSummary.
   FixedArray<std::string, 15> summaryLines;
@@ -82,21 +104,13 @@ struct ReductionState {
   mutable NumericsWorkspace numerics;
 };
 
-// A fresh record that holds the input group of `measurement` (which may itself
+// A fresh record that holds the test setup and measurement of `measurement` (which may itself
 // have been reduced) and summary lines 1 and 2, as the measurement reader
 // leaves a record, and nothing else: what a reduction starts from.
 inline ReductionState MeasurementOf(const ReductionState& measurement) {
   ReductionState fresh;
-  fresh.title = measurement.title;
-  fresh.testKind = measurement.testKind;
-  fresh.sourceDistance = measurement.sourceDistance;
-  fresh.sourceMode = measurement.sourceMode;
-  fresh.outerRadius = measurement.outerRadius;
-  fresh.innerRadius = measurement.innerRadius;
-  fresh.zoneCount = measurement.zoneCount;
-  fresh.zoneRadius = measurement.zoneRadius;
-  fresh.capX = measurement.capX;
-  fresh.capY = measurement.capY;
+  static_cast<TestSetup&>(fresh) = measurement;
+  static_cast<Measurement&>(fresh) = measurement;
   fresh.summaryLines[1] = measurement.summaryLines[1];
   fresh.summaryLines[2] = measurement.summaryLines[2];
   return fresh;

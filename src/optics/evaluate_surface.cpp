@@ -39,7 +39,7 @@ void EvaluateSurface(ReductionState& state, SurfaceRowSink& sink) {
 
     if (y == 0.0L) continue;
 
-    const ParabolaReading reading = ParabolaReadings(state, y, hp, m);
+    const ParabolaReading reading = ParabolaReadings(state, state.curvatureRadius, y, hp, m);
     SurfaceRow row;
     row.y = y;
     row.x = state.profileZ[i];

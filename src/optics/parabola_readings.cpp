@@ -10,10 +10,9 @@ namespace {
 
 // The normal of the parabola at (hp, y) meets the axis at hp + R, and the
 // centre of curvature of the zone lies at X = R + y^2/R + hp, Y = -y^3/R^2.
-ParabolaReading MovingSourceReadings(const ReductionState& state, ExtReal y, ExtReal hp) {
-  const ExtReal bigR = state.curvatureRadius;
+ParabolaReading MovingSourceReadings(const TestSetup& setup, ExtReal bigR, ExtReal y, ExtReal hp) {
   ParabolaReading reading;
-  switch (state.testKind) {
+  switch (setup.testKind) {
     case TestKind::foucault:
       reading.pCapX = hp;
       break;
@@ -28,9 +27,9 @@ ParabolaReading MovingSourceReadings(const ReductionState& state, ExtReal y, Ext
   return reading;
 }
 
-ParabolaReading FixedSourceReadings(const ReductionState& state, ExtReal y, ExtReal hp, ExtReal m) {
-  const ExtReal bigR = state.curvatureRadius;
-  const ExtReal s = state.sourceDistance;
+ParabolaReading FixedSourceReadings(const TestSetup& setup, ExtReal bigR, ExtReal y, ExtReal hp,
+                                    ExtReal m) {
+  const ExtReal s = setup.sourceDistance;
 
   // Coordinates (X, Y, 0): the meridional plane of the zone.
   Vec3 n;
@@ -54,7 +53,7 @@ ParabolaReading FixedSourceReadings(const ReductionState& state, ExtReal y, ExtR
   const Vec3& r = n;
 
   ParabolaReading reading;
-  if (state.testKind == TestKind::foucault) {
+  if (setup.testKind == TestKind::foucault) {
     reading.pCapX = hp - y * r[1] / r[2] - bigR;
     return reading;
   }
@@ -65,13 +64,14 @@ ParabolaReading FixedSourceReadings(const ReductionState& state, ExtReal y, ExtR
   const ExtReal rho = bigR * (1.0L + m * m) * std::sqrt(1.0L + m * m);
   const ExtReal t = 1.0L / ((2.0L / c) / rho - 1.0L / dist);
   reading.pCapX = t * r[1] + hp - bigR;
-  if (state.testKind == TestKind::caustic) reading.pCapY = t * r[2] + y;
+  if (setup.testKind == TestKind::caustic) reading.pCapY = t * r[2] + y;
   return reading;
 }
 
 }  // namespace
 
-ParabolaReading ParabolaReadings(const ReductionState& state, ExtReal y, ExtReal hp, ExtReal m) {
-  if (state.sourceMode == SourceMode::moving) return MovingSourceReadings(state, y, hp);
-  return FixedSourceReadings(state, y, hp, m);
+ParabolaReading ParabolaReadings(const TestSetup& setup, ExtReal bigR, ExtReal y, ExtReal hp,
+                                 ExtReal m) {
+  if (setup.sourceMode == SourceMode::moving) return MovingSourceReadings(setup, bigR, y, hp);
+  return FixedSourceReadings(setup, bigR, y, hp, m);
 }

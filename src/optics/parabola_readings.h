@@ -11,9 +11,10 @@ struct ParabolaReading {
   ExtReal pCapY = 0.0L;  // lateral reading, mm (0 where the test has none)
 };
 
-// The parabola's readings at radius y > 0, where it has height hp and slope m
-// (X = parabolaC2 y^2 + parabolaC0 and m = 2 parabolaC2 y). Reads
-// curvatureRadius (R), testKind, sourceMode and sourceDistance.
+// The readings at radius y > 0 of the parabola of vertex radius bigR (R) in
+// the test set-up `setup`, where it has height hp and slope m (for the
+// best-fit parabola X = parabolaC2 y^2 + parabolaC0, m = 2 parabolaC2 y and
+// R = curvatureRadius).
 //
 // Moving source (the light of a zone returns along its normal):
 //   knife-edge   pCapX = hp,            pCapY = 0
@@ -32,4 +33,5 @@ struct ParabolaReading {
 // the division by zero ends the run through the floating-point trap (runtime
 // error 200). On the axis (y = 0) r_Y is 0 and the knife-edge formula divides
 // by it, so the caller never asks for y = 0.
-ParabolaReading ParabolaReadings(const ReductionState& state, ExtReal y, ExtReal hp, ExtReal m);
+ParabolaReading ParabolaReadings(const TestSetup& setup, ExtReal bigR, ExtReal y, ExtReal hp,
+                                 ExtReal m);

@@ -75,7 +75,7 @@ std::vector<ZoneResult> CollectZones(const ReductionState& state, const std::vec
     const ExtReal y = state.zoneRadius[i];
     const ExtReal hp = state.parabolaC2 * (y * y) + state.parabolaC0;
     const ExtReal m = 2.0L * state.parabolaC2 * y;
-    const ParabolaReading expected = ParabolaReadings(state, y, hp, m);
+    const ParabolaReading expected = ParabolaReadings(state, R, y, hp, m);
     z.radius = y;
     z.axial = state.capX[i];
     z.lateral = state.capY[i];

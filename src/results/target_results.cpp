@@ -27,7 +27,8 @@ void ShiftAxialDifferences(const ReductionState& state, const ConicProfile& coni
     if (!run[i].hasReadings) continue;
     const ExtReal hp = state.parabolaC2 * (y * y) + state.parabolaC0;
     const ExtReal m = 2.0L * state.parabolaC2 * y;
-    const ExtReal parabola = ParabolaReadings(state, y, hp, m).pCapX + state.curvatureRadius;
+    const ExtReal R = state.curvatureRadius;
+    const ExtReal parabola = ParabolaReadings(state, R, y, hp, m).pCapX + R;
     const ExtReal target = ExpectedReadings(state, conic, y).capX;
     view[i].axialDifference = run[i].axialDifference + (parabola - target);
   }

@@ -74,7 +74,7 @@ ReductionState MakeParabola(ExtReal bigR, ExtReal c0, TestKind kind, SourceMode 
 ParabolaReading ReadingsAt(const ReductionState& state, ExtReal y) {
   const ExtReal hp = state.parabolaC2 * (y * y) + state.parabolaC0;
   const ExtReal m = 2.0L * state.parabolaC2 * y;
-  return ParabolaReadings(state, y, hp, m);
+  return ParabolaReadings(state, state.curvatureRadius, y, hp, m);
 }
 
 struct GeometryCase {
