@@ -10,6 +10,7 @@
 #include "confidence/deviates.h"
 #include "confidence/quantile.h"
 #include "confidence/trial_reduction.h"
+#include "model/optical_units.h"
 #include "optics/parabola_readings.h"
 #include "runtime/fp_traps.h"
 #include "runtime/worker_pool.h"
@@ -155,7 +156,7 @@ void SummariseFigures(const TrialFigures& measured, const std::vector<TrialResul
   for (const TrialResult& r : results) {
     if (!r.ok) continue;
     ++ok;
-    if (r.figures.strehl >= kStrehlGoal) ++good;
+    if (r.figures.strehl >= kDiffractionLimitedStrehl) ++good;
   }
   summary.failedTrials = int(results.size()) - ok;
   if (ok > 0) summary.strehlAtLeast08 = ExtReal(good) / ExtReal(ok);

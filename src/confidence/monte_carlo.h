@@ -18,7 +18,6 @@ inline constexpr int kMaxTrials = 100000;
 // enough to place a 10 % quantile within about 1 % of probability, and it
 // bounds the memory to this many copies of the grid.
 inline constexpr int kBandTrials = 1000;
-inline constexpr ExtReal kStrehlGoal = 0.8L;
 
 struct MonteCarloSettings {
   std::uint64_t seed = kDefaultSeed;

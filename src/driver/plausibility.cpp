@@ -3,13 +3,11 @@
 // is E / 0.000275 waves of 550 nm.
 #include "driver/plausibility.h"
 
+#include "model/optical_units.h"
 #include "text/format_real.h"
 
 namespace {
 
-constexpr ExtReal kHalfWaveMm = 0.000275L;
-// The P-V goal of the summary: a quarter of a wave.
-constexpr ExtReal kGoalPeakToValleyWaves = 0.25L;
 // Past one wave RMS the Strehl ratio is below exp(-(2 pi)^2), zero to every digit.
 constexpr ExtReal kMeaningfulRmsWaves = 1.0L;
 // A conic constant above this is more oblate than the scatter of a sphere's
@@ -62,7 +60,7 @@ std::vector<PlausibilityWarning> CheckResults(const ReductionState& state) {
   }
 
   const ExtReal peakToValleyWaves = (state.errorMax - state.errorMin) / kHalfWaveMm;
-  if (state.conicB > kClearlyOblate && peakToValleyWaves > kGoalPeakToValleyWaves) {
+  if (state.conicB > kClearlyOblate && peakToValleyWaves > kQuarterWave) {
     warnings.push_back(
         {0, "the conic constant b = " + FormatReal(state.conicB, 0, 2) +
                 " is well above 0 (a surface flatter than a sphere towards the edge) and the P-V "

@@ -12,12 +12,12 @@ using Json = nlohmann::ordered_json;
 
 double D(ExtReal v) { return static_cast<double>(v); }
 
-Json IntervalJson(const Interval& i) {
+Json IntervalJson(const FigureSpread& i) {
   return Json{{"median", D(i.median)},
-              {"p10", D(i.p10)},
-              {"p90", D(i.p90)},
-              {"p2_5", D(i.p2_5)},
-              {"p97_5", D(i.p97_5)}};
+              {"p10", D(i.low80)},
+              {"p90", D(i.high80)},
+              {"p2_5", D(i.low95)},
+              {"p97_5", D(i.high95)}};
 }
 
 Json InputJson(const RunResults& r) {
@@ -25,12 +25,8 @@ Json InputJson(const RunResults& r) {
   input["title"] = r.title;
   input["file"] = r.run.fileName;
   input["test"] = TestKey(r.testKind);
-  if (r.sourceMode == SourceMode::moving) {
-    input["source"] = "moving";
-  } else {
-    input["source"] = "fixed";
-    input["source_distance_mm"] = D(r.sourceDistance);
-  }
+  input["source"] = SourceKey(r.sourceMode);
+  if (r.sourceMode == SourceMode::fixed) input["source_distance_mm"] = D(r.sourceDistance);
   input["diameter_mm"] = D(r.diameter);
   input["hole_mm"] = D(r.hole);
   input["wavelength_nm"] = 550;

@@ -12,17 +12,7 @@ namespace {
 
 bool SameBits(ExtReal a, ExtReal b) { return a == b && std::signbit(a) == std::signbit(b); }
 
-std::string TestLine(TestKind kind) {
-  switch (kind) {
-    case TestKind::caustic:
-      return "Caustic";
-    case TestKind::poorMan:
-      return "Poor man's caustic";
-    case TestKind::foucault:
-      break;
-  }
-  return "Foucault";
-}
+std::string TestLine(TestKind kind) { return NamesOf(kind).fileName; }
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "model/optical_units.h"
 #include "optics/parabola_readings.h"
 #include "optics/surface_row.h"
 #include "reduction/reading_fit.h"
@@ -47,7 +48,7 @@ void EvaluateSurface(ReductionState& state, SurfaceRowSink& sink) {
     row.fitY = fitY;
     row.pCapX = reading.pCapX;
     row.pCapY = reading.pCapY;
-    row.delX = e * 1000000.0L;
+    row.delX = e * kNanometresPerMm;
     sink.WriteSurfaceRow(row);
   }
   sink.EndSurfaceSection();

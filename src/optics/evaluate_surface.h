@@ -3,13 +3,10 @@
 // surface-table row per sample off the axis.
 #pragma once
 
+#include "model/optical_units.h"
 #include "model/reduction_state.h"
 #include "numerics/ext_real.h"
 #include "optics/row_sinks.h"
-
-// The phase factor of a surface error in mm: 4 pi / lambda for 550 nm light,
-// since reflection doubles the error in the wavefront.
-inline constexpr ExtReal kPhasePerMm = 22847.946571562134L;
 
 // Opens the sink's section (BeginSurfaceSection); then for i = 0..M
 // (M = profileLast), in increasing order, with y = profileR[i]:

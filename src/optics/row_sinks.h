@@ -3,8 +3,21 @@
 // the sinks open and end their sections, and the files stay the driver's.
 #pragma once
 
+#include <vector>
+
 #include "numerics/ext_real.h"
 #include "optics/surface_row.h"
+
+// One far-field row as the far field hands it out: the angle in seconds of
+// arc, the perfect and the measured pattern in magnitudes (2.5 log10 of the
+// relative intensity), the encircled energy of the mirror over the perfect
+// one's in per cent.
+struct FarFieldRow {
+  ExtReal ang = 0.0L;
+  ExtReal airy = 0.0L;
+  ExtReal psf = 0.0L;
+  ExtReal eer = 0.0L;
+};
 
 class SurfaceRowSink {
  public:
@@ -26,6 +39,20 @@ class FarFieldSink {
                                 bool first) = 0;
   // The line that ends a section.
   virtual void EndSection() = 0;
+};
+
+// A far-field sink that keeps the rows, in order, and writes nothing.
+class FarFieldRecorder final : public FarFieldSink {
+ public:
+  explicit FarFieldRecorder(std::vector<FarFieldRow>& rows) : rows_(rows) {}
+  void BeginFarFieldSection() override {}
+  void WriteFarFieldRow(ExtReal ang, ExtReal airy, ExtReal psf, ExtReal eer, bool) override {
+    rows_.push_back({ang, airy, psf, eer});
+  }
+  void EndSection() override {}
+
+ private:
+  std::vector<FarFieldRow>& rows_;
 };
 
 // A surface sink that keeps nothing, for evaluations whose rows nobody reads

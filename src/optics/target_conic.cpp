@@ -14,19 +14,6 @@
 
 namespace {
 
-class RecordingFarField : public FarFieldSink {
- public:
-  explicit RecordingFarField(std::vector<FarFieldValues>& rows) : rows_(rows) {}
-  void BeginFarFieldSection() override {}
-  void WriteFarFieldRow(ExtReal ang, ExtReal airy, ExtReal psf, ExtReal eer, bool) override {
-    rows_.push_back({ang, airy, psf, eer});
-  }
-  void EndSection() override {}
-
- private:
-  std::vector<FarFieldValues>& rows_;
-};
-
 // The surface pass's samples, with the target in place of the parabola.
 void SetResidual(ReductionState& against, const ConicProfile& target) {
   StartSurfaceError(against);
@@ -99,7 +86,7 @@ TargetEvaluation EvaluateTarget(const ReductionState& state, ExtReal conicConsta
   against.rmsDeviation = target.rms;
 
   target.farField.reserve(kFarFieldSteps / 2 + 1);
-  RecordingFarField rows(target.farField);
+  FarFieldRecorder rows(target.farField);
   WriteFarFieldSection(against, rows, pool);
   return target;
 }

@@ -9,20 +9,12 @@
 #include "numerics/ext_real.h"
 #include "numerics/indexed_array.h"
 #include "optics/conic_profile_fit.h"
+#include "optics/row_sinks.h"
 #include "runtime/worker_pool.h"
 
 // The constant of the paraboloid, against which every run judges the mirror
 // anyway: a target of this constant adds nothing.
 inline constexpr ExtReal kParaboloidConic = -1.0L;
-
-// One far-field row: angle in seconds of arc, the perfect and the measured
-// pattern in -magnitudes, the encircled-energy ratio in per cent.
-struct FarFieldValues {
-  ExtReal angle = 0.0L;
-  ExtReal airy = 0.0L;
-  ExtReal pattern = 0.0L;
-  ExtReal energyRatio = 0.0L;
-};
 
 inline constexpr int kMethodErrorPasses = 6;
 
@@ -47,7 +39,7 @@ struct TargetEvaluation {
   ExtReal peakToValley = 0.0L;  // mm
   ExtReal rms = 0.0L;           // mm, area-weighted
   ExtReal strehl = 0.0L;
-  std::vector<FarFieldValues> farField;  // the 99 rows of the far-field section
+  std::vector<FarFieldRow> farField;  // the 99 rows of the far-field section
 };
 
 // Fits the target conic of constant conicConstant to the profile of a reduced

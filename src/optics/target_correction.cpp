@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numeric>
 
+#include "model/optical_units.h"
+#include "numerics/linear_interpolation.h"
 #include "optics/evaluate_surface.h"
 
 namespace {
@@ -23,12 +25,11 @@ ExtReal HeightAt(const ReductionState& against, ExtReal r) {
   const int last = against.profileLast;
   const ConstRealView0 y = against.profileR;
   const ConstRealView0 e = against.surfaceError;
-  if (r <= y[0]) return e[0];
+  // At the last sample itself its own value, not the interpolation towards it.
   if (r >= y[last]) return e[last];
-  int i = 1;
-  while (y[i] < r) ++i;
-  const ExtReal t = (r - y[i - 1]) / (y[i] - y[i - 1]);
-  return e[i - 1] + t * (e[i] - e[i - 1]);
+  return LinearAt(
+      std::size_t(last) + 1, [&](std::size_t i) { return y[int(i)]; },
+      [&](std::size_t i) { return e[int(i)]; }, r);
 }
 
 // Sag of the conic from b to a.
@@ -40,7 +41,7 @@ ExtReal ConicTolerance(const ReductionState& state, ExtReal vertexRadius) {
   const ExtReal a = state.outerRadius;
   const ExtReal b = state.innerRadius;
   const ExtReal span = a * a - b * b;
-  const ExtReal sigma = std::sqrt(-std::log(kLeastStrehlOnTarget)) / kPhasePerMm;
+  const ExtReal sigma = std::sqrt(-std::log(kDiffractionLimitedStrehl)) / kPhasePerMm;
   const ExtReal r3 = vertexRadius * vertexRadius * vertexRadius;
   return sigma * 48.0L * std::sqrt(5.0L) * r3 / (span * span);
 }

@@ -52,7 +52,6 @@ struct TargetCorrection {
 const char* VerdictName(CorrectionVerdict verdict);
 
 inline constexpr int kHighestZonesShown = 3;
-inline constexpr ExtReal kLeastStrehlOnTarget = 0.8L;
 
 // The correction of a reduced state against an evaluated target (whose fit
 // converged):

@@ -65,23 +65,13 @@ std::string SourceText(const RunResults& r) {
   return "fixed source at " + Fixed(r.sourceDistance, 1) + " mm";
 }
 
-std::string TestText(TestKind kind) {
-  switch (kind) {
-    case TestKind::caustic:
-      return "caustic";
-    case TestKind::poorMan:
-      return "poor man's caustic";
-    case TestKind::foucault:
-      break;
-  }
-  return "Foucault (knife-edge)";
-}
+std::string TestText(TestKind kind) { return NamesOf(kind).description; }
 
 // An interval's bounds times `scale`, as "lo – hi" and the unit.
-std::string IntervalText(const Interval& i, bool eightyPercent, int decimals, ExtReal scale,
+std::string IntervalText(const FigureSpread& i, bool eightyPercent, int decimals, ExtReal scale,
                          const std::string& unit) {
-  const ExtReal lo = (eightyPercent ? i.p10 : i.p2_5) * scale;
-  const ExtReal hi = (eightyPercent ? i.p90 : i.p97_5) * scale;
+  const ExtReal lo = (eightyPercent ? i.low80 : i.low95) * scale;
+  const ExtReal hi = (eightyPercent ? i.high80 : i.high95) * scale;
   return Fixed(lo, decimals) + " – " + Fixed(hi, decimals) + unit;
 }
 
@@ -92,7 +82,7 @@ struct FigureRow {
   std::string detail;
   std::string verdict;
   bool good = true;
-  const Interval* interval = nullptr;
+  const FigureSpread* interval = nullptr;
   int decimals = 1;
   ExtReal scale = 1.0L;  // from the interval's unit to the value's
   std::string unit;      // the value's unit, after the interval
@@ -275,7 +265,7 @@ std::string Charts(const RunResults& r) {
                  "(a) Surface minus " + reference +
                      "; dashed and shaded where the curve "
                      "runs beyond the first and last measured zone.");
-  const std::string source = r.sourceMode == SourceMode::moving ? "moving" : "fixed";
+  const std::string source = SourceKey(r.sourceMode);
   const std::string readings =
       r.testKind == TestKind::foucault
           ? "(b) Measured minus the " + std::string(r.againstTarget ? "target" : "paraboloid") +

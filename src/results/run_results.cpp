@@ -4,14 +4,13 @@
 
 #include <utility>
 
+#include "model/optical_units.h"
+#include "numerics/linear_interpolation.h"
 #include "optics/encircled_energy.h"
 #include "optics/parabola_readings.h"
 #include "optics/strehl_ratio.h"
 
 namespace {
-
-constexpr ExtReal kNanometresPerMm = 1000000.0L;
-constexpr ExtReal kHalfWaveMm = 0.000275L;
 
 // 1 for a source moving with the knife-edge, 2 for a fixed source.
 ExtReal SourceFactor(const ReductionState& state) {
@@ -53,16 +52,9 @@ std::vector<ExtReal> DeviationSlopes(const ReductionState& state) {
 
 // The slope at radius r, linear between the grid samples.
 ExtReal SlopeAt(const ReductionState& state, const std::vector<ExtReal>& slope, ExtReal r) {
-  const int last = state.profileLast;
-  if (r <= state.profileR[0]) return slope.front();
-  for (int i = 1; i <= last; ++i) {
-    if (r <= state.profileR[i]) {
-      const ExtReal t = (r - state.profileR[i - 1]) / (state.profileR[i] - state.profileR[i - 1]);
-      const ExtReal a = slope[std::size_t(i - 1)];
-      return a + t * (slope[std::size_t(i)] - a);
-    }
-  }
-  return slope.back();
+  return LinearAt(
+      slope.size(), [&](std::size_t i) { return state.profileR[int(i)]; },
+      [&](std::size_t i) { return slope[i]; }, r);
 }
 
 std::vector<ZoneResult> CollectZones(const ReductionState& state, const std::vector<ExtReal>& slope,
@@ -131,29 +123,12 @@ std::vector<FarFieldPoint> CollectFarField(const ReductionState& state,
 
 }  // namespace
 
-const char* TestKey(TestKind kind) {
-  switch (kind) {
-    case TestKind::caustic:
-      return "caustic";
-    case TestKind::poorMan:
-      return "poorman";
-    case TestKind::foucault:
-      break;
-  }
-  return "foucault";
-}
-
 ExtReal DeviationAt(const RunResults& results, ExtReal r) {
   const std::vector<ProfilePoint>& p = results.profile;
   if (p.empty()) return 0.0L;
-  if (r <= p.front().r) return p.front().deviationNm;
-  for (std::size_t i = 1; i < p.size(); ++i) {
-    if (r <= p[i].r) {
-      const ExtReal t = (r - p[i - 1].r) / (p[i].r - p[i - 1].r);
-      return p[i - 1].deviationNm + t * (p[i].deviationNm - p[i - 1].deviationNm);
-    }
-  }
-  return p.back().deviationNm;
+  return LinearAt(
+      p.size(), [&](std::size_t i) { return p[i].r; },
+      [&](std::size_t i) { return p[i].deviationNm; }, r);
 }
 
 RunResults CollectRunResults(const ReductionState& state, const std::vector<SurfaceRow>& rows,
@@ -176,21 +151,17 @@ RunResults CollectRunResults(const ReductionState& state, const std::vector<Surf
 
 namespace {
 
-Interval Scaled(const FigureSpread& f, ExtReal scale) {
-  return {f.median * scale, f.low80 * scale, f.high80 * scale, f.low95 * scale, f.high95 * scale};
+FigureSpread Scaled(const FigureSpread& f, ExtReal scale) {
+  return {f.measured * scale, f.median * scale, f.low80 * scale,
+          f.high80 * scale,   f.low95 * scale,  f.high95 * scale};
 }
 
 // The band value at r, linear between the statement's grid points.
 ExtReal BandAt(const std::vector<ExtReal>& radius, const std::vector<ExtReal>& value, ExtReal r) {
   if (radius.empty() || value.size() != radius.size()) return 0.0L;
-  if (r <= radius.front()) return value.front();
-  for (std::size_t i = 1; i < radius.size(); ++i) {
-    if (r <= radius[i]) {
-      const ExtReal t = (r - radius[i - 1]) / (radius[i] - radius[i - 1]);
-      return value[i - 1] + t * (value[i] - value[i - 1]);
-    }
-  }
-  return value.back();
+  return LinearAt(
+      radius.size(), [&](std::size_t i) { return radius[i]; },
+      [&](std::size_t i) { return value[i]; }, r);
 }
 
 }  // namespace

@@ -11,15 +11,14 @@
 #include <vector>
 
 #include "model/confidence_summary.h"
+#include "model/optical_units.h"
 #include "model/reading_sets.h"
 #include "model/reduction_state.h"
 #include "model/test_kind.h"
 #include "numerics/ext_real.h"
+#include "optics/row_sinks.h"
 #include "optics/surface_row.h"
 #include "text/set_summary.h"
-
-// The wavelength of every optical figure, mm (550 nm).
-inline constexpr ExtReal kWavelengthMm = 0.00055L;
 
 // What is known about the run itself, filled by the driver.
 struct RunInfo {
@@ -63,19 +62,11 @@ struct FarFieldPoint {
   ExtReal mirrorEnergy = 0.0L;   // the mirror's share of all its light within the angle
 };
 
-// A figure's spread over the trials of a confidence statement.
-struct Interval {
-  ExtReal median = 0.0L;
-  ExtReal p10 = 0.0L;
-  ExtReal p90 = 0.0L;
-  ExtReal p2_5 = 0.0L;
-  ExtReal p97_5 = 0.0L;
-};
-
 // The confidence statement of a run with reading sets or a repeatability.
+// Each figure's spread over the trials (FigureSpread), in the units of Figures.
 struct ConfidenceFigures {
-  Interval focalLength, curvatureRadius, conicRadius, conicConstant;
-  Interval pvNm, rmsNm, pvWaves, rmsWaves, strehl;
+  FigureSpread focalLength, curvatureRadius, conicRadius, conicConstant;
+  FigureSpread pvNm, rmsNm, pvWaves, rmsWaves, strehl;
   std::vector<ExtReal> bandLowNm;   // 10 % bound of the deviation per profile point
   std::vector<ExtReal> bandHighNm;  // 90 % bound
   // How the statement was made and what else its block says.
@@ -169,20 +160,6 @@ struct RunResults {
   // Set in a view whose figures, zones, profile and far field are against the
   // target conic (TargetView): the charts then name the target.
   bool againstTarget = false;
-};
-
-// The name of the test as the exports write it: "foucault", "caustic" or
-// "poorman".
-const char* TestKey(TestKind kind);
-
-// One far-field row as the far field hands it out: angle in seconds of arc,
-// the perfect and the measured pattern's magnitudes, the encircled-energy
-// ratio in percent.
-struct FarFieldRow {
-  ExtReal ang = 0.0L;
-  ExtReal airy = 0.0L;
-  ExtReal psf = 0.0L;
-  ExtReal eer = 0.0L;
 };
 
 // Fills a RunResults from a complete run: the reduction record after the

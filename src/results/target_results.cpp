@@ -2,19 +2,10 @@
 // run against the target.
 #include "results/target_results.h"
 
+#include "model/optical_units.h"
 #include "optics/parabola_readings.h"
 
 namespace {
-
-constexpr ExtReal kNanometresPerMm = 1000000.0L;
-
-std::vector<FarFieldRow> FarFieldRows(const TargetEvaluation& target) {
-  std::vector<FarFieldRow> rows;
-  for (const FarFieldValues& v : target.farField) {
-    rows.push_back({v.angle, v.airy, v.pattern, v.energyRatio});
-  }
-  return rows;
-}
 
 // The profile's axial difference against the target: the run's difference
 // between the fitted reading and the parabola's, plus the parabola's reading
@@ -39,7 +30,7 @@ void ShiftAxialDifferences(const ReductionState& state, const ConicProfile& coni
 void AttachTarget(RunResults& results, const TargetEvaluation& target,
                   const TargetCorrection& correction) {
   const ReductionState& against = target.againstTarget;
-  const RunResults view = CollectRunResults(against, {}, FarFieldRows(target), results.run);
+  const RunResults view = CollectRunResults(against, {}, target.farField, results.run);
   TargetResults t;
   t.conicConstant = target.conicConstant;
   t.vertexRadius = target.fit.conic.vertexRadius;

@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "model/optical_units.h"
 #include "text/format_real.h"
 
 namespace {
@@ -11,9 +12,6 @@ namespace {
 // The bounds as written, not -1 +- 0.05, which rounds to a neighbour of -0.95.
 constexpr ExtReal kUnderCorrectedAbove = -0.95L;
 constexpr ExtReal kOverCorrectedBelow = -1.05L;
-constexpr ExtReal kQuarterWave = 0.25L;
-constexpr ExtReal kRmsGoalDivisor = 13.4L;
-constexpr ExtReal kDiffractionLimitedStrehl = 0.8L;
 
 }  // namespace
 

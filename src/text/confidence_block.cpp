@@ -2,12 +2,12 @@
 // Wavefront errors are twice the surface errors, in waves of 550 nm.
 #include "text/confidence_block.h"
 
+#include "model/optical_units.h"
 #include "text/format_real.h"
 
 namespace {
 
-constexpr ExtReal kNanometresPerMm = 1000000.0L;
-constexpr ExtReal kWavesPerSurfaceMm = 2.0L / 0.00055L;
+constexpr ExtReal kWavesPerSurfaceMm = 2.0L / kWavelengthMm;
 constexpr int kLabelWidth = 20;
 constexpr int kValueWidth = 9;
 constexpr int kEndWidth = 8;

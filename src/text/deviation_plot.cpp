@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "model/optical_units.h"
 #include "text/format_real.h"
 #include "text/nice_step.h"
 
 namespace {
 
-constexpr ExtReal kNanometresPerMillimetre = 1000000.0L;
 // Each end of the radial grid moves inwards by this much, so that an edge at a
 // whole multiple of the step gives a frame edge at that multiple, not one more.
 constexpr ExtReal kEdgeMove = 0.001L;
@@ -57,9 +57,9 @@ std::string Label(ExtReal value) { return FormatReal(value, 0, 0); }
 void DrawDeviationPlot(const ReductionState& state, Raster& raster) {
   const int M = state.profileLast;
   // The plot's own copies of the figures in nanometres; the record keeps mm.
-  const ExtReal errorMax = state.errorMax * kNanometresPerMillimetre;
-  const ExtReal errorMin = state.errorMin * kNanometresPerMillimetre;
-  const ExtReal peakToValley = state.peakToValley * kNanometresPerMillimetre;
+  const ExtReal errorMax = state.errorMax * kNanometresPerMm;
+  const ExtReal errorMin = state.errorMin * kNanometresPerMm;
+  const ExtReal peakToValley = state.peakToValley * kNanometresPerMm;
 
   const int maxX = raster.MaxX();
   const int maxY = raster.MaxY();
@@ -169,7 +169,7 @@ void DrawDeviationPlot(const ReductionState& state, Raster& raster) {
   // The curve: surfaceError is still in mm, so the scale goes to pixels per mm.
   raster.SetColour(kColourLightRed);
   raster.SetLineStyle(LineStyle::solid);
-  deviationScale *= kNanometresPerMillimetre;
+  deviationScale *= kNanometresPerMm;
   // The curve runs between the moved ends of the radial grid.
   const auto radius = [&](int i) {
     if (i == 0) return rLo;

@@ -1,13 +1,13 @@
 // Console lines of the reading sets, each reduced alone.
 #include "text/set_summary.h"
 
+#include "model/optical_units.h"
 #include "text/format_real.h"
 
 namespace {
 
 // Reflection doubles a surface error in the wavefront, so E mm of surface is
 // 2E / 0.00055 = E / 0.000275 waves of 550 nm.
-constexpr ExtReal kHalfWaveMm = 0.000275L;
 
 }  // namespace
 

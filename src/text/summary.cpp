@@ -6,15 +6,13 @@
 #include <limits>
 #include <string>
 
+#include "model/optical_units.h"
 #include "model/output_files.h"
 #include "optics/strehl_ratio.h"
 #include "text/format_real.h"
 #include "runtime/console.h"
 
 namespace {
-
-constexpr ExtReal kHalfWaveMm = 0.000275L;
-constexpr ExtReal kNanometresPerMm = 1000000.0L;
 
 // Below this error the quotient 0.000275/E would overflow (with a margin of
 // two): no representable fraction of a wave is that small.

@@ -3,12 +3,12 @@
 
 #include <cstddef>
 
+#include "model/optical_units.h"
 #include "text/format_real.h"
 #include "text/summary.h"
 
 namespace {
 
-constexpr ExtReal kNanometresPerMm = 1000000.0L;
 // The row of v = 3.8 in the far-field table (rows at v = 0, 0.2, 0.4, ...):
 // the first dark ring of a full aperture lies at v = 3.83.
 constexpr std::size_t kFirstDarkRingRow = 19;
@@ -81,9 +81,9 @@ std::vector<std::string> TargetSummaryLines(const TargetEvaluation& target,
                   "\t   < 1/13.4");
   lines.push_back("Strehl ratio\t  -\t" + FormatReal(target.strehl, 0, 3) + "\t   > 0.8");
   if (target.farField.size() > kFirstDarkRingRow) {
-    const FarFieldValues& ring = target.farField[kFirstDarkRingRow];
-    lines.push_back("Encircled energy within " + FormatReal(ring.angle, 0, 2) +
-                    "\" (first dark ring): " + FormatReal(ring.energyRatio, 0, 1) +
+    const FarFieldRow& ring = target.farField[kFirstDarkRingRow];
+    lines.push_back("Encircled energy within " + FormatReal(ring.ang, 0, 2) +
+                    "\" (first dark ring): " + FormatReal(ring.eer, 0, 1) +
                     " % of a perfect mirror's");
   }
   lines.push_back(CorrectionLine(correction));

@@ -90,7 +90,7 @@ TEST_F(TargetConic, AnExactConicAgainstItsOwnConstantIsOnTargetToTheMethodsError
       EXPECT_GE(target.strehl, 1.0L - phase * phase);
       EXPECT_EXT_NEAR(target.fit.conic.vertexRadius, kVertexRadius, kConicRadiusTolerance);
       ASSERT_EQ(target.farField.size(), std::size_t(kFarFieldSteps / 2 + 1));
-      EXPECT_EXT_NEAR(target.farField.front().energyRatio, 100.0L, 1.0e-9L);
+      EXPECT_EXT_NEAR(target.farField.front().eer, 100.0L, 1.0e-9L);
 
       const TargetCorrection correction = CorrectionAgainstTarget(state, target);
       ASSERT_EQ(correction.bestFit.status, ConicFitStatus::converged);

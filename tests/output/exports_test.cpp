@@ -327,7 +327,7 @@ TEST(ExportFiles, WithAConfidenceStatement) {
   RunResults r = ResultsOfMeasurementFile(ExamplePath("foucault-8inch"));
   ConfidenceFigures c;
   const auto spread = [](ExtReal v, ExtReal d) {
-    return Interval{v, v - d, v + d, v - 2 * d, v + 2 * d};
+    return FigureSpread{v, v, v - d, v + d, v - 2 * d, v + 2 * d};
   };
   c.focalLength = spread(r.figures.focalLength, 0.4L);
   c.curvatureRadius = spread(r.figures.curvatureRadius, 0.8L);
@@ -392,12 +392,12 @@ TEST(AttachConfidence, ScalesTheFiguresAndPlacesTheBandOnTheProfile) {
   EXPECT_NEAR(double(c.noiseReachesRmsPercent), 5.0, 1e-12);
   EXPECT_TRUE(c.withinNoiseFloor);
   EXPECT_EQ(c.focalLength.median, 1000.5L);
-  EXPECT_EQ(c.focalLength.p2_5, 998.0L);
-  EXPECT_EQ(c.curvatureRadius.p97_5, 2004.0L);
+  EXPECT_EQ(c.focalLength.low95, 998.0L);
+  EXPECT_EQ(c.curvatureRadius.high95, 2004.0L);
   EXPECT_NEAR(double(c.pvNm.median), 55.0, 1e-9);
-  EXPECT_NEAR(double(c.pvNm.p10), 40.0, 1e-9);
+  EXPECT_NEAR(double(c.pvNm.low80), 40.0, 1e-9);
   // 0.000275 mm of surface is half a wave, so one wave of wavefront.
-  EXPECT_NEAR(double(c.pvWaves.p90), 0.00006 / 0.000275, 1e-12);
+  EXPECT_NEAR(double(c.pvWaves.high80), 0.00006 / 0.000275, 1e-12);
   ASSERT_EQ(c.bandLowNm.size(), 4u);
   const double low[] = {-2.0, -3.0, -4.0, -5.0};
   const double high[] = {1.0, 2.0, 3.0, 4.0};

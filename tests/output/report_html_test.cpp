@@ -130,10 +130,10 @@ TEST_F(ReportPage, IntervalsStandBesideTheFiguresOnlyWithAConfidenceStatement) {
   RunResults r = ResultsOfMeasurementFile(ExamplePath("foucault-8inch"));
   EXPECT_EQ(ReportHtml(r).find("% interval"), std::string::npos);
   ConfidenceFigures c;
-  c.focalLength = {1219.3L, 1219.25L, 1219.35L, 1219.2L, 1219.4L};
-  c.conicConstant = {-0.99L, -1.01L, -0.97L, -1.03L, -0.95L};
-  c.pvNm = {5.0L, 4.0L, 6.0L, 3.5L, 6.5L};  // surface: twice as much wavefront
-  c.strehl = {0.99L, 0.985L, 0.995L, 0.98L, 0.997L};
+  c.focalLength = {1219.3L, 1219.3L, 1219.25L, 1219.35L, 1219.2L, 1219.4L};
+  c.conicConstant = {-0.99L, -0.99L, -1.01L, -0.97L, -1.03L, -0.95L};
+  c.pvNm = {5.0L, 5.0L, 4.0L, 6.0L, 3.5L, 6.5L};  // surface: twice as much wavefront
+  c.strehl = {0.99L, 0.99L, 0.985L, 0.995L, 0.98L, 0.997L};
   r.confidence = c;
   const std::string page = ReportHtml(r);
   EXPECT_NE(page.find("<th>80 % interval</th><th>95 % interval</th>"), std::string::npos);
