@@ -181,7 +181,7 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   const std::optional<TargetReport> target =
       JudgeAgainstTarget(state, TargetConic(options, sets), pool);
   if (results && target && TargetFitted(*target)) {
-    AttachTarget(*results, target->target, target->correction);
+    AttachTarget(*results, state, target->target, target->correction);
   }
   // The results are judged now and reported after everything else.
   const std::vector<PlausibilityWarning> findings = CheckResults(state);

@@ -14,7 +14,7 @@ bool FiguresFinite(const TargetReport& report) {
   const TargetEvaluation& t = report.target;
   const TargetCorrection& c = report.correction;
   for (const ExtReal v :
-       {t.fit.conic.vertexRadius, t.fit.conic.heightOffset, t.peakToValley, t.rms, t.strehl,
+       {t.fit.conic.vertexRadius, t.fit.conic.heightOffset, t.peakToValley, t.rms, t.strehlRatio,
         c.bestFit.conic.conicConstant, c.correctionPercent, c.departure, c.conicTolerance}) {
     if (!std::isfinite(v)) return false;
   }

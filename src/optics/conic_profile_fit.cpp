@@ -42,9 +42,10 @@ bool ReachesEdge(const ReductionState& state, const ConicProfile& conic) {
   return ConicReaches(conic, edge);
 }
 
-Sums GaussNewtonSums(const ReductionState& state, const ConicProfile& conic) {
+Sums GaussNewtonSums(const ReductionState& state, const Profile& profile,
+                     const ConicProfile& conic) {
   const ConstRealView0 y = state.profileR;
-  const ConstRealView0 z = state.profileZ;
+  const ConstRealView0 z = profile.profileZ;
   return PupilRule<kSums>(state, [&](int i) {
     const ExtReal r = y[i];
     const Sag sag = SagAt(conic, r);
@@ -127,6 +128,11 @@ ConicJet ConicAt(const ConicProfile& conic, ExtReal r) {
 }
 
 ConicFit FitConicProfile(const ReductionState& state, ConicProfile start, bool fitConicConstant) {
+  return FitConicProfile(state, state, start, fitConicConstant);
+}
+
+ConicFit FitConicProfile(const ReductionState& state, const Profile& profile, ConicProfile start,
+                         bool fitConicConstant) {
   ConicFit fit;
   fit.conic = start;
   if (!ReachesEdge(state, fit.conic)) {
@@ -136,7 +142,7 @@ ConicFit FitConicProfile(const ReductionState& state, ConicProfile start, bool f
   constexpr int kMaxHalvings = 30;
   while (fit.steps < kMaxConicFitSteps) {
     std::array<ExtReal, 3> step{};
-    if (!GaussNewtonStep(GaussNewtonSums(state, fit.conic), fitConicConstant, step)) {
+    if (!GaussNewtonStep(GaussNewtonSums(state, profile, fit.conic), fitConicConstant, step)) {
       fit.status = ConicFitStatus::singular;
       return fit;
     }

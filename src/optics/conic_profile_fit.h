@@ -67,3 +67,8 @@ inline constexpr ExtReal kConicOffsetTolerance = 1.0e-10L;   // mm
 // last zone radius). Reads the grid, the profile and the zone radii; the state's
 // own workspace is not touched (the solver runs in one of its own).
 ConicFit FitConicProfile(const ReductionState& state, ConicProfile start, bool fitConicConstant);
+
+// The same fit to the heights of `profile` (a profile of the same grid, such
+// as the reduced one with the method's error taken out).
+ConicFit FitConicProfile(const ReductionState& state, const Profile& profile, ConicProfile start,
+                         bool fitConicConstant);

@@ -12,7 +12,7 @@
 void EvaluateSurface(ReductionState& state, SurfaceRowSink& sink) {
   sink.BeginSurfaceSection();
   const int last = state.profileLast;
-  StartSurfaceError(state);
+  StartSurfaceError(state, state);
   const ExtReal bigR = state.curvatureRadius;
 
   for (int i = 0; i <= last; ++i) {
@@ -21,7 +21,7 @@ void EvaluateSurface(ReductionState& state, SurfaceRowSink& sink) {
     const ExtReal m = 2.0L * state.parabolaC2 * y;
 
     const ExtReal e = state.profileZ[i] - hp;
-    SetSurfaceErrorSample(state, i, e);
+    SetSurfaceErrorSample(state, state, i, e);
 
     ExtReal fitX = 0.0L;
     ExtReal fitY = 0.0L;
@@ -54,21 +54,21 @@ void EvaluateSurface(ReductionState& state, SurfaceRowSink& sink) {
   sink.EndSurfaceSection();
 }
 
-void StartSurfaceError(ReductionState& state) {
-  const int last = state.profileLast;
-  state.surfaceError.assign(last + 1, 0.0L);
-  state.pupilCos.assign(last + 1, 0.0L);
-  state.pupilSin.assign(last + 1, 0.0L);
-  state.errorMax = 0.0L;
-  state.errorMin = 0.0L;
+void StartSurfaceError(const Profile& grid, Evaluation& against) {
+  const int last = grid.profileLast;
+  against.surfaceError.assign(last + 1, 0.0L);
+  against.pupilCos.assign(last + 1, 0.0L);
+  against.pupilSin.assign(last + 1, 0.0L);
+  against.errorMax = 0.0L;
+  against.errorMin = 0.0L;
 }
 
-void SetSurfaceErrorSample(ReductionState& state, int i, ExtReal e) {
-  const ExtReal y = state.profileR[i];
-  state.surfaceError[i] = e;
+void SetSurfaceErrorSample(const Profile& grid, Evaluation& against, int i, ExtReal e) {
+  const ExtReal y = grid.profileR[i];
+  against.surfaceError[i] = e;
   const ExtReal phase = kPhasePerMm * e;
-  state.pupilCos[i] = std::cos(phase) * y;
-  state.pupilSin[i] = std::sin(phase) * y;
-  if (e > state.errorMax) state.errorMax = e;
-  if (e < state.errorMin) state.errorMin = e;
+  against.pupilCos[i] = std::cos(phase) * y;
+  against.pupilSin[i] = std::sin(phase) * y;
+  if (e > against.errorMax) against.errorMax = e;
+  if (e < against.errorMin) against.errorMin = e;
 }

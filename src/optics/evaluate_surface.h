@@ -29,9 +29,11 @@
 void EvaluateSurface(ReductionState& state, SurfaceRowSink& sink);
 
 // The two steps every pass that measures the surface against a reference
-// shares: StartSurfaceError sizes surfaceError, pupilCos and pupilSin to
+// shares, writing the evaluation `against` (the record's own for the best-fit
+// parabola, a SurfaceEvaluation's for any other reference) on the grid of
+// `grid`: StartSurfaceError sizes surfaceError, pupilCos and pupilSin to
 // profileLast + 1 and sets errorMax and errorMin to 0; SetSurfaceErrorSample
 // stores the error e (mm) at grid point i, its pupil samples cos(K e) y and
 // sin(K e) y, y = profileR[i], and widens the extremes.
-void StartSurfaceError(ReductionState& state);
-void SetSurfaceErrorSample(ReductionState& state, int i, ExtReal e);
+void StartSurfaceError(const Profile& grid, Evaluation& against);
+void SetSurfaceErrorSample(const Profile& grid, Evaluation& against, int i, ExtReal e);

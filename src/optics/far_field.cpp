@@ -23,10 +23,15 @@ ExtReal Magnitude(ExtReal magnitudeScale, ExtReal intensity) {
 }  // namespace
 
 FarFieldPair FarFieldIntegrals(const ReductionState& state, NumericsWorkspace& ws, ExtReal v) {
+  return FarFieldIntegrals(state, state, ws, v);
+}
+
+FarFieldPair FarFieldIntegrals(const ReductionState& state, const Evaluation& against,
+                               NumericsWorkspace& ws, ExtReal v) {
   const ExtReal scale = v / state.outerRadius;
   const ConstRealView0 y = state.profileR;
-  const ConstRealView0 cosine = state.pupilCos;
-  const ConstRealView0 sine = state.pupilSin;
+  const ConstRealView0 cosine = against.pupilCos;
+  const ConstRealView0 sine = against.pupilSin;
   // The arguments y_i (v/a) grow with i, and the rule takes the samples in
   // that order: J0 walks along the knots instead of searching them.
   BesselJ0Walk j0(ws);
@@ -57,6 +62,11 @@ void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink) {
 }
 
 void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink, WorkerPool& pool) {
+  WriteFarFieldSection(state, state, sink, pool);
+}
+
+void WriteFarFieldSection(const ReductionState& state, const Evaluation& against,
+                          FarFieldSink& sink, WorkerPool& pool) {
   const ExtReal magnitudeScale = 2.5L / std::log(10.0L);
   const ExtReal a = state.outerRadius;
   const ExtReal b = state.innerRadius;
@@ -69,7 +79,7 @@ void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink, Worke
   // integrals, so the centre row holds the Strehl ratio the summary prints. A
   // pupil whose integrals cancel exactly has no logarithm; it is shown as the
   // faintest magnitude that full precision can express.
-  const ExtReal strehl = StrehlRatio(state);
+  const ExtReal strehl = StrehlRatio(state, against);
   const ExtReal strehlMagnitude =
       strehl != 0.0L ? Magnitude(magnitudeScale, strehl)
                      : Magnitude(magnitudeScale, std::numeric_limits<ExtReal>::min());
@@ -85,10 +95,10 @@ void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink, Worke
 
   // Step k's integrals at index k; index 0 is the centre, which needs none.
   std::array<FarFieldPair, kFarFieldSteps + 1> integrals;
-  pool.ParallelFor(kFarFieldSteps, [&state, &integrals](int index) {
+  pool.ParallelFor(kFarFieldSteps, [&state, &against, &integrals](int index) {
     const int k = index + 1;
     NumericsWorkspace stepWs;
-    integrals[std::size_t(k)] = FarFieldIntegrals(state, stepWs, ExtReal(k) * 0.1L);
+    integrals[std::size_t(k)] = FarFieldIntegrals(state, against, stepWs, ExtReal(k) * 0.1L);
   });
 
   for (std::int16_t k = 1; k <= kFarFieldSteps; ++k) {

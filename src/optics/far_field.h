@@ -28,6 +28,9 @@ struct AiryValues {
 // 0 <= v <= 19.6 and a grid within [0, a], so that every Bessel argument lies
 // inside the tables. The J0 evaluations move the knot-search hint of ws only.
 FarFieldPair FarFieldIntegrals(const ReductionState& state, NumericsWorkspace& ws, ExtReal v);
+// The same with the pupil samples of the evaluation `against` a reference.
+FarFieldPair FarFieldIntegrals(const ReductionState& state, const Evaluation& against,
+                               NumericsWorkspace& ws, ExtReal v);
 
 // The perfect annular pattern of obstruction ratio eps at v > 0.
 AiryValues AiryPattern(NumericsWorkspace& ws, ExtReal v, ExtReal epsilon);
@@ -70,3 +73,8 @@ void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink, Worke
 
 // The same on the calling thread alone.
 void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink);
+
+// The far field of the evaluation `against` a reference (its pupil samples and
+// integrals) on the grid and annulus of `state`, as above.
+void WriteFarFieldSection(const ReductionState& state, const Evaluation& against,
+                          FarFieldSink& sink, WorkerPool& pool);

@@ -3,7 +3,9 @@
 
 #include "optics/pupil_quadrature.h"
 
-void FormPupilIntegrals(ReductionState& state) {
-  state.pupilCosSum = PupilQuadrature(state, state.pupilCos);
-  state.pupilSinSum = PupilQuadrature(state, state.pupilSin);
+void FormPupilIntegrals(const ReductionState& grid, Evaluation& against) {
+  against.pupilCosSum = PupilQuadrature(grid, against.pupilCos);
+  against.pupilSinSum = PupilQuadrature(grid, against.pupilSin);
 }
+
+void FormPupilIntegrals(ReductionState& state) { FormPupilIntegrals(state, state); }

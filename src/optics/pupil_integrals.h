@@ -9,3 +9,7 @@
 // sin(K e(y)) y dy over b <= y <= a. Reads profileLast, profileR, pupilCos and
 // pupilSin (filled by EvaluateSurface); writes pupilCosSum and pupilSinSum.
 void FormPupilIntegrals(ReductionState& state);
+
+// The same for the evaluation `against` a reference on the grid and annulus of
+// `grid`: reads its pupil samples, writes its two integrals.
+void FormPupilIntegrals(const ReductionState& grid, Evaluation& against);

@@ -12,7 +12,11 @@
 // Reads outerRadius, innerRadius, pupilCosSum and pupilSinSum; needs a != b.
 ExtReal StrehlRatio(const ReductionState& state);
 
+// The same for the evaluation `against` a reference, on the annulus of
+// `mirror`.
+ExtReal StrehlRatio(const Measurement& mirror, const Evaluation& against);
+
 // The same normalisation applied to any pair of pupil integrals (P, Q): the
 // intensity relative to the perfect mirror's centre. StrehlRatio is this at
 // (pupilCosSum, pupilSinSum).
-ExtReal RelativeIntensity(const ReductionState& state, ExtReal p, ExtReal q);
+ExtReal RelativeIntensity(const Measurement& mirror, ExtReal p, ExtReal q);

@@ -1,5 +1,5 @@
-// Surface error, wavefront figures and far field against the target conic, on a
-// copy of the reduction whose surface error is the residual from the target.
+// Surface error, wavefront figures, far field and zone aberrations against the
+// target conic, formed by the same functions as the best-fit parabola's.
 #include "optics/target_conic.h"
 
 #include <cmath>
@@ -15,20 +15,22 @@
 namespace {
 
 // The surface pass's samples, with the target in place of the parabola.
-void SetResidual(ReductionState& against, const ConicProfile& target) {
-  StartSurfaceError(against);
-  for (int i = 0; i <= against.profileLast; ++i) {
-    SetSurfaceErrorSample(against, i, against.profileZ[i] - ConicAt(target, against.profileR[i]).z);
+void SetResidual(const ReductionState& state, TargetEvaluation& target) {
+  StartSurfaceError(state, target);
+  const ConicProfile& conic = target.fit.conic;
+  for (int i = 0; i <= state.profileLast; ++i) {
+    SetSurfaceErrorSample(state, target, i,
+                          target.profile.profileZ[i] - ConicAt(conic, state.profileR[i]).z);
   }
 }
 
-ExtReal AreaWeightedRms(const ReductionState& against) {
-  const ConstRealView0 y = against.profileR;
+ExtReal AreaWeightedRms(const ReductionState& state, const Evaluation& against) {
+  const ConstRealView0 y = state.profileR;
   const ConstRealView0 e = against.surfaceError;
   const auto squares =
-      PupilRule<1>(against, [&](int i) { return std::array<ExtReal, 1>{e[i] * e[i] * y[i]}; });
-  const ExtReal a = against.outerRadius;
-  const ExtReal b = against.innerRadius;
+      PupilRule<1>(state, [&](int i) { return std::array<ExtReal, 1>{e[i] * e[i] * y[i]}; });
+  const ExtReal a = state.outerRadius;
+  const ExtReal b = state.innerRadius;
   const ExtReal area = (a * a - b * b) * 0.5L;
   return std::sqrt(std::fabs(squares[0]) / area);
 }
@@ -57,16 +59,15 @@ TargetEvaluation EvaluateTarget(const ReductionState& state, ExtReal conicConsta
   // taken out before the mirror is compared with the target. That error moves
   // with the target's radius by a part dR/R of itself, so the target is
   // refitted until its radius settles, within the fit's tolerance.
-  target.againstTarget = state;
-  ReductionState& against = target.againstTarget;
+  target.profile = state;
   for (int pass = 1; pass <= kMethodErrorPasses; ++pass) {
     const ConicProfile previous = target.fit.conic;
     target.methodError = ReductionErrorOfConic(state, previous);
-    for (int i = 0; i <= against.profileLast; ++i) {
-      against.profileZ[i] = state.profileZ[i] - target.methodError[i];
+    for (int i = 0; i <= state.profileLast; ++i) {
+      target.profile.profileZ[i] = state.profileZ[i] - target.methodError[i];
     }
     const int steps = target.fit.steps;
-    target.fit = FitConicProfile(against, previous, false);
+    target.fit = FitConicProfile(state, target.profile, previous, false);
     target.fit.steps += steps;
     if (target.fit.status != ConicFitStatus::converged) return target;
     const ExtReal moved = target.fit.conic.vertexRadius - previous.vertexRadius;
@@ -77,16 +78,19 @@ TargetEvaluation EvaluateTarget(const ReductionState& state, ExtReal conicConsta
     }
   }
 
-  SetResidual(against, target.fit.conic);
-  FormPupilIntegrals(against);
-  target.peakToValley = against.errorMax - against.errorMin;
-  target.rms = AreaWeightedRms(against);
-  target.strehl = StrehlRatio(against);
-  against.peakToValley = target.peakToValley;
-  against.rmsDeviation = target.rms;
+  target.reference.bestFitParabola = false;
+  target.reference.vertexRadius = target.fit.conic.vertexRadius;
+  target.reference.conic = target.fit.conic;
+  SetResidual(state, target);
+  FormPupilIntegrals(state, target);
+  target.peakToValley = target.errorMax - target.errorMin;
+  target.rms = AreaWeightedRms(state, target);
+  target.strehlRatio = StrehlRatio(state, target);
 
   target.farField.reserve(kFarFieldSteps / 2 + 1);
   FarFieldRecorder rows(target.farField);
-  WriteFarFieldSection(against, rows, pool);
+  WriteFarFieldSection(state, target, rows, pool);
+  target.slopes = ErrorSlopes(state, target);
+  target.zones = ZoneAberrations(state, target);
   return target;
 }

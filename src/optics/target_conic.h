@@ -10,36 +10,24 @@
 #include "numerics/indexed_array.h"
 #include "optics/conic_profile_fit.h"
 #include "optics/row_sinks.h"
+#include "optics/surface_evaluation.h"
 #include "runtime/worker_pool.h"
-
-// The constant of the paraboloid, against which every run judges the mirror
-// anyway: a target of this constant adds nothing.
-inline constexpr ExtReal kParaboloidConic = -1.0L;
 
 inline constexpr int kMethodErrorPasses = 6;
 
-struct TargetEvaluation {
+// The evaluation against the target (SurfaceEvaluation: its reference the
+// fitted conic; surfaceError[0..M] the profile with the method's error taken
+// out minus the target, mm, with pupilCos, pupilSin, pupilCosSum,
+// pupilSinSum, errorMax and errorMin, each started at 0 as for the parabola;
+// peakToValley, rms (area-weighted), strehlRatio, the 99 far-field rows, the
+// slopes and zone aberrations, and methodError [0..M]) and the fit that
+// found the target.
+struct TargetEvaluation : SurfaceEvaluation {
   ExtReal conicConstant = kParaboloidConic;  // K0
   ConicFit fit;  // vertex radius and height offset of the target; all below only when converged
-
-  // The reduction's own error on the target (ReductionErrorOfConic), mm,
-  // [0..M].
-  RealArray0 methodError;
-
-  // A copy of the reduced state whose profile has the method's error taken
-  // out, profileZ[i] - methodError[i], and whose evaluation results are
-  // against the target: surfaceError[0..M] (that profile minus the target,
-  // mm), pupilCos, pupilSin,
-  // pupilCosSum, pupilSinSum, errorMax, errorMin (each started at 0, as for
-  // the parabola), peakToValley, and rmsDeviation (the target's RMS). The fit
-  // results and everything else stay those of the reduction, so a chart or a
-  // figure drawn from this state shows the mirror against the target.
-  ReductionState againstTarget;
-
-  ExtReal peakToValley = 0.0L;  // mm
-  ExtReal rms = 0.0L;           // mm, area-weighted
-  ExtReal strehl = 0.0L;
-  std::vector<FarFieldRow> farField;  // the 99 rows of the far-field section
+  // The reduced profile with the method's error taken out, profileZ[i] -
+  // methodError[i], on the reduction's grid: what the target is fitted to.
+  Profile profile;
 };
 
 // Fits the target conic of constant conicConstant to the profile of a reduced
@@ -60,7 +48,8 @@ struct TargetEvaluation {
 //   far field: WriteFarFieldSection on those samples, its rows recorded (the
 //              focal-plane steps shared out over the pool's threads).
 // Reads the grid, the profile, the parabola, the annulus and the Bessel tables
-// (which must have been built); the state itself is not changed. A fit that
+// (which must have been built); the state itself is not changed (but for its
+// numerics workspace's search hint, which changes no result). A fit that
 // does not converge leaves everything after `fit` empty.
 TargetEvaluation EvaluateTarget(const ReductionState& state, ExtReal conicConstant,
                                 WorkerPool& pool);

@@ -21,9 +21,9 @@ constexpr ExtReal kNegligibleHeight = 1.0e-6L;  // mm, 1 nm
 
 // The residual at radius r, linear between the grid points around it, the
 // end values beyond the grid.
-ExtReal HeightAt(const ReductionState& against, ExtReal r) {
-  const int last = against.profileLast;
-  const ConstRealView0 y = against.profileR;
+ExtReal HeightAt(const ReductionState& state, const Evaluation& against, ExtReal r) {
+  const int last = state.profileLast;
+  const ConstRealView0 y = state.profileR;
   const ConstRealView0 e = against.surfaceError;
   // At the last sample itself its own value, not the interpolation towards it.
   if (r >= y[last]) return e[last];
@@ -63,7 +63,7 @@ std::vector<ZoneAgainstTarget> Zones(const ReductionState& state, const TargetEv
     zone.capX = state.capX[j];
     zone.capY = state.capY[j];
     zone.expected = ExpectedReadings(state, target.fit.conic, zone.radius);
-    zone.height = HeightAt(target.againstTarget, zone.radius);
+    zone.height = HeightAt(state, target, zone.radius);
     if (!zones.empty()) {
       const ZoneAgainstTarget& previous = zones.back();
       const ExtReal travel = zone.expected.capX - previous.expected.capX;
@@ -97,7 +97,7 @@ std::vector<int> HighestZones(const std::vector<ZoneAgainstTarget>& zones) {
 TargetCorrection CorrectionAgainstTarget(const ReductionState& state,
                                          const TargetEvaluation& target) {
   TargetCorrection correction;
-  correction.bestFit = FitConicProfile(target.againstTarget, target.fit.conic, true);
+  correction.bestFit = FitConicProfile(state, target.profile, target.fit.conic, true);
   if (correction.bestFit.status != ConicFitStatus::converged) return correction;
 
   const ConicProfile& best = correction.bestFit.conic;

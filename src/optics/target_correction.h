@@ -56,7 +56,7 @@ inline constexpr int kHighestZonesShown = 3;
 // The correction of a reduced state against an evaluated target (whose fit
 // converged):
 // - bestFit: FitConicProfile of the profile without the method's error
-//   (target.againstTarget) from the target's conic with the constant free;
+//   (target.profile) from the target's conic with the constant free;
 //   not converged, it leaves the rest empty;
 // - correctionPercent = 100 K / K0; for K0 = 0, departure instead;
 // - conicTolerance by the Marechal approximation S = exp(-(k sigma)^2): a

@@ -7,100 +7,68 @@
 #include "model/optical_units.h"
 #include "numerics/linear_interpolation.h"
 #include "optics/encircled_energy.h"
-#include "optics/parabola_readings.h"
 #include "optics/strehl_ratio.h"
+#include "optics/surface_evaluation.h"
 
 namespace {
 
-// 1 for a source moving with the knife-edge, 2 for a fixed source.
-ExtReal SourceFactor(const ReductionState& state) {
-  return state.sourceMode == SourceMode::moving ? 1.0L : 2.0L;
-}
-
-Figures CollectFigures(const ReductionState& state) {
+Figures CollectFigures(const ReductionState& state, const SurfaceEvaluation& against) {
   Figures f;
   const ExtReal diameter = 2.0L * state.outerRadius;
-  const ExtReal pv = state.errorMax - state.errorMin;
+  const ExtReal pv = against.errorMax - against.errorMin;
   f.focalLength = state.focalLength;
   f.fRatio = state.focalLength / diameter;
   f.curvatureRadius = state.curvatureRadius;
   f.conicRadius = state.conicR;
   f.conicConstant = state.conicB;
   f.pvNm = pv * kNanometresPerMm;
-  f.rmsNm = state.rmsDeviation * kNanometresPerMm;
+  f.rmsNm = against.rms * kNanometresPerMm;
   f.pvWaves = pv / kHalfWaveMm;
-  f.rmsWaves = state.rmsDeviation / kHalfWaveMm;
-  f.strehl = StrehlRatio(state);
-  f.airyRadiusMm = 1.22L * kWavelengthMm * state.focalLength / diameter;
+  f.rmsWaves = against.rms / kHalfWaveMm;
+  f.strehl = StrehlRatio(state, against);
+  f.airyRadiusMm = AiryRadius(state);
   return f;
 }
 
-// The slope of the deviation (mm per mm) at every grid sample: central
-// differences inside, one-sided at the two ends.
-std::vector<ExtReal> DeviationSlopes(const ReductionState& state) {
-  const int last = state.profileLast;
-  std::vector<ExtReal> slope(std::size_t(last) + 1, 0.0L);
-  for (int i = 0; i <= last; ++i) {
-    const int lo = i > 0 ? i - 1 : i;
-    const int hi = i < last ? i + 1 : i;
-    if (hi == lo) continue;
-    slope[std::size_t(i)] = (state.surfaceError[hi] - state.surfaceError[lo]) /
-                            (state.profileR[hi] - state.profileR[lo]);
-  }
-  return slope;
-}
-
-// The slope at radius r, linear between the grid samples.
-ExtReal SlopeAt(const ReductionState& state, const std::vector<ExtReal>& slope, ExtReal r) {
-  return LinearAt(
-      slope.size(), [&](std::size_t i) { return state.profileR[int(i)]; },
-      [&](std::size_t i) { return slope[i]; }, r);
-}
-
-std::vector<ZoneResult> CollectZones(const ReductionState& state, const std::vector<ExtReal>& slope,
-                                     ExtReal rho) {
+std::vector<ZoneResult> CollectZones(const ReductionState& state,
+                                     const SurfaceEvaluation& against) {
   std::vector<ZoneResult> zones;
-  const ExtReal R = state.curvatureRadius;
-  const ExtReal toFocalPlane = 2.0L * state.focalLength / rho;
-  for (int i = 1; i <= state.zoneCount; ++i) {
+  for (int i = 1; i <= state.zoneCount && i <= int(against.zones.size()); ++i) {
+    const ZoneAberration& aberration = against.zones[std::size_t(i - 1)];
     ZoneResult z;
-    const ExtReal y = state.zoneRadius[i];
-    const ExtReal hp = state.parabolaC2 * (y * y) + state.parabolaC0;
-    const ExtReal m = 2.0L * state.parabolaC2 * y;
-    const ParabolaReading expected = ParabolaReadings(state, R, y, hp, m);
-    z.radius = y;
+    z.radius = aberration.radius;
     z.axial = state.capX[i];
     z.lateral = state.capY[i];
-    z.expectedAxial = expected.pCapX + R;
-    z.expectedLateral = expected.pCapY;
-    z.lambdaFOverRho = toFocalPlane * SlopeAt(state, slope, y);
-    if (state.testKind == TestKind::foucault) z.axialTolerance = SourceFactor(state) * rho * R / y;
+    z.expectedAxial = aberration.expectedAxial;
+    z.expectedLateral = aberration.expectedLateral;
+    z.lambdaFOverRho = aberration.lambdaFOverRho;
+    z.axialTolerance = aberration.axialTolerance;
     zones.push_back(std::move(z));
   }
   return zones;
 }
 
-std::vector<ProfilePoint> CollectProfile(const ReductionState& state,
-                                         const std::vector<SurfaceRow>& rows,
-                                         const std::vector<ExtReal>& slope, ExtReal rho) {
-  std::vector<ProfilePoint> profile;
+std::vector<ProfilePoint> CollectProfile(const ReductionState& state, const Profile& profile,
+                                         const SurfaceEvaluation& against,
+                                         const std::vector<SurfaceRow>& rows, ExtReal rho) {
+  std::vector<ProfilePoint> points;
   const ExtReal toFocalPlane = 2.0L * state.focalLength / rho;
   std::size_t row = 0;
   for (int i = 0; i <= state.profileLast; ++i) {
     ProfilePoint p;
     p.r = state.profileR[i];
-    p.z = state.profileZ[i];
-    p.deviationNm = state.surfaceError[i] * kNanometresPerMm;
-    p.lambdaFOverRho = toFocalPlane * slope[std::size_t(i)];
+    p.z = profile.profileZ[i];
+    p.deviationNm = against.surfaceError[i] * kNanometresPerMm;
+    p.lambdaFOverRho = toFocalPlane * against.slopes[std::size_t(i)];
     // The axis gives no surface row: its fitted readings are not formed.
     if (p.r != 0.0L && row < rows.size()) {
       const SurfaceRow& s = rows[row++];
       p.hasReadings = true;
       p.axialDifference = s.fitX - s.pCapX;
     }
-    profile.push_back(p);
+    points.push_back(p);
   }
-  return profile;
+  return points;
 }
 
 std::vector<FarFieldPoint> CollectFarField(const ReductionState& state,
@@ -131,8 +99,9 @@ ExtReal DeviationAt(const RunResults& results, ExtReal r) {
       [&](std::size_t i) { return p[i].deviationNm; }, r);
 }
 
-RunResults CollectRunResults(const ReductionState& state, const std::vector<SurfaceRow>& rows,
-                             const std::vector<FarFieldRow>& farFieldRows, RunInfo run) {
+RunResults ResultsAgainst(const ReductionState& state, const Profile& profile,
+                          const SurfaceEvaluation& against, const std::vector<SurfaceRow>& rows,
+                          RunInfo run) {
   RunResults results;
   results.run = std::move(run);
   results.title = state.title;
@@ -141,12 +110,17 @@ RunResults CollectRunResults(const ReductionState& state, const std::vector<Surf
   results.sourceDistance = state.sourceDistance;
   results.diameter = 2.0L * state.outerRadius;
   results.hole = 2.0L * state.innerRadius;
-  results.figures = CollectFigures(state);
-  const std::vector<ExtReal> slope = DeviationSlopes(state);
-  results.zones = CollectZones(state, slope, results.figures.airyRadiusMm);
-  results.profile = CollectProfile(state, rows, slope, results.figures.airyRadiusMm);
-  results.farField = CollectFarField(state, farFieldRows);
+  results.figures = CollectFigures(state, against);
+  results.zones = CollectZones(state, against);
+  results.profile = CollectProfile(state, profile, against, rows, results.figures.airyRadiusMm);
+  results.farField = CollectFarField(state, against.farField);
   return results;
+}
+
+RunResults CollectRunResults(const ReductionState& state, const std::vector<SurfaceRow>& rows,
+                             const std::vector<FarFieldRow>& farFieldRows, RunInfo run) {
+  return ResultsAgainst(state, state, ParabolaEvaluation(state, farFieldRows), rows,
+                        std::move(run));
 }
 
 namespace {

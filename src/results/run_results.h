@@ -17,6 +17,7 @@
 #include "model/test_kind.h"
 #include "numerics/ext_real.h"
 #include "optics/row_sinks.h"
+#include "optics/surface_evaluation.h"
 #include "optics/surface_row.h"
 #include "text/set_summary.h"
 
@@ -165,25 +166,23 @@ struct RunResults {
 // Fills a RunResults from a complete run: the reduction record after the
 // surface pass and the pupil integrals, the surface-table rows and the
 // far-field rows in the order the evaluations handed them out (one surface
-// row per grid sample off the axis).
-//
-// The transverse aberration of a zone in the focal plane is 2 f times the
-// slope of the surface's deviation from the parabola there (reflection turns
-// the ray by twice the slope error, and the focal plane lies f away);
-// lambdaFOverRho is that over the Airy radius rho = 1.22 lambda f / D, with
-// the slope taken from the 1 mm profile by central differences (one-sided at
-// the ends) and, at a zone, linear between the grid samples. Positive where
-// the surface rises more steeply than the parabola. For the knife-edge test
-// a zone whose reading lies dX beyond the paraboloid's has, to first order,
-// the aberration -y dX / (k R), k = 1 for a source moving with the knife-edge
-// (the light returns along the normal) and 2 for a fixed one; the zone's
-// axialTolerance is the dX of one Airy radius, k rho R / y. The caustic
-// tests read a zone's centre of curvature, which follows the curvature
-// rather than the slope of the zone: they get no tolerance in readings. The perfect pattern's
-// energy shares come from PerfectEncircledEnergy, the mirror's are the ratio times those. Reads the
-// state only; confidence and reading sets are left for the caller.
+// row per grid sample off the axis): ResultsAgainst the record's own profile
+// and its evaluation against the best-fit parabola (ParabolaEvaluation).
 RunResults CollectRunResults(const ReductionState& state, const std::vector<SurfaceRow>& rows,
                              const std::vector<FarFieldRow>& farFieldRows, RunInfo run);
+
+// The results of a run judged against one reference: the set-up and the fit
+// figures of the record; P-V, RMS and Strehl ratio of `against`; the zone
+// table from its zone aberrations (SurfaceEvaluation); the profile on the grid
+// with the heights of `profile`, the deviation and lambda f / rho (2 f times
+// the slope of the deviation, over the Airy radius) from `against`, and the
+// fitted readings of each surface row (none where `rows` is empty); the far
+// field from its rows, the perfect pattern's energy shares from
+// PerfectEncircledEnergy and the mirror's the ratio times those. Reads the
+// record only; confidence and reading sets are left for the caller.
+RunResults ResultsAgainst(const ReductionState& state, const Profile& profile,
+                          const SurfaceEvaluation& against, const std::vector<SurfaceRow>& rows,
+                          RunInfo run);
 
 // The deviation (nm) at radius r, linear between the grid samples of the
 // profile; the nearest end sample's value outside the grid, 0 without one.

@@ -27,10 +27,9 @@ void ShiftAxialDifferences(const ReductionState& state, const ConicProfile& coni
 
 }  // namespace
 
-void AttachTarget(RunResults& results, const TargetEvaluation& target,
-                  const TargetCorrection& correction) {
-  const ReductionState& against = target.againstTarget;
-  const RunResults view = CollectRunResults(against, {}, target.farField, results.run);
+void AttachTarget(RunResults& results, const ReductionState& state,
+                  const TargetEvaluation& target, const TargetCorrection& correction) {
+  const RunResults view = ResultsAgainst(state, target.profile, target, {}, results.run);
   TargetResults t;
   t.conicConstant = target.conicConstant;
   t.vertexRadius = target.fit.conic.vertexRadius;
@@ -47,13 +46,11 @@ void AttachTarget(RunResults& results, const TargetEvaluation& target,
   }
   for (const int j : correction.highestZones) t.highestZones.push_back(std::size_t(j));
   t.zoneView = view.zones;
-  for (std::size_t j = 0; j < t.zoneView.size() && j < t.zones.size(); ++j) {
-    t.zoneView[j].expectedAxial = t.zones[j].expectedAxial;
-    t.zoneView[j].expectedLateral = t.zones[j].expectedLateral;
-    if (j < results.zones.size()) t.zoneView[j].setAxial = results.zones[j].setAxial;
+  for (std::size_t j = 0; j < t.zoneView.size() && j < results.zones.size(); ++j) {
+    t.zoneView[j].setAxial = results.zones[j].setAxial;
   }
   t.profile = view.profile;
-  ShiftAxialDifferences(against, target.fit.conic, results.profile, t.profile);
+  ShiftAxialDifferences(state, target.fit.conic, results.profile, t.profile);
   t.farField = view.farField;
   results.target = std::move(t);
 }

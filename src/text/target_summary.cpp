@@ -79,7 +79,7 @@ std::vector<std::string> TargetSummaryLines(const TargetEvaluation& target,
                   WaveFraction(target.peakToValley) + "\t   < 1/4");
   lines.push_back("\t RMS" + Nm(target.rms, 8, 1) + "\t" + WaveFraction(target.rms) +
                   "\t   < 1/13.4");
-  lines.push_back("Strehl ratio\t  -\t" + FormatReal(target.strehl, 0, 3) + "\t   > 0.8");
+  lines.push_back("Strehl ratio\t  -\t" + FormatReal(target.strehlRatio, 0, 3) + "\t   > 0.8");
   if (target.farField.size() > kFirstDarkRingRow) {
     const FarFieldRow& ring = target.farField[kFirstDarkRingRow];
     lines.push_back("Encircled energy within " + FormatReal(ring.ang, 0, 2) +

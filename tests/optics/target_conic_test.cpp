@@ -87,7 +87,7 @@ TEST_F(TargetConic, AnExactConicAgainstItsOwnConstantIsOnTargetToTheMethodsError
           << "method error taken out " << double(ProfileError(state, mirror) / kNm) << " nm";
       EXPECT_LE(target.rms, kLeftAfterCancelling);
       const ExtReal phase = kPhasePerMm * kLeftAfterCancelling;
-      EXPECT_GE(target.strehl, 1.0L - phase * phase);
+      EXPECT_GE(target.strehlRatio, 1.0L - phase * phase);
       EXPECT_EXT_NEAR(target.fit.conic.vertexRadius, kVertexRadius, kConicRadiusTolerance);
       ASSERT_EQ(target.farField.size(), std::size_t(kFarFieldSteps / 2 + 1));
       EXPECT_EXT_NEAR(target.farField.front().eer, 100.0L, 1.0e-9L);
@@ -162,7 +162,7 @@ TEST_F(TargetConic, AWrongTargetShowsTheConicDifferenceExpectedAnalytically) {
       const ExtReal y = state.profileR[i];
       const ExtReal t = (y * y - middle) / h;
       const ExtReal expected = scale * (t * t - 1.0L / 3.0L);
-      const ExtReal off = std::fabs(target.againstTarget.surfaceError[i] - expected);
+      const ExtReal off = std::fabs(target.surfaceError[i] - expected);
       if (off > worst) {
         worst = off;
         worstAt = y;
@@ -224,7 +224,7 @@ TEST_F(TargetConic, AConicErrorOfTheToleranceLeavesAStrehlRatioOfAbout0Point8) {
   const ExtReal k = -1.0L - reference.conicTolerance;
   const ReductionState state = ReduceExactReadings(Mirror(k), TestKind::foucault, 0.0L, kZones);
   const TargetEvaluation target = EvaluateTarget(state, -1.0L);
-  EXPECT_EXT_NEAR(target.strehl, 0.8L, 0.02L);
+  EXPECT_EXT_NEAR(target.strehlRatio, 0.8L, 0.02L);
 }
 
 // The part of a ring e(r) that the target fit cannot take up: e less its

@@ -58,6 +58,6 @@ RunResults ResultsOfMeasurementFile(const std::string& path, ExtReal targetConic
   const TargetEvaluation target = EvaluateTarget(*run.state, targetConic);
   if (target.fit.status != ConicFitStatus::converged) throw FatalMessage("target not fitted");
   const TargetCorrection correction = CorrectionAgainstTarget(*run.state, target);
-  AttachTarget(run.results, target, correction);
+  AttachTarget(run.results, *run.state, target, correction);
   return run.results;
 }
