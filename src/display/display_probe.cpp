@@ -9,13 +9,13 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <X11/Xauth.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -26,10 +26,6 @@ constexpr int kPortMax = 65535;
 constexpr const char* kXSocketDirectory = "/tmp/.X11-unix/X";
 
 constexpr std::string_view kCookieName = "MIT-MAGIC-COOKIE-1";
-constexpr int kFamilyLocal = 256;
-constexpr int kFamilyWild = 65535;
-// An authority file is a few hundred bytes per display.
-constexpr std::size_t kMaxAuthorityBytes = 1 << 20;
 
 class Deadline {
  public:
@@ -154,42 +150,11 @@ std::vector<unsigned char> XSetupRequest(const std::string& cookie) {
   return message;
 }
 
-// The X authority file the X library reads: XAUTHORITY, else ~/.Xauthority.
-std::string AuthorityFilePath() {
-  const char* named = std::getenv("XAUTHORITY");
-  if (named != nullptr && named[0] != '\0') return named;
-  const char* home = std::getenv("HOME");
-  return home != nullptr && home[0] != '\0' ? std::string(home) + "/.Xauthority" : "";
-}
-
 std::string HostName() {
   char name[256] = {};
   if (::gethostname(name, sizeof name - 1) != 0) return "";
   return name;
 }
-
-// Reads the fields of an authority file in turn: big-endian 16-bit numbers
-// and counted strings.
-class AuthorityReader {
- public:
-  explicit AuthorityReader(std::string_view bytes) : bytes_(bytes) {}
-  bool Number(int& value) {
-    if (bytes_.size() < 2) return false;
-    value = (static_cast<unsigned char>(bytes_[0]) << 8) | static_cast<unsigned char>(bytes_[1]);
-    bytes_.remove_prefix(2);
-    return true;
-  }
-  bool Text(std::string_view& text) {
-    int length = 0;
-    if (!Number(length) || bytes_.size() < std::size_t(length)) return false;
-    text = bytes_.substr(0, std::size_t(length));
-    bytes_.remove_prefix(std::size_t(length));
-    return true;
-  }
-
- private:
-  std::string_view bytes_;
-};
 
 // Sends the message and waits for the first sign of an answer: a byte, or
 // the end of the connection.
@@ -267,36 +232,30 @@ XDisplayAddress ParseXDisplayName(std::string_view name) {
   return address;
 }
 
-std::string XAuthorityCookie(const std::string& path, int number, std::string_view hostname) {
-  std::string bytes;
-  {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return "";
-    bytes.resize(kMaxAuthorityBytes);
-    in.read(bytes.data(), std::streamsize(bytes.size()));
-    bytes.resize(std::size_t(in.gcount()));
-  }
+std::string XAuthorityCookie(int number, std::string_view hostname) {
   const std::string wanted = std::to_string(number);
-  std::string local, wild, other;
-  AuthorityReader reader(bytes);
-  int family = 0;
-  std::string_view address, display, name, data;
-  while (reader.Number(family) && reader.Text(address) && reader.Text(display) &&
-         reader.Text(name) && reader.Text(data)) {
-    if (display != wanted || name != kCookieName) continue;
-    std::string& slot = family == kFamilyLocal && address == hostname ? local
-                        : family == kFamilyWild                       ? wild
-                                                                      : other;
-    if (slot.empty()) slot = data;
-  }
-  return !local.empty() ? local : !wild.empty() ? wild : other;
+  char* type = const_cast<char*>(kCookieName.data());
+  int typeLength = int(kCookieName.size());
+  // This machine's entry (or a wildcard), as the X library asks for a local
+  // display; else any entry of the display, whatever its address.
+  const auto best = [&](unsigned short family, std::string_view address) {
+    Xauth* entry = ::XauGetBestAuthByAddr(family, (unsigned short)(address.size()), address.data(),
+                                          (unsigned short)(wanted.size()), wanted.data(), 1,
+                                          &type, &typeLength);
+    if (entry == nullptr) return std::string();
+    std::string data(entry->data, entry->data_length);
+    ::XauDisposeAuth(entry);
+    return data;
+  };
+  const std::string local = best(FamilyLocal, hostname);
+  return !local.empty() ? local : best(FamilyWild, "");
 }
 
 bool XDisplayAnswers(std::string_view name, int timeoutMs) {
   const Deadline deadline(timeoutMs);
   const XDisplayAddress address = ParseXDisplayName(name);
   const std::string cookie =
-      address.number >= 0 ? XAuthorityCookie(AuthorityFilePath(), address.number, HostName()) : "";
+      address.number >= 0 ? XAuthorityCookie(address.number, HostName()) : "";
   const std::vector<unsigned char> request = XSetupRequest(cookie);
   for (const std::string& socketName : address.unixSockets) {
     Socket s(ConnectUnix(socketName));

@@ -29,10 +29,11 @@ struct XDisplayAddress {
 XDisplayAddress ParseXDisplayName(std::string_view name);
 
 // The data of the MIT-MAGIC-COOKIE-1 entry for display `number` in the X
-// authority file at `path`: the entry of this machine (family local, address
-// `hostname`) if there is one, else a wildcard entry, else any other entry for
-// the number; "" if there is none or the file cannot be read.
-std::string XAuthorityCookie(const std::string& path, int number, std::string_view hostname);
+// authority file the X library reads (XAUTHORITY, else ~/.Xauthority), found
+// by libXau: the first entry of this machine (family local, address
+// `hostname`) or a wildcard entry, else any other entry for the number; "" if
+// there is none or the file cannot be read (an entry cut short ends the file).
+std::string XAuthorityCookie(int number, std::string_view hostname);
 
 // True when the X server named `name` answers the first message of the X
 // protocol, or hangs up, within timeoutMs milliseconds in all; false when it

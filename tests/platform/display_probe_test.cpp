@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "support/run_program.h"
+#include "support/scoped_environment.h"
 #include "support/x_display.h"
 
 namespace {
@@ -111,17 +112,22 @@ TEST(XAuthorityCookieTest, TakesThisMachinesEntryThenAWildcardThenAnyOther) {
       AuthorityEntry(kLocal, "otherhost", "11", cookie, "other-host-11") +
       AuthorityEntry(kLocal, "thishost", "1", cookie, "this-host-1");
   ScratchDirectory dir;
-  const std::string path = dir.Write("Xauthority", file).string();
-  EXPECT_EQ(XAuthorityCookie(path, 10, "thishost"), std::string("this\0host-10", 12));
-  EXPECT_EQ(XAuthorityCookie(path, 11, "thishost"), "wild-11");
-  EXPECT_EQ(XAuthorityCookie(path, 10, "elsewhere"), "tcp-entry-10");
-  EXPECT_EQ(XAuthorityCookie(path, 1, "thishost"), "this-host-1");
-  EXPECT_EQ(XAuthorityCookie(path, 2, "thishost"), "");
-  EXPECT_EQ(XAuthorityCookie((dir.path() / "none").string(), 10, "thishost"), "");
+  {
+    const ScopedEnvironment authority("XAUTHORITY", dir.Write("Xauthority", file).string());
+    EXPECT_EQ(XAuthorityCookie(10, "thishost"), std::string("this\0host-10", 12));
+    EXPECT_EQ(XAuthorityCookie(11, "thishost"), "wild-11");
+    EXPECT_EQ(XAuthorityCookie(10, "elsewhere"), "tcp-entry-10");
+    EXPECT_EQ(XAuthorityCookie(1, "thishost"), "this-host-1");
+    EXPECT_EQ(XAuthorityCookie(2, "thishost"), "");
+  }
+  {
+    const ScopedEnvironment authority("XAUTHORITY", (dir.path() / "none").string());
+    EXPECT_EQ(XAuthorityCookie(10, "thishost"), "");
+  }
   // A file cut inside an entry keeps the entries before it.
-  const std::string cut = dir.Write("cut", file.substr(0, file.size() - 3)).string();
-  EXPECT_EQ(XAuthorityCookie(cut, 10, "thishost"), std::string("this\0host-10", 12));
-  EXPECT_EQ(XAuthorityCookie(cut, 1, "thishost"), "");
+  const ScopedEnvironment cut("XAUTHORITY", dir.Write("cut", file.substr(0, file.size() - 3)).string());
+  EXPECT_EQ(XAuthorityCookie(10, "thishost"), std::string("this\0host-10", 12));
+  EXPECT_EQ(XAuthorityCookie(1, "thishost"), "");
 }
 
 // The probe's message as a server receives it: version 0.0, which every
@@ -146,9 +152,7 @@ TEST(XDisplayAnswersTest, TheProbeAsksForNoVersionAndCarriesTheDisplaysCookie) {
   const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
   ASSERT_EQ(::listen(listener, 1), 0);
-  const char* saved = std::getenv("XAUTHORITY");
-  const std::string savedValue = saved != nullptr ? saved : "";
-  ::setenv("XAUTHORITY", authority.c_str(), 1);
+  const ScopedEnvironment authorityFile("XAUTHORITY", authority);
 
   std::string received;
   std::thread server([listener, &received] {
@@ -167,11 +171,6 @@ TEST(XDisplayAnswersTest, TheProbeAsksForNoVersionAndCarriesTheDisplaysCookie) {
   EXPECT_TRUE(XDisplayAnswers(socketPath + ":5", kProbeMs));
   server.join();
   ::close(listener);
-  if (saved != nullptr) {
-    ::setenv("XAUTHORITY", savedValue.c_str(), 1);
-  } else {
-    ::unsetenv("XAUTHORITY");
-  }
   const std::string expected = std::string("l\0\0\0\0\0\x12\0\x10\0\0\0", 12) +
                                "MIT-MAGIC-COOKIE-1" + std::string(2, '\0') + cookie;
   EXPECT_EQ(received, expected);
