@@ -16,8 +16,8 @@
 #include "optics/far_field.h"
 #include "optics/pupil_integrals.h"
 #include "optics/row_sinks.h"
-#include "runtime/worker_pool.h"
 #include "reduction/reduce_measurement.h"
+#include "runtime/worker_pool.h"
 
 namespace {
 

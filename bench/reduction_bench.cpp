@@ -16,8 +16,8 @@
 #include "input/measurement_reader.h"
 #include "model/reduction_state.h"
 #include "optics/evaluate_mirror.h"
-#include "runtime/text_file_reader.h"
 #include "reduction/reduce_measurement.h"
+#include "runtime/text_file_reader.h"
 
 namespace {
 

@@ -2,14 +2,13 @@
 // and the wait for the first sign of an answer, all under one deadline.
 #include "display/display_probe.h"
 
+#include <X11/Xauth.h>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <time.h>
 #include <unistd.h>
-
-#include <X11/Xauth.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -240,8 +239,8 @@ std::string XAuthorityCookie(int number, std::string_view hostname) {
   // display; else any entry of the display, whatever its address.
   const auto best = [&](unsigned short family, std::string_view address) {
     Xauth* entry = ::XauGetBestAuthByAddr(family, (unsigned short)(address.size()), address.data(),
-                                          (unsigned short)(wanted.size()), wanted.data(), 1,
-                                          &type, &typeLength);
+                                          (unsigned short)(wanted.size()), wanted.data(), 1, &type,
+                                          &typeLength);
     if (entry == nullptr) return std::string();
     std::string data(entry->data, entry->data_length);
     ::XauDisposeAuth(entry);

@@ -1,9 +1,9 @@
 // The file first, so that the picture is kept whichever way it is shown.
 #include "display/raster_presenter.h"
 
-#include "runtime/console.h"
-#include "picture/png_file.h"
 #include "display/sdl_window.h"
+#include "picture/png_file.h"
+#include "runtime/console.h"
 
 void PresentRaster(const Raster& raster, std::string_view caption, const std::string& pngPath,
                    std::string_view noWindowLine, std::string_view waitPrompt, bool interactive) {

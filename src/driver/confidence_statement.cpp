@@ -4,8 +4,8 @@
 #include <string>
 
 #include "confidence/reading_scatter.h"
-#include "text/confidence_block.h"
 #include "runtime/console.h"
+#include "text/confidence_block.h"
 
 ReadingTable SingleSet(const RealArray1& readings) {
   ReadingTable sets{ReadingZero::absolute, readings.size(), 1, {}};

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "optics/evaluate_mirror.h"
-#include "text/set_summary.h"
 #include "runtime/console.h"
+#include "text/set_summary.h"
 
 namespace {
 

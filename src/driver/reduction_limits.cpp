@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "text/format_real.h"
 #include "runtime/fatal_message.h"
+#include "text/format_real.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include "exports/csv_export.h"
 #include "exports/json_export.h"
-#include "report/report_html.h"
 #include "exports/wft_export.h"
+#include "report/report_html.h"
 #include "runtime/line_writer.h"
 #include "runtime/runtime_error.h"
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "display/raster_presenter.h"
 #include "driver/confidence_statement.h"
 #include "driver/plausibility.h"
 #include "driver/reading_sets_report.h"
@@ -22,19 +23,18 @@
 #include "model/output_files.h"
 #include "optics/evaluate_mirror.h"
 #include "optics/far_field.h"
-#include "text/deviation_plot.h"
-#include "text/plot_file.h"
+#include "picture/raster.h"
+#include "reduction/reading_fit.h"
+#include "reduction/reduce_measurement.h"
 #include "results/result_recorder.h"
-#include "text/summary.h"
 #include "results/target_results.h"
 #include "runtime/console.h"
 #include "runtime/diagnostics.h"
 #include "runtime/fatal_message.h"
-#include "picture/raster.h"
-#include "display/raster_presenter.h"
 #include "runtime/text_file_reader.h"
-#include "reduction/reading_fit.h"
-#include "reduction/reduce_measurement.h"
+#include "text/deviation_plot.h"
+#include "text/plot_file.h"
+#include "text/summary.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "text/target_summary.h"
 #include "runtime/console.h"
 #include "runtime/masked_computation.h"
+#include "text/target_summary.h"
 
 namespace {
 

@@ -131,13 +131,13 @@ Json SetsJson(const RunResults& r) {
 // How the scatter of one kind of reading was found; the degrees of freedom
 // of a stated repeatability, known rather than estimated, are null.
 Json ScatterJson(const ScatterFigures& s) {
-  Json scatter{{"source", s.fromRepeatability ? "repeatability" : "sets"},
-               {"relative", s.relative},
-               {"sets", s.sets},
-               {"zones", s.zones},
-               {"sigma_mm", D(s.sigma)},
-               {"degrees_of_freedom",
-                s.fromRepeatability ? Json(nullptr) : Json(s.degreesOfFreedom)}};
+  Json scatter{
+      {"source", s.fromRepeatability ? "repeatability" : "sets"},
+      {"relative", s.relative},
+      {"sets", s.sets},
+      {"zones", s.zones},
+      {"sigma_mm", D(s.sigma)},
+      {"degrees_of_freedom", s.fromRepeatability ? Json(nullptr) : Json(s.degreesOfFreedom)}};
   if (s.perZone) {
     scatter["zone_sigma"] = Json{{"min_mm", D(s.zoneSigmaMin)},
                                  {"max_mm", D(s.zoneSigmaMax)},

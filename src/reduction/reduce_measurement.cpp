@@ -8,11 +8,11 @@
 #include <initializer_list>
 #include <string>
 
-#include "runtime/fatal_message.h"
 #include "reduction/conic_fit.h"
 #include "reduction/parabola_fit.h"
 #include "reduction/reading_fit.h"
 #include "reduction/surface_integration.h"
+#include "runtime/fatal_message.h"
 
 namespace {
 

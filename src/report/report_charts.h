@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "results/run_results.h"
 #include "report/svg_chart.h"
+#include "results/run_results.h"
 
 // Each chart shows the results as given; a view against the target conic
 // (RunResults::againstTarget, from TargetView) names the target in place of

@@ -2,11 +2,11 @@
 // one text form of numbers; every text from the input is escaped.
 #include "report/report_html.h"
 
-#include "text/format_real.h"
 #include "report/report_charts.h"
 #include "report/svg_chart.h"
 #include "results/target_results.h"
 #include "results/verdicts.h"
+#include "text/format_real.h"
 
 namespace {
 

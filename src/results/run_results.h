@@ -76,7 +76,7 @@ struct ConfidenceFigures {
   int failedTrials = 0;
   ExtReal strehlAtLeast08Percent = 0.0L;  // of the trials that reduced
   bool hasNoiseFloor = false;
-  ExtReal noiseFloorPvNm = 0.0L;     // medians over the noise floor's trials
+  ExtReal noiseFloorPvNm = 0.0L;  // medians over the noise floor's trials
   ExtReal noiseFloorRmsNm = 0.0L;
   ExtReal noiseReachesRmsPercent = 0.0L;  // its trials with an RMS at least the measured one
   bool withinNoiseFloor = false;          // the measured error cannot be told from noise

@@ -27,8 +27,8 @@ void ShiftAxialDifferences(const ReductionState& state, const ConicProfile& coni
 
 }  // namespace
 
-void AttachTarget(RunResults& results, const ReductionState& state,
-                  const TargetEvaluation& target, const TargetCorrection& correction) {
+void AttachTarget(RunResults& results, const ReductionState& state, const TargetEvaluation& target,
+                  const TargetCorrection& correction) {
   const RunResults view = ResultsAgainst(state, target.profile, target, {}, results.run);
   TargetResults t;
   t.conicConstant = target.conicConstant;

@@ -15,11 +15,10 @@
 // axial difference is the fitted reading minus the target's (from the run's
 // own difference to the parabola), and lambda f / rho follows the slope
 // against the target.
-void AttachTarget(RunResults& results, const ReductionState& state,
-                  const TargetEvaluation& target, const TargetCorrection& correction);
+void AttachTarget(RunResults& results, const ReductionState& state, const TargetEvaluation& target,
+                  const TargetCorrection& correction);
 
 // The results with the target in place of the parabola (figures, zones,
 // profile, far field) and againstTarget set; the results themselves when they
 // have no target.
 RunResults TargetView(const RunResults& results);
-

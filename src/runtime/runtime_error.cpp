@@ -73,7 +73,6 @@ void OnFloatingPointTrap(int, siginfo_t* info, void*) {
 
 }  // namespace
 
-
 int ReportRuntimeError(int code, std::string_view what) noexcept {
   // An output file cut short by the error never reaches its name; the earlier
   // file stays.

@@ -8,8 +8,9 @@
 #include "model/confidence_summary.h"
 
 // The lines of the block, without line ends: an empty line; a heading with
-// the trial count, seed and failed trials (two lines for a long seed); the scatter of one reading (and of
-// the lateral readings of the caustic test); a table of the focal length,
+// the trial count, seed and failed trials (two lines for a long seed); the
+// scatter of one reading (and of the lateral readings of the caustic test);
+// a table of the focal length,
 // vertex radius, conic constant, P-V and RMS (surface nm and wavefront waves
 // of 550 nm) and Strehl ratio with the measured value, the median of the
 // trials and the 80 % and 95 % intervals, every figure with its unit; the

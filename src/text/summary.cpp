@@ -9,8 +9,8 @@
 #include "model/optical_units.h"
 #include "model/output_files.h"
 #include "optics/strehl_ratio.h"
-#include "text/format_real.h"
 #include "runtime/console.h"
+#include "text/format_real.h"
 
 namespace {
 

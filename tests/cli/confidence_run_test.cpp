@@ -176,15 +176,15 @@ TEST(ConfidenceRunTest, TheJsonHoldsWhatTheBlockSays) {
     } else {
       EXPECT_EQ(axial.at("degrees_of_freedom"), c.degreesOfFreedom);
     }
-    EXPECT_NE(run.out.find("Axial readings: sigma " +
-                           Fixed(axial.at("sigma_mm").get<double>(), 4) + " mm, "),
+    EXPECT_NE(run.out.find("Axial readings: sigma " + Fixed(axial.at("sigma_mm").get<double>(), 4) +
+                           " mm, "),
               std::string::npos);
     EXPECT_EQ(j.contains("lateral_scatter"), c.lateral);
     if (c.lateral) {
-      EXPECT_NE(run.out.find("Lateral readings: sigma " +
-                             Fixed(j.at("lateral_scatter").at("sigma_mm").get<double>(), 4) +
-                             " mm, "),
-                std::string::npos);
+      EXPECT_NE(
+          run.out.find("Lateral readings: sigma " +
+                       Fixed(j.at("lateral_scatter").at("sigma_mm").get<double>(), 4) + " mm, "),
+          std::string::npos);
     }
 
     EXPECT_NE(run.out.find("Probability of a Strehl ratio of 0.8 or more: " +
@@ -196,9 +196,10 @@ TEST(ConfidenceRunTest, TheJsonHoldsWhatTheBlockSays) {
               std::string::npos);
     const std::string verdict = floor.at("within_noise").get<bool>() ? "Cannot be told from noise"
                                                                      : "Stands out of the noise";
-    EXPECT_NE(run.out.find("\r\n" + verdict + ": a perfect mirror shows this RMS in " +
-                           Fixed(floor.at("rms_reached_percent").get<double>(), 1) + " % of trials"),
-              std::string::npos);
+    EXPECT_NE(
+        run.out.find("\r\n" + verdict + ": a perfect mirror shows this RMS in " +
+                     Fixed(floor.at("rms_reached_percent").get<double>(), 1) + " % of trials"),
+        std::string::npos);
   }
 }
 

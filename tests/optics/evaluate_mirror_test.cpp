@@ -15,8 +15,8 @@
 
 #include "optics/strehl_ratio.h"
 #include "optics_test_states.h"
-#include "runtime/runtime_error.h"
 #include "reduction/reduce_measurement.h"
+#include "runtime/runtime_error.h"
 #include "support/exact_mirror.h"
 #include "support/reduction_figures.h"
 

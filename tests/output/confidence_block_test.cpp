@@ -44,8 +44,8 @@ ConfidenceSummary Longest(bool extreme) {
     s.seed = 18446744073709551615u;
     s.trials = 100000;
     s.failedTrials = 99999;
-    s.axial = {false, true, 99999, 99999, 9999.9999L, 999999999, true, 9999.9999L, 9999.9999L,
-               99998};
+    s.axial = {false,     true, 99999,      99999,      9999.9999L,
+               999999999, true, 9999.9999L, 9999.9999L, 99998};
     s.peakToValley = Spread(0.0999999L, 0.0L, 0.0L);
     s.rms = Spread(0.0999999L, 0.0L, 0.0L);
     s.focalLength = Spread(99999.99L, 0.0L, 0.0L);
@@ -142,9 +142,8 @@ TEST(ConfidenceBlock, SaysWhatTheCaseNeeds) {
   s.axial = {false, true, 5, 7, 0.04L, 24, true, 0.031L, 0.052L, 4};
   all.clear();
   for (const std::string& line : ConfidenceBlockLines(s)) all += line + "\n";
-  EXPECT_NE(
-      all.find("each zone with its own: 0.0310 .. 0.0520 mm, 4 degrees of freedom\n"),
-      std::string::npos)
+  EXPECT_NE(all.find("each zone with its own: 0.0310 .. 0.0520 mm, 4 degrees of freedom\n"),
+            std::string::npos)
       << all;
 
   s.failedTrials = s.trials;

@@ -15,14 +15,14 @@
 #include <string>
 #include <vector>
 
-#include "numerics/bessel.h"
-#include "optics/conic_profile_fit.h"
 #include "exports/csv_export.h"
 #include "exports/json_export.h"
+#include "exports/wft_export.h"
+#include "numerics/bessel.h"
+#include "optics/conic_profile_fit.h"
 #include "report/report_html.h"
 #include "results/run_results.h"
 #include "results/target_results.h"
-#include "exports/wft_export.h"
 #include "support/exact_mirror.h"
 #include "support/example_results.h"
 

@@ -10,8 +10,8 @@
 #include "driver/run_sequence.h"
 #include "numerics/bessel.h"
 #include "optics/optics_test_states.h"
-#include "text/summary.h"
 #include "support/run_program.h"
+#include "text/summary.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "numerics/bessel.h"
-#include "text/set_summary.h"
 #include "support/example_results.h"
+#include "text/set_summary.h"
 
 namespace {
 

@@ -125,7 +125,8 @@ TEST(XAuthorityCookieTest, TakesThisMachinesEntryThenAWildcardThenAnyOther) {
     EXPECT_EQ(XAuthorityCookie(10, "thishost"), "");
   }
   // A file cut inside an entry keeps the entries before it.
-  const ScopedEnvironment cut("XAUTHORITY", dir.Write("cut", file.substr(0, file.size() - 3)).string());
+  const ScopedEnvironment cut("XAUTHORITY",
+                              dir.Write("cut", file.substr(0, file.size() - 3)).string());
   EXPECT_EQ(XAuthorityCookie(10, "thishost"), std::string("this\0host-10", 12));
   EXPECT_EQ(XAuthorityCookie(1, "thishost"), "");
 }

@@ -1,8 +1,8 @@
 // A small program that presents a fixed picture the way the program presents
 // its plot: MIRROR.PNG in the current directory, then a window or a line and
 // the wait for Enter. The window test runs it under a virtual X server.
-#include "picture/raster.h"
 #include "display/raster_presenter.h"
+#include "picture/raster.h"
 #include "runtime/runtime_error.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <string>
 
-#include "runtime/fatal_message.h"
 #include "reduction_fixture.h"
+#include "runtime/fatal_message.h"
 
 namespace {
 

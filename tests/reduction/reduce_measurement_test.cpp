@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/fatal_message.h"
 #include "reduction_fixture.h"
+#include "runtime/fatal_message.h"
 #include "support/exact_mirror.h"
 #include "support/reduction_figures.h"
 

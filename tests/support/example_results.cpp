@@ -9,11 +9,11 @@
 #include "optics/row_sinks.h"
 #include "optics/target_conic.h"
 #include "optics/target_correction.h"
+#include "reduction/reduce_measurement.h"
 #include "results/result_recorder.h"
 #include "results/target_results.h"
 #include "runtime/fatal_message.h"
 #include "runtime/text_file_reader.h"
-#include "reduction/reduce_measurement.h"
 
 namespace {
 
