@@ -30,7 +30,7 @@ std::vector<ExtReal> Residuals(const ReadingTable& sets) {
     for (int s = 1; s <= count; ++s) {
       ExtReal value = sets.At(z, s) - zoneMean[std::size_t(z - 1)];
       if (sets.zero == ReadingZero::relative) value = value - setMean[std::size_t(s - 1)] + overall;
-      r[std::size_t((z - 1) * count + (s - 1))] = value;
+      r[std::size_t(z - 1) * std::size_t(count) + std::size_t(s - 1)] = value;
     }
   }
   return r;
@@ -76,7 +76,7 @@ std::optional<ReadingScatter> EstimateScatter(const ReadingTable& sets,
   ExtReal sum = 0.0L;
   for (int z = 1; z <= zones; ++z) {
     for (int s = 1; s <= count; ++s) {
-      const ExtReal v = r[std::size_t((z - 1) * count + (s - 1))];
+      const ExtReal v = r[std::size_t(z - 1) * std::size_t(count) + std::size_t(s - 1)];
       zoneSum[std::size_t(z - 1)] += v * v;
       sum += v * v;
     }

@@ -20,6 +20,6 @@ struct ReadingTable {
   std::vector<ExtReal> values;
 
   ExtReal At(int zone, int set) const {
-    return values[std::size_t((zone - 1) * setCount + (set - 1))];
+    return values[std::size_t(zone - 1) * std::size_t(setCount) + std::size_t(set - 1)];
   }
 };

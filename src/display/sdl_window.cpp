@@ -72,10 +72,13 @@ bool LoadSdl(SdlApi& sdl) {
          Resolve(library, "SDL_PollEvent", sdl.pollEvent);
 }
 
-bool Named(const char* variable) {
+// The value of an environment variable that is set and not empty, else null.
+const char* NamedValue(const char* variable) {
   const char* value = std::getenv(variable);
-  return value != nullptr && value[0] != '\0';
+  return value != nullptr && value[0] != '\0' ? value : nullptr;
 }
+
+bool Named(const char* variable) { return NamedValue(variable) != nullptr; }
 
 // The displays named in the environment that answer in time.
 struct LiveDisplays {
@@ -85,14 +88,13 @@ struct LiveDisplays {
 
 LiveDisplays ProbeDisplays() {
   LiveDisplays live;
-  if (Named("DISPLAY")) {
-    live.x = XDisplayAnswers(std::getenv("DISPLAY"), kDisplayAnswerMilliseconds);
+  if (const char* display = NamedValue("DISPLAY")) {
+    live.x = XDisplayAnswers(display, kDisplayAnswerMilliseconds);
   }
-  if (Named("WAYLAND_DISPLAY")) {
+  if (const char* wayland = NamedValue("WAYLAND_DISPLAY")) {
     const char* runtimeDir = std::getenv("XDG_RUNTIME_DIR");
-    live.wayland =
-        WaylandDisplayAnswers(std::getenv("WAYLAND_DISPLAY"),
-                              runtimeDir != nullptr ? runtimeDir : "", kDisplayAnswerMilliseconds);
+    live.wayland = WaylandDisplayAnswers(wayland, runtimeDir != nullptr ? runtimeDir : "",
+                                         kDisplayAnswerMilliseconds);
   }
   return live;
 }
@@ -256,18 +258,18 @@ std::string Utf8Caption(std::string_view caption) {
   std::string text;
   while (!caption.empty()) {
     const unsigned char c = static_cast<unsigned char>(caption[0]);
-    if (c < 0x20 || c == 0x7F) {
+    const std::size_t length = c < 0x80 ? 0 : Utf8SequenceLength(caption);
+    // Control characters, of ASCII and (past the UTF-8 sequences) of Latin-1,
+    // show as spaces.
+    const bool control = c < 0x20 || c == 0x7F || (c >= 0x80 && length == 0 && c < 0xA0);
+    if (length > 0) {
+      text += caption.substr(0, length);
+      caption.remove_prefix(length);
+    } else if (control) {
       text += ' ';
       caption.remove_prefix(1);
     } else if (c < 0x80) {
       text += char(c);
-      caption.remove_prefix(1);
-    } else if (std::size_t length = Utf8SequenceLength(caption); length > 0) {
-      text += caption.substr(0, length);
-      caption.remove_prefix(length);
-    } else if (c < 0xA0) {
-      // Latin-1 has control characters here too.
-      text += ' ';
       caption.remove_prefix(1);
     } else {
       text += char(0xC0 | (c >> 6));

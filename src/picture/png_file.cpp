@@ -15,7 +15,7 @@ namespace {
 
 // 480 rows of 321 bytes stored without compression need about 155 KB with
 // zlib's and PNG's framing; twice that is room enough for any picture.
-constexpr std::size_t kPngCapacity = 320 * 1024;
+constexpr std::size_t kPngCapacity = std::size_t{320} * 1024;
 constexpr int kRowBytes = Raster::kWidth / 2;
 
 struct MemorySink {
@@ -69,7 +69,7 @@ bool EncodeInto(const std::uint8_t* pixels, png_bytep row, MemorySink* sink) {
   for (int y = 0; y < Raster::kHeight; ++y) {
     // Two pixels to a byte, the left one in the high nibble.
     const std::uint8_t* line = pixels + std::size_t(y) * Raster::kWidth;
-    for (int i = 0; i < kRowBytes; ++i) {
+    for (std::size_t i = 0; i < std::size_t(kRowBytes); ++i) {
       row[i] = png_byte((line[2 * i] << 4) | line[2 * i + 1]);
     }
     png_write_row(png, row);

@@ -277,9 +277,9 @@ ChartAxis RoundAxis(ChartAxis axis) {
 std::vector<double> AxisTicks(const ChartAxis& axis) {
   std::vector<double> ticks;
   if (axis.logarithmic) {
-    for (double e = std::ceil(std::log10(axis.lo) - 1e-9); e <= std::log10(axis.hi) + 1e-9;
-         e += 1.0) {
-      ticks.push_back(std::pow(10.0, e));
+    // Whole decades; the exponent counts in integers, exactly.
+    for (int e = int(std::ceil(std::log10(axis.lo) - 1e-9)); e <= std::log10(axis.hi) + 1e-9; ++e) {
+      ticks.push_back(std::pow(10.0, double(e)));
     }
     return ticks;
   }
@@ -311,7 +311,7 @@ std::string TickText(double value, double step) {
   const auto r =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
   std::string text(buffer, r.ptr);
-  if (text.find_first_not_of("-0.") == std::string::npos) return decimals ? "0" : "0";
+  if (text.find_first_not_of("-0.") == std::string::npos) return "0";
   return text;
 }
 
