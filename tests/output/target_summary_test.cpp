@@ -16,15 +16,9 @@ namespace {
 
 using exact_reduction::ReduceExactReadings;
 
-const std::vector<ExtReal> kZones = {8.0L, 20.0L, 32.0L, 44.0L, 55.0L, 65.0L, 75.0L, 84.0L, 93.0L};
+const std::vector<ExtReal>& kZones = exact_reduction::kNineZones;
 
-MirrorShape Mirror(ExtReal k) {
-  MirrorShape mirror;
-  mirror.outerRadius = 100.0L;
-  mirror.vertexRadius = 2000.0L;
-  mirror.conicConstant = k;
-  return mirror;
-}
+MirrorShape Mirror(ExtReal k) { return exact_reduction::F5Conic(k); }
 
 std::vector<std::string> Block(const MirrorShape& mirror, ExtReal k0) {
   const ReductionState state = ReduceExactReadings(mirror, TestKind::foucault, 0.0L, kZones);

@@ -13,6 +13,19 @@
 
 namespace exact_reduction {
 
+// Nine zones across a 200 mm mirror, as the bundled examples read it.
+inline const std::vector<ExtReal> kNineZones = {8.0L,  20.0L, 32.0L, 44.0L, 55.0L,
+                                                65.0L, 75.0L, 84.0L, 93.0L};
+
+// A 200 mm f/5 conic (R = 2000 mm) of constant k, without a hole.
+inline MirrorShape F5Conic(ExtReal k) {
+  MirrorShape mirror;
+  mirror.outerRadius = 100.0L;
+  mirror.vertexRadius = 2000.0L;
+  mirror.conicConstant = k;
+  return mirror;
+}
+
 // sourceDistance 0 is a moving source, as on the source line of a file.
 inline ReductionState ReduceExactReadings(const MirrorShape& mirror, TestKind kind,
                                           ExtReal sourceDistance,
