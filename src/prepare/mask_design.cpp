@@ -123,7 +123,7 @@ MaskDesign DesignMask(const MaskSheet& sheet, const std::string& path) {
   MaskDesign design;
   design.sheet = sheet;
   if (!sheet.titleGiven) design.sheet.mirror.title = MadeTitle(sheet);
-  design.edgeDecimals = sheet.inches ? 5 : 3;
+  design.edgeDecimals = sheet.inches ? 6 : 4;
   design.readingDecimals = sheet.inches ? 5 : 4;
   const ExtReal a = sheet.mirror.outerRadius;
   const ExtReal r0 = sheet.mirror.innerRadius;

@@ -56,13 +56,13 @@ struct MaskDesign {
   ExtReal coveredCentre = 0.0L;       // mm: radius of the covered centre; 0 when it is open
   ExtReal outline = 0.0L;             // mm: where the mask is cut, the edge plus the bevel
   ExtReal chordHalfHeight = 0.0L;     // mm, chord style
-  int edgeDecimals = 3;               // of edges and radii in the sheet's units
+  int edgeDecimals = 4;               // of edges and radii in the sheet's units
   int readingDecimals = 4;            // of readings in the sheet's units
 };
 
 // Designs the mask of the sheet: the zone count (the sheet's, else
 // DefaultZoneCount), the equal-area edges from the hole's radius rounded to
-// 0.001 mm or 0.00001 in as the sheet writes them (every later figure comes
+// 0.0001 mm or 0.000001 in as the sheet writes them (every later figure comes
 // from the edges as written, so what the reduction reads is what was
 // designed), each opening's radius by the sheet's rule, and the readings of
 // the target conic (vertex radius roc, conic constant target_conic, -1 when
