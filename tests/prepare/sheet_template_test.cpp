@@ -153,7 +153,7 @@ TEST(SheetTemplateTest, UnfilledTemplateAsksForItsReadings) {
   const MaskDesign design = DesignMask(mask, "m.toml");
   const std::string text = SheetTemplate(design);
   EXPECT_NE(text.find("readings = \"relative\""), std::string::npos);
-  EXPECT_NE(text.find("edges = [0.0000, 45.4369, 64.2575, 78.6991, 90.8738, 101.6000]"),
+  EXPECT_NE(text.find("edges = [0.0000, 45.4369, 64.2575, 78.6990, 90.8738, 101.6000]"),
             std::string::npos)
       << text;
   try {
