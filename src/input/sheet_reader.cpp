@@ -514,12 +514,11 @@ Value ParseToml(std::string_view bytes, const Faults& faults) {
 
 // A sheet for --mask: the mirror and the test without zones or readings, and
 // how the mask is to be made.
-constexpr std::array<std::string_view, 22> kMaskSheetKeys = {
-    "title",        "units",        "diameter",       "hole",         "test",
-    "source",       "roc",          "focal_length",   "scale",        "zone_radius",
-    "target_conic", "zones",        "central_zone",   "opening",      "sector_angle",
-    "chord_height", "bevel",        "paper",          "micrometer_zero", "radii",
-    "edges",        "set"};
+constexpr std::array<std::string_view, 19> kMaskSheetKeys = {
+    "title",        "units",        "diameter",     "hole",         "test",
+    "source",       "roc",          "focal_length", "scale",        "zone_radius",
+    "target_conic", "zones",        "central_zone", "opening",      "sector_angle",
+    "chord_height", "bevel",        "paper",        "micrometer_zero"};
 
 bool Flag(const Faults& faults, const Value& v, std::string_view key) {
   if (!v.is_boolean()) faults.At(v, key, "expected true or false, found " + std::string(KindOf(v)));
@@ -537,6 +536,12 @@ void RejectReadingKeys(const SheetParts& parts) {
     if (const Value* v = Find(parts.top, key)) {
       parts.faults.At(*v, key, "a mask is designed from the zone count (zones), not from " +
                                    std::string(key));
+    }
+  }
+  for (std::string_view key : {"readings", "repeatability"}) {
+    if (const Value* v = Find(parts.top, key)) {
+      parts.faults.At(*v, key,
+                      "belongs in the sheet of readings; the sheet written with the mask has it");
     }
   }
 }
