@@ -116,6 +116,23 @@ std::string ChordOpening(Point c, const MaskOpening& o, ExtReal h, ExtReal s) {
   return d + " Z";
 }
 
+std::string UnitName(const MaskSheet& sheet) { return sheet.inches ? "in" : "mm"; }
+
+// The zone's figures written across the top of its ring, on the paper that
+// stays: between the openings there, or above the chords.
+std::string RingLabel(const MaskDesign& design, const MaskOpening& o, Point c) {
+  const MaskSheet& sheet = design.sheet;
+  const ExtReal unit = sheet.unit();
+  const int d = sheet.inches ? 3 : 2;
+  const ExtReal from =
+      sheet.style == OpeningStyle::chord ? std::max(o.r1, design.chordHalfHeight) : o.r1;
+  const ExtReal y = c.y - (from + o.r2) * 0.5L + 0.7L;
+  const std::string text = std::to_string(o.number) + ": " + Num(o.r1 / unit, d) + " - " +
+                           Num(o.r2 / unit, d) + ", r " + Num(o.radius / unit, d) + ", reads " +
+                           Num(o.reading / unit, design.readingDecimals) + " " + UnitName(sheet);
+  return Text({c.x, y}, text, 2.0L, "middle");
+}
+
 std::string Openings(const MaskDesign& design, Point c) {
   const MaskSheet& sheet = design.sheet;
   const ExtReal alpha = sheet.sectorHalfAngle * std::numbers::pi_v<ExtReal> / 180.0L;
@@ -138,6 +155,7 @@ std::string Openings(const MaskDesign& design, Point c) {
       out += Text({mid, c.y - 2.4L}, std::to_string(o.number), kTextSize, "middle");
       out += Line({c.x + s * o.radius, c.y - 1.5L}, {c.x + s * o.radius, c.y + 1.5L}, kThin);
     }
+    out += RingLabel(design, o, c);
   }
   return out;
 }
@@ -155,8 +173,6 @@ std::string Circles(const MaskDesign& design, Point c) {
   out += Line({c.x, c.y - 3.0L}, {c.x, c.y + 3.0L}, kThin);
   return out;
 }
-
-std::string UnitName(const MaskSheet& sheet) { return sheet.inches ? "in" : "mm"; }
 
 // The zone table under the mask; returns its height.
 ExtReal Table(const MaskDesign& design, Point top, std::string& out) {
