@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -35,6 +34,15 @@ struct SvgCircle {
   double r = 0.0;
 };
 
+// The value of attribute `name` in the element text, "" when it has none.
+std::string Attribute(const std::string& element, const std::string& name) {
+  const std::string key = " " + name + "=\"";
+  const std::size_t at = element.find(key);
+  if (at == std::string::npos) return "";
+  const std::size_t from = at + key.size();
+  return element.substr(from, element.find('"', from) - from);
+}
+
 // Every <circle> of the document as xmllint finds it.
 std::vector<SvgCircle> Circles(const std::filesystem::path& svg) {
   ScratchDirectory out;
@@ -42,26 +50,39 @@ std::vector<SvgCircle> Circles(const std::filesystem::path& svg) {
       RunProgram(kXmllint, {"--xpath", "//*[local-name()='circle']", svg.string()}, out.path());
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   std::vector<SvgCircle> circles;
-  const std::regex element("<circle class=\"([a-z-]+)\" cx=\"([0-9.]+)\" cy=\"([0-9.]+)\" r=\"([0-9.]+)\"");
-  for (auto it = std::sregex_iterator(run.out.begin(), run.out.end(), element);
-       it != std::sregex_iterator(); ++it) {
-    circles.push_back({(*it)[1], std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
+  for (std::size_t at = run.out.find("<circle"); at != std::string::npos;
+       at = run.out.find("<circle", at + 1)) {
+    const std::string element = run.out.substr(at, run.out.find('>', at) - at);
+    circles.push_back({Attribute(element, "class"), std::stod(Attribute(element, "cx")),
+                       std::stod(Attribute(element, "cy")), std::stod(Attribute(element, "r"))});
   }
   return circles;
 }
 
+// The numbers of a list of numbers separated by commas and blanks.
+std::vector<double> Numbers(const std::string& list) {
+  std::vector<double> numbers;
+  const char* p = list.c_str();
+  while (*p != '\0') {
+    char* end = nullptr;
+    const double value = std::strtod(p, &end);
+    if (end == p) {
+      ++p;
+      continue;
+    }
+    numbers.push_back(value);
+    p = end;
+  }
+  return numbers;
+}
+
 // The numbers of the sheet's edges list.
 std::vector<double> SheetEdges(const std::string& sheet) {
-  std::smatch m;
-  EXPECT_TRUE(std::regex_search(sheet, m, std::regex("\nedges = \\[([^\\]]*)\\]")));
-  std::vector<double> edges;
-  const std::string list = m[1];
-  const std::regex number("[0-9.]+");
-  for (auto it = std::sregex_iterator(list.begin(), list.end(), number);
-       it != std::sregex_iterator(); ++it) {
-    edges.push_back(std::stod(it->str()));
-  }
-  return edges;
+  const std::size_t at = sheet.find("\nedges = [");
+  EXPECT_NE(at, std::string::npos);
+  if (at == std::string::npos) return {};
+  const std::size_t from = at + 10;
+  return Numbers(sheet.substr(from, sheet.find(']', from) - from));
 }
 
 ProgramRun Mask(const ScratchDirectory& dir, const std::string& sheet) {
@@ -165,10 +186,12 @@ TEST(MaskRunTest, RenderedPageMeasuresToScale) {
 
   // The outline, where the column through the centre crosses it above and
   // below; the centre is where the SVG puts it, the size is the pixels'.
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(svg, m, std::regex("translate\\(([0-9.]+) ([0-9.]+)\\)")));
-  const double tx = std::stod(m[1]);
-  const double ty = std::stod(m[2]);
+  const std::size_t translate = svg.find("translate(");
+  ASSERT_NE(translate, std::string::npos);
+  const std::vector<double> shift = Numbers(svg.substr(translate + 10, 40));
+  ASSERT_GE(shift.size(), 2u);
+  const double tx = shift[0];
+  const double ty = shift[1];
   const std::vector<SvgCircle> circles = Circles(dir.path() / "mask.svg");
   ASSERT_FALSE(circles.empty());
   const double a = 4.25 * 25.4 * 0.5;
@@ -189,11 +212,16 @@ TEST(MaskRunTest, FilledSheetRunsToAParaboloid) {
   ScratchDirectory dir;
   ASSERT_EQ(Mask(dir, kTenInch).exitStatus, 0);
   std::string sheet = dir.Read("sheet.toml");
+  // The comment rows "#    1   30.0000 ..    62.8156   47.8154     0.0000": the
+  // reading is the fifth number.
   std::vector<std::string> readings;
-  const std::regex row("\n#\\s+\\d+\\s+[0-9.]+ \\.\\.\\s+[0-9.]+\\s+[0-9.]+\\s+([0-9.]+)");
-  for (auto it = std::sregex_iterator(sheet.begin(), sheet.end(), row); it != std::sregex_iterator();
-       ++it) {
-    readings.push_back((*it)[1]);
+  for (std::size_t at = sheet.find("\n#"); at != std::string::npos; at = sheet.find("\n#", at + 1)) {
+    const std::string line = sheet.substr(at + 2, sheet.find('\n', at + 1) - at - 2);
+    if (line.find(" .. ") == std::string::npos) continue;
+    const std::vector<double> numbers = Numbers(line.substr(0, line.find(" .. ")) + " " +
+                                                line.substr(line.find(" .. ") + 4));
+    ASSERT_EQ(numbers.size(), 5u) << line;
+    readings.push_back(line.substr(line.find_last_of(' ') + 1));
   }
   ASSERT_EQ(readings.size(), 5u) << sheet;
   std::string list = "axial = [";
