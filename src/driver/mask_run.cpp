@@ -35,7 +35,8 @@ int WriteMaskFiles(const std::string& path, const RunOptions& options) {
   const std::string sheetPath = OutputPath(options, kSheetTemplateFileName);
   for (const std::string& output : {svgPath, sheetPath}) {
     if (SameFile(path, output)) {
-      diagnostics.Error(0, "writing " + output + " would replace this sheet; rename it or give -o DIR");
+      diagnostics.Error(
+          0, "writing " + output + " would replace this sheet; rename it or give -o DIR");
       throw FatalMessage(path + " would be replaced by the mask's output.");
     }
   }

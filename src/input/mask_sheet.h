@@ -21,13 +21,13 @@ struct MaskSheet {
   // roc (from roc, or twice focal_length), decreasing (scale) and
   // targetConic; no zones and no sets.
   MeasurementSheet mirror;
-  bool titleGiven = false;      // title from the sheet; else one is made from the mirror
-  bool inches = false;          // units = "in": the sheet's lengths in inches
+  bool titleGiven = false;        // title from the sheet; else one is made from the mirror
+  bool inches = false;            // units = "in": the sheet's lengths in inches
   bool sourceFixedAtRoc = false;  // source = "fixed" rather than a distance
   ZoneRadiusRule rule = ZoneRadiusRule::carlin;
-  std::optional<int> zones;     // zones = N; none: the count from diffraction
-  bool oddCount = false;        // zones = "odd": that count made odd
-  bool centralZone = true;      // central_zone = false: the innermost zone stays covered
+  std::optional<int> zones;  // zones = N; none: the count from diffraction
+  bool oddCount = false;     // zones = "odd": that count made odd
+  bool centralZone = true;   // central_zone = false: the innermost zone stays covered
   OpeningStyle style = OpeningStyle::sector;
   ExtReal sectorHalfAngle = 30.0L;  // degrees, sector style
   ExtReal chordHalfHeight = 0.0L;   // mm, chord style; 0: a fifth of the mirror's radius

@@ -511,14 +511,13 @@ Value ParseToml(std::string_view bytes, const Faults& faults) {
   }
 }
 
-
 // A sheet for --mask: the mirror and the test without zones or readings, and
 // how the mask is to be made.
 constexpr std::array<std::string_view, 19> kMaskSheetKeys = {
-    "title",        "units",        "diameter",     "hole",         "test",
-    "source",       "roc",          "focal_length", "scale",        "zone_radius",
-    "target_conic", "zones",        "central_zone", "opening",      "sector_angle",
-    "chord_height", "bevel",        "paper",        "micrometer_zero"};
+    "title",        "units", "diameter",     "hole",           "test",
+    "source",       "roc",   "focal_length", "scale",          "zone_radius",
+    "target_conic", "zones", "central_zone", "opening",        "sector_angle",
+    "chord_height", "bevel", "paper",        "micrometer_zero"};
 
 bool Flag(const Faults& faults, const Value& v, std::string_view key) {
   if (!v.is_boolean()) faults.At(v, key, "expected true or false, found " + std::string(KindOf(v)));
@@ -534,8 +533,8 @@ void RejectReadingKeys(const SheetParts& parts) {
   }
   for (std::string_view key : {"radii", "edges"}) {
     if (const Value* v = Find(parts.top, key)) {
-      parts.faults.At(*v, key, "a mask is designed from the zone count (zones), not from " +
-                                   std::string(key));
+      parts.faults.At(
+          *v, key, "a mask is designed from the zone count (zones), not from " + std::string(key));
     }
   }
   for (std::string_view key : {"readings", "repeatability"}) {
@@ -583,7 +582,8 @@ void ReadMaskTest(const SheetParts& parts, MaskSheet& mask) {
 
 void ReadMaskZones(const SheetParts& parts, MaskSheet& mask) {
   if (const Value* rule = Find(parts.top, "zone_radius")) {
-    mask.rule = ZoneRadiusRule(Choice(parts.faults, *rule, "zone_radius", {"carlin", "mean", "rms"}));
+    mask.rule =
+        ZoneRadiusRule(Choice(parts.faults, *rule, "zone_radius", {"carlin", "mean", "rms"}));
   }
   if (const Value* zones = Find(parts.top, "zones")) {
     if (zones->is_string()) {
@@ -720,4 +720,3 @@ MaskSheet ParseMaskSheet(std::string_view bytes, const std::string& path) {
 MaskSheet ReadMaskSheet(const std::string& path, Diagnostics* diagnostics) {
   return ParseMaskSheet(SheetBytes(path, diagnostics), path);
 }
-

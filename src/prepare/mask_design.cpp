@@ -127,8 +127,8 @@ MaskDesign DesignMask(const MaskSheet& sheet, const std::string& path) {
   design.readingDecimals = sheet.inches ? 5 : 4;
   const ExtReal a = sheet.mirror.outerRadius;
   const ExtReal r0 = sheet.mirror.innerRadius;
-  design.designedZones =
-      sheet.zones.value_or(DefaultZoneCount(a, r0, sheet.mirror.roc, sheet.oddCount, sheet.centralZone));
+  design.designedZones = sheet.zones.value_or(
+      DefaultZoneCount(a, r0, sheet.mirror.roc, sheet.oddCount, sheet.centralZone));
   if (!sheet.centralZone && design.designedZones < 3) {
     Fault(path, 0, "zones: with central_zone = false at least 3 zones are needed, 2 to read");
   }

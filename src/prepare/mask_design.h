@@ -36,12 +36,12 @@ std::vector<ExtReal> EqualAreaEdges(ExtReal r0, ExtReal a, int n);
 
 // One opening pair of the mask, as the sheet numbers it.
 struct MaskOpening {
-  int number = 0;           // 1 .. count, from the centre out
-  ExtReal r1 = 0.0L;        // inner edge, mm
-  ExtReal r2 = 0.0L;        // outer edge, mm
-  ExtReal radius = 0.0L;    // the effective radius by the sheet's rule, mm
-  ExtReal reading = 0.0L;   // expected axial reading from zone 1's, mm, growing away from the mirror
-  ExtReal lateral = 0.0L;   // caustic test: expected lateral reading, mm; else 0
+  int number = 0;          // 1 .. count, from the centre out
+  ExtReal r1 = 0.0L;       // inner edge, mm
+  ExtReal r2 = 0.0L;       // outer edge, mm
+  ExtReal radius = 0.0L;   // the effective radius by the sheet's rule, mm
+  ExtReal reading = 0.0L;  // expected axial reading from zone 1's, mm, growing away from the mirror
+  ExtReal lateral = 0.0L;  // caustic test: expected lateral reading, mm; else 0
   ExtReal micrometer = 0.0L;  // the micrometer number to expect, in the sheet's units
 };
 

@@ -11,12 +11,12 @@
 namespace {
 
 constexpr ExtReal kMmPerInch = 25.4L;
-constexpr ExtReal kLine = 0.25L;       // stroke of cut lines, mm
-constexpr ExtReal kThin = 0.15L;       // stroke of marks, mm
-constexpr ExtReal kTextSize = 3.2L;    // mm, about 9 points
-constexpr ExtReal kRowHeight = 4.6L;   // table rows, mm
-constexpr ExtReal kHeading = 17.0L;    // the title lines above the mask, mm
-constexpr ExtReal kStripGap = 16.0L;   // between the mask and the strip, mm
+constexpr ExtReal kLine = 0.25L;      // stroke of cut lines, mm
+constexpr ExtReal kThin = 0.15L;      // stroke of marks, mm
+constexpr ExtReal kTextSize = 3.2L;   // mm, about 9 points
+constexpr ExtReal kRowHeight = 4.6L;  // table rows, mm
+constexpr ExtReal kHeading = 17.0L;   // the title lines above the mask, mm
+constexpr ExtReal kStripGap = 16.0L;  // between the mask and the strip, mm
 constexpr ExtReal kStripWidth = 14.0L;
 constexpr ExtReal kStripLabels = 22.0L;
 
@@ -82,9 +82,7 @@ std::string Arc(ExtReal r, bool sweep, Point to) {
 std::string SectorOpening(Point c, const MaskOpening& o, ExtReal alpha, ExtReal s) {
   const ExtReal cs = std::cos(alpha);
   const ExtReal sn = std::sin(alpha);
-  auto at = [&](ExtReal r, ExtReal side) {
-    return Point{c.x + s * r * cs, c.y + side * r * sn};
-  };
+  auto at = [&](ExtReal r, ExtReal side) { return Point{c.x + s * r * cs, c.y + side * r * sn}; };
   const bool right = s > 0.0L;
   std::string d = "M " + Num(at(o.r1, -1.0L).x) + " " + Num(at(o.r1, -1.0L).y);
   d += " L " + Num(at(o.r2, -1.0L).x) + " " + Num(at(o.r2, -1.0L).y);
@@ -183,10 +181,8 @@ ExtReal Table(const MaskDesign& design, Point top, std::string& out) {
   const std::string u = UnitName(sheet);
   const int d = design.edgeDecimals;
   const int rd = design.readingDecimals;
-  std::vector<std::pair<ExtReal, std::string>> columns = {{8.0L, "zone"},
-                                                          {48.0L, "edges " + u},
-                                                          {68.0L, "radius " + u},
-                                                          {92.0L, "reading " + u}};
+  std::vector<std::pair<ExtReal, std::string>> columns = {
+      {8.0L, "zone"}, {48.0L, "edges " + u}, {68.0L, "radius " + u}, {92.0L, "reading " + u}};
   if (caustic) columns.push_back({columns.back().first + 24.0L, "lateral " + u});
   if (micrometer) columns.push_back({columns.back().first + 26.0L, "micrometer"});
   ExtReal y = top.y;
@@ -235,11 +231,10 @@ std::string Strip(const MaskDesign& design, Point zero) {
     out += Text({right + 1.0L, zero.y - e + 1.0L}, Num(e / unit, d), kTextSize * 0.8L);
   }
   for (const MaskOpening& o : design.openings) {
-    out += Line({zero.x, zero.y - o.radius}, {zero.x + kStripWidth * 0.45L, zero.y - o.radius},
-                kThin);
+    out +=
+        Line({zero.x, zero.y - o.radius}, {zero.x + kStripWidth * 0.45L, zero.y - o.radius}, kThin);
     out += Text({zero.x - 1.0L, zero.y - o.radius + 1.0L},
-                std::to_string(o.number) + ": " + Num(o.radius / unit, d), kTextSize * 0.8L,
-                "end");
+                std::to_string(o.number) + ": " + Num(o.radius / unit, d), kTextSize * 0.8L, "end");
   }
   out += Text({zero.x, zero.y - a - 6.0L}, "pin-stick strip", kTextSize * 0.9L);
   return out;
@@ -253,8 +248,8 @@ struct Drawing {
 
 std::string Subtitle(const MaskDesign& design) {
   const MaskSheet& s = design.sheet;
-  std::string text = "Couder mask: " + std::to_string(design.designedZones) +
-                     " zones of equal area";
+  std::string text =
+      "Couder mask: " + std::to_string(design.designedZones) + " zones of equal area";
   if (!s.centralZone) text += ", the central one covered";
   text += s.style == OpeningStyle::sector
               ? "; openings +-" + Num(s.sectorHalfAngle, 1) + " deg about the diameter"
@@ -283,7 +278,8 @@ Drawing DrawMask(const MaskDesign& design) {
 
 // A ruler along the baseline from x: ticks every `step` mm, longer every
 // `mid` and `major` ticks, the ends longest.
-std::string Ruler(Point start, int ticks, ExtReal step, int mid, int major, const std::string& label) {
+std::string Ruler(Point start, int ticks, ExtReal step, int mid, int major,
+                  const std::string& label) {
   std::string out = Line(start, {start.x + ExtReal(ticks) * step, start.y}, kThin);
   for (int i = 0; i <= ticks; ++i) {
     ExtReal h = 2.5L;
@@ -301,7 +297,7 @@ std::string Ruler(Point start, int ticks, ExtReal step, int mid, int major, cons
 struct Tiling {
   int rows = 1;
   int columns = 1;
-  ExtReal areaWidth = 0.0L;   // of each page's part of the drawing
+  ExtReal areaWidth = 0.0L;  // of each page's part of the drawing
   ExtReal areaHeight = 0.0L;
 };
 
@@ -325,8 +321,9 @@ std::string Page(const Drawing& drawing, const Tiling& t, const PaperPage& paper
   std::string out = "<g class=\"page\">\n<clipPath id=\"" + id + "\"><rect x=\"" + Num(area.x) +
                     "\" y=\"" + Num(area.y) + "\" width=\"" + Num(t.areaWidth) + "\" height=\"" +
                     Num(t.areaHeight) + "\"/></clipPath>\n";
-  out += "<g clip-path=\"url(#" + id + ")\"><use xlink:href=\"#mask-drawing\" transform=\"translate(" +
-         Num(area.x + ox) + " " + Num(area.y + oy) + ")\"/></g>\n";
+  out += "<g clip-path=\"url(#" + id +
+         ")\"><use xlink:href=\"#mask-drawing\" transform=\"translate(" + Num(area.x + ox) + " " +
+         Num(area.y + oy) + ")\"/></g>\n";
   // Crop marks just outside each corner of the area.
   const Point corners[] = {area,
                            {area.x + t.areaWidth, area.y},
@@ -355,10 +352,10 @@ std::string Page(const Drawing& drawing, const Tiling& t, const PaperPage& paper
                 kTextSize * 0.7L);
   }
   const ExtReal band = area.y + t.areaHeight;
-  out += Text({area.x, band + 6.0L},
-              "print at 100 % (actual size): the ruler must measure 100 mm", kTextSize);
-  std::string place = "page " + std::to_string(index + 1) + " of " +
-                      std::to_string(t.rows * t.columns);
+  out += Text({area.x, band + 6.0L}, "print at 100 % (actual size): the ruler must measure 100 mm",
+              kTextSize);
+  std::string place =
+      "page " + std::to_string(index + 1) + " of " + std::to_string(t.rows * t.columns);
   if (!single) {
     place += ": row " + std::to_string(row + 1) + ", column " + std::to_string(column + 1);
   }
@@ -387,10 +384,11 @@ std::string MaskSvg(const MaskDesign& design) {
   t.rows = TilesFor(drawing.height, t.areaHeight);
   const ExtReal height = paper.height * ExtReal(t.rows * t.columns);
   std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
-         "width=\"" + Num(paper.width, 1) + "mm\" height=\"" + Num(height, 1) +
-         "mm\" viewBox=\"0 0 " + Num(paper.width, 1) + " " + Num(height, 1) +
-         "\" font-family=\"sans-serif\">\n";
+  out +=
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+      "width=\"" +
+      Num(paper.width, 1) + "mm\" height=\"" + Num(height, 1) + "mm\" viewBox=\"0 0 " +
+      Num(paper.width, 1) + " " + Num(height, 1) + "\" font-family=\"sans-serif\">\n";
   out += "<title>" + Escaped(design.sheet.mirror.title) + ": Couder mask at actual size</title>\n";
   out += "<style>@page { size: " + Num(paper.width, 1) + "mm " + Num(paper.height, 1) +
          "mm; margin: 0 }</style>\n";

@@ -145,9 +145,10 @@ std::string ExpectedTable(const MaskDesign& design) {
 
 std::string SheetTemplate(const MaskDesign& design) {
   const MaskSheet& s = design.sheet;
-  std::string t = "# The sheet to fill in at the stand, written by zonal --mask with the mask.\n"
-                  "# Write each pass's readings at the zones' nulls, zone 1 first, into a\n"
-                  "# [[set]] of its own; then run zonal on this file.\n";
+  std::string t =
+      "# The sheet to fill in at the stand, written by zonal --mask with the mask.\n"
+      "# Write each pass's readings at the zones' nulls, zone 1 first, into a\n"
+      "# [[set]] of its own; then run zonal on this file.\n";
   t += Keys(design);
   t += "\n";
   t += ExpectedTable(design);

@@ -197,7 +197,8 @@ TEST(MaskRunTest, RenderedPageMeasuresToScale) {
   const double a = 4.25 * 25.4 * 0.5;
   const int column = int(std::lround((tx + circles[0].cx) * s));
   const double cy = (ty + circles[0].cy) * s;
-  const double top = DarkCentroid(page, false, column, int(cy - (a + 1.5) * s), int(cy - (a - 1.5) * s));
+  const double top =
+      DarkCentroid(page, false, column, int(cy - (a + 1.5) * s), int(cy - (a - 1.5) * s));
   const double bottom =
       DarkCentroid(page, false, column, int(cy + (a - 1.5) * s), int(cy + (a + 1.5) * s));
   ASSERT_GT(top, 0.0);
@@ -215,11 +216,12 @@ TEST(MaskRunTest, FilledSheetRunsToAParaboloid) {
   // The comment rows "#    1   30.0000 ..    62.8156   47.8154     0.0000": the
   // reading is the fifth number.
   std::vector<std::string> readings;
-  for (std::size_t at = sheet.find("\n#"); at != std::string::npos; at = sheet.find("\n#", at + 1)) {
+  for (std::size_t at = sheet.find("\n#"); at != std::string::npos;
+       at = sheet.find("\n#", at + 1)) {
     const std::string line = sheet.substr(at + 2, sheet.find('\n', at + 1) - at - 2);
     if (line.find(" .. ") == std::string::npos) continue;
-    const std::vector<double> numbers = Numbers(line.substr(0, line.find(" .. ")) + " " +
-                                                line.substr(line.find(" .. ") + 4));
+    const std::vector<double> numbers =
+        Numbers(line.substr(0, line.find(" .. ")) + " " + line.substr(line.find(" .. ") + 4));
     ASSERT_EQ(numbers.size(), 5u) << line;
     readings.push_back(line.substr(line.find_last_of(' ') + 1));
   }

@@ -14,9 +14,10 @@ const std::string kMirror =
 
 TEST(MaskSheetReaderTest, ReadsTheMirrorAndTheMaskInMillimetres) {
   const MaskSheet s = ParseMaskSheet(
-      kMirror + "hole = 2\nzones = \"odd\"\ncentral_zone = false\nopening = \"chord\"\n"
-                "chord_height = 0.75\nbevel = 0.1\nmicrometer_zero = 0.5\nscale = \"decreasing\"\n"
-                "zone_radius = \"rms\"\ntarget_conic = -1.1\n",
+      kMirror +
+          "hole = 2\nzones = \"odd\"\ncentral_zone = false\nopening = \"chord\"\n"
+          "chord_height = 0.75\nbevel = 0.1\nmicrometer_zero = 0.5\nscale = \"decreasing\"\n"
+          "zone_radius = \"rms\"\ntarget_conic = -1.1\n",
       "m.toml");
   EXPECT_FALSE(s.titleGiven);
   EXPECT_TRUE(s.inches);
@@ -40,8 +41,8 @@ TEST(MaskSheetReaderTest, ReadsTheMirrorAndTheMaskInMillimetres) {
 }
 
 struct Fault {
-  const char* extra;     // appended to kMirror
-  const char* message;   // the line the reader gives, after "m.toml:"
+  const char* extra;    // appended to kMirror
+  const char* message;  // the line the reader gives, after "m.toml:"
 };
 
 class MaskSheetFaultTest : public testing::TestWithParam<Fault> {};
@@ -66,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         Fault{"zones = 1\n", "6: error: zones: not in 2 .. 250"},
         Fault{"zones = 4.5\n", "6: error: zones: must be a whole number or \"odd\""},
         Fault{"zones = \"even\"\n", "6: error: zones: \"even\" is not \"odd\""},
-        Fault{"central_zone = 0\n", "6: error: central_zone: expected true or false, found a number"},
+        Fault{"central_zone = 0\n",
+              "6: error: central_zone: expected true or false, found a number"},
         Fault{"sector_angle = 90\n",
               "6: error: sector_angle: the half angle in degrees, above 0 and below 90"},
         Fault{"chord_height = 1\n", "6: error: chord_height: only for opening = \"chord\""},
@@ -84,7 +86,8 @@ TEST(MaskSheetReaderTest, NeedsTheRadiusOfCurvature) {
     ParseMaskSheet("diameter = 8\ntest = \"foucault\"\nsource = \"moving\"\n", "m.toml");
     ADD_FAILURE() << "read without roc";
   } catch (const SheetError& e) {
-    EXPECT_EQ(e.line(), "m.toml: error: roc: missing; give the radius of curvature or focal_length");
+    EXPECT_EQ(e.line(),
+              "m.toml: error: roc: missing; give the radius of curvature or focal_length");
   }
 }
 

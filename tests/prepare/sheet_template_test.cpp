@@ -32,7 +32,8 @@ std::string Filled(const MaskDesign& design) {
   std::string text = SheetTemplate(design);
   std::string list = "axial = [";
   for (const MaskOpening& o : design.openings) {
-    const ExtReal value = design.sheet.micrometerZero ? o.micrometer : o.reading / design.sheet.unit();
+    const ExtReal value =
+        design.sheet.micrometerZero ? o.micrometer : o.reading / design.sheet.unit();
     list += (o.number > 1 ? ", " : "") + Fixed(value, design.readingDecimals);
   }
   list += "]";
@@ -56,8 +57,8 @@ ExtReal ExactConic(const MaskDesign& design, const std::vector<ExtReal>& radii) 
   mirror.innerRadius = design.sheet.mirror.innerRadius;
   mirror.vertexRadius = design.sheet.mirror.roc;
   mirror.conicConstant = design.sheet.mirror.targetConic.value_or(-1.0L);
-  ReductionState state = ExactMeasurement(mirror, TestKind::foucault,
-                                          design.sheet.mirror.sourceDistance, radii);
+  ReductionState state =
+      ExactMeasurement(mirror, TestKind::foucault, design.sheet.mirror.sourceDistance, radii);
   ReduceMeasurement(state);
   return state.conicB;
 }
@@ -124,15 +125,14 @@ TEST_P(SheetRoundTripTest, FilledTemplateReducesToTheTargetsConic) {
 
 INSTANTIATE_TEST_SUITE_P(
     Mirrors, SheetRoundTripTest,
-    testing::Values(
-        RoundTripCase{"8 inch f/6 moving", false, 203.2L, 0.0L, 2438.4L, SourceMode::moving, -1.0L,
-                      false, ZoneRadiusRule::carlin},
-        RoundTripCase{"8 inch f/6 fixed, inches, micrometer", true, 8.0L, 0.0L, 96.0L,
-                      SourceMode::fixed, -1.0L, true, ZoneRadiusRule::carlin},
-        RoundTripCase{"10 inch f/5 60 mm hole", false, 254.0L, 60.0L, 2540.0L, SourceMode::moving,
-                      -1.0L, false, ZoneRadiusRule::rms},
-        RoundTripCase{"12 inch f/4 hyperboloid fixed", false, 304.8L, 70.0L, 2438.4L,
-                      SourceMode::fixed, -1.2L, false, ZoneRadiusRule::mean}),
+    testing::Values(RoundTripCase{"8 inch f/6 moving", false, 203.2L, 0.0L, 2438.4L,
+                                  SourceMode::moving, -1.0L, false, ZoneRadiusRule::carlin},
+                    RoundTripCase{"8 inch f/6 fixed, inches, micrometer", true, 8.0L, 0.0L, 96.0L,
+                                  SourceMode::fixed, -1.0L, true, ZoneRadiusRule::carlin},
+                    RoundTripCase{"10 inch f/5 60 mm hole", false, 254.0L, 60.0L, 2540.0L,
+                                  SourceMode::moving, -1.0L, false, ZoneRadiusRule::rms},
+                    RoundTripCase{"12 inch f/4 hyperboloid fixed", false, 304.8L, 70.0L, 2438.4L,
+                                  SourceMode::fixed, -1.2L, false, ZoneRadiusRule::mean}),
     [](const testing::TestParamInfo<RoundTripCase>& row) {
       std::string name;
       for (const char* p = row.param.name; *p != '\0'; ++p) {
@@ -160,8 +160,7 @@ TEST(SheetTemplateTest, UnfilledTemplateAsksForItsReadings) {
     ParseSheet(text, "sheet.toml");
     ADD_FAILURE() << "an empty set was read";
   } catch (const SheetError& e) {
-    EXPECT_NE(e.line().find("set[1].axial: 0 readings for 5 zones"), std::string::npos)
-        << e.line();
+    EXPECT_NE(e.line().find("set[1].axial: 0 readings for 5 zones"), std::string::npos) << e.line();
   }
   MaskDesign filled = design;
   EXPECT_EQ(ParseSheet(Filled(filled), "sheet.toml").title, mask.mirror.title);
