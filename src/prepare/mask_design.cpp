@@ -94,6 +94,16 @@ void CheckChords(const MaskDesign& design, const std::string& path) {
   }
 }
 
+// A fifth of the mirror's radius, or less where an opening begins nearer the
+// centre than that: the chords must pass inside every inner edge.
+ExtReal DefaultChord(const MaskDesign& design) {
+  ExtReal h = design.sheet.mirror.outerRadius / 5.0L;
+  for (const MaskOpening& o : design.openings) {
+    if (o.r1 > 0.0L) h = std::min(h, 0.8L * o.r1);
+  }
+  return h;
+}
+
 }  // namespace
 
 ExtReal ZoneCountForSpread(ExtReal a, ExtReal r0, ExtReal roc, ExtReal q) {
@@ -144,6 +154,13 @@ MaskDesign DesignMask(const MaskSheet& sheet, const std::string& path) {
     const ExtReal step = std::pow(10.0L, -ExtReal(design.edgeDecimals));
     design.edges.back() = AsWritten(a / unit - step, design.edgeDecimals) * unit;
   }
+  for (std::size_t k = 1; k < design.edges.size(); ++k) {
+    if (!(design.edges[k] > design.edges[k - 1])) {
+      Fault(path, 0,
+            "zones: " + std::to_string(design.designedZones) +
+                " zones are too narrow for this mirror at the 4 decimals the sheet writes");
+    }
+  }
   if (!sheet.centralZone) design.coveredCentre = design.edges.front();
   for (std::size_t k = 1; k < design.edges.size(); ++k) {
     MaskOpening o;
@@ -154,7 +171,8 @@ MaskDesign DesignMask(const MaskSheet& sheet, const std::string& path) {
     design.openings.push_back(o);
   }
   design.outline = a + sheet.bevel;
-  design.chordHalfHeight = sheet.chordHalfHeight > 0.0L ? sheet.chordHalfHeight : a / 5.0L;
+  design.chordHalfHeight =
+      sheet.chordHalfHeight > 0.0L ? sheet.chordHalfHeight : DefaultChord(design);
   CheckChords(design, path);
   FillReadings(design, path);
   return design;

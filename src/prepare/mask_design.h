@@ -71,6 +71,8 @@ struct MaskDesign {
 // The micrometer numbers start at micrometer_zero (0 when not given) and run
 // the way scale says. Throws SheetError naming `path` for a design the mirror
 // cannot take: a target conic that does not reach the edge, a chord half
-// height not below the inner edge of every opening that has one, fewer than
-// two zones left open.
+// height not below the inner edge of every opening that has one (the default
+// is a fifth of the mirror's radius, or 0.8 of the smallest inner edge above
+// 0 where that is less), fewer than two zones left open, zones too narrow
+// for their edges as written to increase.
 MaskDesign DesignMask(const MaskSheet& sheet, const std::string& path);

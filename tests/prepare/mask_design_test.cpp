@@ -208,6 +208,14 @@ TEST(MaskDesignTest, DesignsTheMirrorCannotTakeAreRefused) {
   EXPECT_THROW(DesignMask(chord, "m.toml"), SheetError);
   chord.chordHalfHeight = 20.0L;
   EXPECT_NO_THROW(DesignMask(chord, "m.toml"));
+  // The default chords pass inside a small hole's rim.
+  MaskSheet smallHole = Mirror(203.2L, 20.0L, 2438.4L, SourceMode::moving);
+  smallHole.style = OpeningStyle::chord;
+  EXPECT_EQ(DesignMask(smallHole, "m.toml").chordHalfHeight, 8.0L);
+  // Zones narrower than the sheet's last decimal cannot be written.
+  MaskSheet tiny = Mirror(0.01L, 0.0L, 2438.4L, SourceMode::moving);
+  tiny.zones = 100;
+  EXPECT_THROW(DesignMask(tiny, "m.toml"), SheetError);
   MaskSheet oblate = EightInchFSix(SourceMode::moving);
   oblate.mirror.targetConic = 600.0L;
   EXPECT_THROW(DesignMask(oblate, "m.toml"), SheetError);
