@@ -118,24 +118,24 @@ std::string ExpectedTable(const MaskDesign& design) {
   t += ".\n# A reading twice or half the expected one, or of the opposite sign, points at\n"
        "# the source (moving or fixed), the units or the micrometer's direction.\n";
   const int d = design.edgeDecimals;
-  const int w = d + 6;
+  const std::size_t w = std::size_t(d) + 6;
   t += "#\n# zone";
-  t += Column("edges " + u, std::size_t(2 * w + 4));
-  t += Column("radius", std::size_t(w));
-  t += Column("reading", std::size_t(w + 2));
-  if (caustic) t += Column("lateral", std::size_t(w + 2));
-  if (micrometer) t += Column("micrometer", std::size_t(w + 4));
+  t += Column("edges " + u, 2 * w + 4);
+  t += Column("radius", w);
+  t += Column("reading", w + 2);
+  if (caustic) t += Column("lateral", w + 2);
+  if (micrometer) t += Column("micrometer", w + 4);
   t += "\n";
   for (const MaskOpening& o : design.openings) {
     t += '#';
     t += Column(std::to_string(o.number), 5);
-    t += Column(Fixed(o.r1 / unit, d), std::size_t(w));
+    t += Column(Fixed(o.r1 / unit, d), w);
     t += " .. ";
-    t += Column(Fixed(o.r2 / unit, d), std::size_t(w));
-    t += Column(Fixed(o.radius / unit, d), std::size_t(w));
-    t += Column(Fixed(o.reading / unit, design.readingDecimals), std::size_t(w + 2));
-    if (caustic) t += Column(Fixed(o.lateral / unit, design.readingDecimals), std::size_t(w + 2));
-    if (micrometer) t += Column(Fixed(o.micrometer, design.readingDecimals), std::size_t(w + 4));
+    t += Column(Fixed(o.r2 / unit, d), w);
+    t += Column(Fixed(o.radius / unit, d), w);
+    t += Column(Fixed(o.reading / unit, design.readingDecimals), w + 2);
+    if (caustic) t += Column(Fixed(o.lateral / unit, design.readingDecimals), w + 2);
+    if (micrometer) t += Column(Fixed(o.micrometer, design.readingDecimals), w + 4);
     t += '\n';
   }
   return t;
