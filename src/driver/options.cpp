@@ -170,8 +170,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       ->type_name("N")
       ->take_last();
   app.add_flag("--classic", o.classic, "print the sheet FILE as a classic file and exit");
-  app.add_flag("--mask", o.mask,
-               "write mask.svg and sheet.toml for the mirror the sheet FILE describes");
+  app.add_flag("--mask", o.mask, "write the mask and the sheet of a mirror sheet FILE and exit");
 
   try {
     app.parse(argc, argv);

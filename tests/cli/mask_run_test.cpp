@@ -150,8 +150,8 @@ double DarkCentroid(const RgbPicture& p, bool alongRow, int fixed, int from, int
 
 // Rendered by Chromium at 2 device pixels per CSS pixel (96 per inch), the
 // page of the one-page mask shows its 100 mm ruler 100 mm long within half a
-// pixel, and the mask's outline 4.25 in across within a pixel (two
-// centroids): the SVG's millimetres are the paper's.
+// pixel, and the mask's outline 4.25 in across and a zone edge within a pixel
+// (two centroids each): the SVG's millimetres are the paper's.
 TEST(MaskRunTest, RenderedPageMeasuresToScale) {
   if (!std::filesystem::exists(kChromium) && std::getenv("CI") == nullptr) {
     GTEST_SKIP() << "no Chromium";
@@ -205,6 +205,18 @@ TEST(MaskRunTest, RenderedPageMeasuresToScale) {
   ASSERT_GT(bottom, 0.0);
   RecordProperty("outline_px", std::to_string(bottom - top) + " of " + std::to_string(2.0 * a * s));
   EXPECT_NEAR(bottom - top, 2.0 * a * s, 1.0) << "outline " << (bottom - top) / s << " mm";
+
+  // The second of the three equal-area zone edges, a sqrt(2/3) from the centre.
+  const double e = a * std::sqrt(2.0 / 3.0);
+  const double above =
+      DarkCentroid(page, false, column, int(cy - (e + 1.5) * s), int(cy - (e - 1.5) * s));
+  const double below =
+      DarkCentroid(page, false, column, int(cy + (e - 1.5) * s), int(cy + (e + 1.5) * s));
+  ASSERT_GT(above, 0.0);
+  ASSERT_GT(below, 0.0);
+  RecordProperty("zone_edge_px",
+                 std::to_string(below - above) + " of " + std::to_string(2.0 * e * s));
+  EXPECT_NEAR(below - above, 2.0 * e * s, 1.0) << "zone edge " << (below - above) / s << " mm";
 }
 
 // The sheet written beside the mask, filled in with the readings its comments
