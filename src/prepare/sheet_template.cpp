@@ -115,8 +115,9 @@ std::string ExpectedTable(const MaskDesign& design) {
          (s.mirror.decreasing ? ", its numbers growing towards the mirror"
                               : ", its numbers growing away from the mirror");
   }
-  t += ".\n# A reading twice or half the expected one, or of the opposite sign, points at\n"
-       "# the source (moving or fixed), the units or the micrometer's direction.\n";
+  t += ".\n# Readings about twice or half these point at the source (moving or fixed),\n"
+       "# 25.4 times or 1/25.4 of them at the units, of the opposite sign at the\n"
+       "# micrometer's direction (scale).\n";
   const int d = design.edgeDecimals;
   const std::size_t w = std::size_t(d) + 6;
   t += "#\n# zone";

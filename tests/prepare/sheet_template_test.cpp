@@ -73,6 +73,7 @@ struct RoundTripCase {
   ExtReal conic;
   bool micrometer;  // a zero and a decreasing scale
   ZoneRadiusRule rule;
+  ExtReal sourceAt = 0.0L;  // a fixed source at this distance (sheet's units); 0: at roc
 };
 
 class SheetRoundTripTest : public testing::TestWithParam<RoundTripCase> {};
@@ -89,6 +90,10 @@ TEST_P(SheetRoundTripTest, FilledTemplateReducesToTheTargetsConic) {
   mask.mirror.sourceMode = c.source;
   mask.mirror.sourceDistance = c.source == SourceMode::fixed ? mask.mirror.roc : 0.0L;
   mask.sourceFixedAtRoc = c.source == SourceMode::fixed;
+  if (c.sourceAt > 0.0L) {
+    mask.mirror.sourceDistance = c.sourceAt * mask.unit();
+    mask.sourceFixedAtRoc = false;
+  }
   mask.mirror.targetConic = c.conic;
   mask.rule = c.rule;
   if (c.micrometer) {
@@ -132,7 +137,10 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundTripCase{"10 inch f/5 60 mm hole", false, 254.0L, 60.0L, 2540.0L,
                                   SourceMode::moving, -1.0L, false, ZoneRadiusRule::rms},
                     RoundTripCase{"12 inch f/4 hyperboloid fixed", false, 304.8L, 70.0L, 2438.4L,
-                                  SourceMode::fixed, -1.2L, false, ZoneRadiusRule::mean}),
+                                  SourceMode::fixed, -1.2L, false, ZoneRadiusRule::mean},
+                    RoundTripCase{"6 inch f/8 fixed at a distance, inches", true, 6.0L, 1.25L,
+                                  96.1L, SourceMode::fixed, -1.0L, false, ZoneRadiusRule::carlin,
+                                  96.35L}),
     [](const testing::TestParamInfo<RoundTripCase>& row) {
       std::string name;
       for (const char* p = row.param.name; *p != '\0'; ++p) {
