@@ -15,10 +15,10 @@ constexpr ExtReal kLine = 0.25L;      // stroke of cut lines, mm
 constexpr ExtReal kThin = 0.15L;      // stroke of marks, mm
 constexpr ExtReal kTextSize = 3.2L;   // mm, about 9 points
 constexpr ExtReal kRowHeight = 4.6L;  // table rows, mm
-constexpr ExtReal kHeading = 17.0L;   // the title lines above the mask, mm
-constexpr ExtReal kStripGap = 16.0L;  // between the mask and the strip, mm
-constexpr ExtReal kStripWidth = 14.0L;
-constexpr ExtReal kStripLabels = 22.0L;
+constexpr ExtReal kHeading = 19.0L;   // the title lines above the mask, mm
+constexpr ExtReal kStripGap = 4.0L;   // between the mask and the strip, mm
+constexpr ExtReal kStripWidth = 12.0L;
+constexpr ExtReal kStripLabels = 15.0L;  // its labels, right of it
 
 std::string Num(ExtReal x, int decimals = 4) {
   char text[64];
@@ -209,8 +209,9 @@ ExtReal Table(const MaskDesign& design, Point top, std::string& out) {
 }
 
 // The pin-stick strip: a card laid along a radius of the mirror from its
-// centre, marked where each edge (long marks, right) and each effective
-// radius (short marks, left) falls.
+// centre, marked where each edge (marks across) and each effective radius
+// (half marks, "zN") falls, labelled on its right so that a mirror of up to
+// 6 inches fits one page with it.
 std::string Strip(const MaskDesign& design, Point zero) {
   const ExtReal a = design.sheet.mirror.outerRadius;
   const ExtReal unit = design.sheet.unit();
@@ -233,8 +234,11 @@ std::string Strip(const MaskDesign& design, Point zero) {
   for (const MaskOpening& o : design.openings) {
     out +=
         Line({zero.x, zero.y - o.radius}, {zero.x + kStripWidth * 0.45L, zero.y - o.radius}, kThin);
-    out += Text({zero.x - 1.0L, zero.y - o.radius + 1.0L},
-                std::to_string(o.number) + ": " + Num(o.radius / unit, d), kTextSize * 0.8L, "end");
+    std::string label = "z";
+    label += std::to_string(o.number);
+    label += ' ';
+    label += Num(o.radius / unit, d);
+    out += Text({right + 1.0L, zero.y - o.radius + 1.0L}, label, kTextSize * 0.7L);
   }
   out += Text({zero.x, zero.y - a - 6.0L}, "pin-stick strip", kTextSize * 0.9L);
   return out;
@@ -246,16 +250,20 @@ struct Drawing {
   ExtReal height = 0.0L;
 };
 
-std::string Subtitle(const MaskDesign& design) {
+// Two lines under the title: the zones, and how the openings are cut.
+std::string Subtitle(const MaskDesign& design, ExtReal y) {
   const MaskSheet& s = design.sheet;
-  std::string text =
+  std::string zones =
       "Couder mask: " + std::to_string(design.designedZones) + " zones of equal area";
-  if (!s.centralZone) text += ", the central one covered";
-  text += s.style == OpeningStyle::sector
-              ? "; openings +-" + Num(s.sectorHalfAngle, 1) + " deg about the diameter"
-              : "; openings between chords " + Num(design.chordHalfHeight / s.unit(), 2) + " " +
-                    UnitName(s) + " either side of the diameter";
-  return text + " across the knife-edge. Cut out the shaded openings.";
+  if (!s.centralZone) zones += ", the central one covered";
+  const std::string cut =
+      s.style == OpeningStyle::sector
+          ? "Openings +-" + Num(s.sectorHalfAngle, 1) + " deg about the diameter"
+          : "Openings between chords " + Num(design.chordHalfHeight / s.unit(), 2) + " " +
+                UnitName(s) + " either side of the diameter";
+  return Text({0.0L, y}, zones + ".", kTextSize * 0.85L) +
+         Text({0.0L, y + 4.0L}, cut + " across the knife-edge. Cut out the shaded openings.",
+              kTextSize * 0.85L);
 }
 
 Drawing DrawMask(const MaskDesign& design) {
@@ -265,7 +273,7 @@ Drawing DrawMask(const MaskDesign& design) {
   const Point c{ro + 1.0L, kHeading + ro};
   std::string& out = drawing.body;
   out += Text({0.0L, 5.5L}, design.sheet.mirror.title, kTextSize * 1.5L);
-  out += Text({0.0L, 11.0L}, Subtitle(design), kTextSize * 0.85L);
+  out += Subtitle(design, 10.5L);
   out += Openings(design, c);
   out += Circles(design, c);
   const Point zero{c.x + ro + kStripGap, c.y + a * 0.5L};
