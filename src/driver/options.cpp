@@ -170,6 +170,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       ->type_name("N")
       ->take_last();
   app.add_flag("--classic", o.classic, "print the sheet FILE as a classic file and exit");
+  app.add_flag("--mask", o.mask, "write the mask and the sheet of a mirror sheet FILE and exit");
 
   try {
     app.parse(argc, argv);
@@ -212,6 +213,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       app.count("--trials") + app.count("--seed") + app.count("--repeatability") > 0;
   if (o.classic && o.files.size() == 1 && !IsSheetFileName(o.files[0])) {
     return UsageError("--classic takes a measurement sheet, a FILE ending in .toml ('" +
+                      o.files[0] + "')");
+  }
+  if (o.mask && o.classic) return UsageError("--mask and --classic: give one of them");
+  if (o.mask && o.files.size() == 1 && !IsSheetFileName(o.files[0])) {
+    return UsageError("--mask takes a sheet that describes the mirror, a FILE ending in .toml ('" +
                       o.files[0] + "')");
   }
   if (app.count("--output-dir") > 0) {

@@ -28,6 +28,7 @@ struct RunOptions {
   ConfidenceRequest confidence;
   int threads = 0;       // --threads N: the threads a run computes with; 0 every CPU it may use
   bool classic = false;  // --classic: write the sheet FILE as a classic file, no run
+  bool mask = false;     // --mask: design the mask and the sheet of the mirror sheet FILE, no run
 };
 
 // The outcome of reading the command line.
@@ -50,7 +51,8 @@ struct CommandLine {
 // existing directory, a --target-conic that is not a finite number (read in
 // full by strtold, so "-1.2" is the extended-precision number nearest to
 // -1.2), and --classic with a FILE that is not a measurement sheet (a name
-// ending in ".toml").
+// ending in ".toml"); the same for --mask, which
+// also excludes --classic.
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
 // The path of the output file `name` in the directory the options name.

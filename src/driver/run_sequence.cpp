@@ -11,6 +11,7 @@
 
 #include "display/raster_presenter.h"
 #include "driver/confidence_statement.h"
+#include "driver/mask_run.h"
 #include "driver/plausibility.h"
 #include "driver/reading_sets_report.h"
 #include "driver/reduction_limits.h"
@@ -138,6 +139,7 @@ int RunSequence(const RunOptions& options, ReductionState& state) {
     throw FatalMessage("Need name of data file on command line.");
   }
   if (options.classic) return WriteClassicFile(options.files[0]);
+  if (options.mask) return WriteMaskFiles(options.files[0], options);
   return RunMeasurement(options.files[0], options, state);
 }
 

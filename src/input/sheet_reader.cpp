@@ -511,6 +511,134 @@ Value ParseToml(std::string_view bytes, const Faults& faults) {
   }
 }
 
+// A sheet for --mask: the mirror and the test without zones or readings, and
+// how the mask is to be made.
+constexpr std::array<std::string_view, 19> kMaskSheetKeys = {
+    "title",        "units", "diameter",     "hole",           "test",
+    "source",       "roc",   "focal_length", "scale",          "zone_radius",
+    "target_conic", "zones", "central_zone", "opening",        "sector_angle",
+    "chord_height", "bevel", "paper",        "micrometer_zero"};
+
+bool Flag(const Faults& faults, const Value& v, std::string_view key) {
+  if (!v.is_boolean()) faults.At(v, key, "expected true or false, found " + std::string(KindOf(v)));
+  return v.as_boolean();
+}
+
+// The keys that belong to a sheet of readings, not to a mirror about to be
+// tested: the mask gives the zones, and the readings come later.
+void RejectReadingKeys(const SheetParts& parts) {
+  if (const Value* set = Find(parts.top, "set")) {
+    parts.faults.At(*set, "set",
+                    "a mask is designed from a sheet without [[set]] tables; remove them");
+  }
+  for (std::string_view key : {"radii", "edges"}) {
+    if (const Value* v = Find(parts.top, key)) {
+      parts.faults.At(
+          *v, key, "a mask is designed from the zone count (zones), not from " + std::string(key));
+    }
+  }
+  for (std::string_view key : {"readings", "repeatability"}) {
+    if (const Value* v = Find(parts.top, key)) {
+      parts.faults.At(*v, key,
+                      "belongs in the sheet of readings; the sheet written with the mask has it");
+    }
+  }
+}
+
+void ReadMaskTest(const SheetParts& parts, MaskSheet& mask) {
+  MeasurementSheet& sheet = mask.mirror;
+  sheet.testKind = TestKind(
+      Choice(parts.faults, Required(parts, "test"), "test", {"foucault", "caustic", "poorman"}));
+  const Value* roc = Find(parts.top, "roc");
+  const Value* focalLength = Find(parts.top, "focal_length");
+  if (roc != nullptr && focalLength != nullptr) {
+    parts.faults.At(*focalLength, "focal_length", "give either roc or focal_length, not both");
+  }
+  if (roc == nullptr && focalLength == nullptr) {
+    parts.faults.At(0, "roc", "missing; give the radius of curvature or focal_length");
+  }
+  sheet.roc = roc != nullptr ? PositiveLength(parts, *roc, "roc")
+                             : 2.0L * PositiveLength(parts, *focalLength, "focal_length");
+  if (const Value* k0 = Find(parts.top, "target_conic")) {
+    sheet.targetConic = Number(parts.faults, *k0, "target_conic");
+  }
+  const Value& source = Required(parts, "source");
+  sheet.sourceLine = LineOf(source);
+  if (source.is_string()) {
+    mask.sourceFixedAtRoc = Choice(parts.faults, source, "source", {"moving", "fixed"}) == 1;
+    sheet.sourceMode = mask.sourceFixedAtRoc ? SourceMode::fixed : SourceMode::moving;
+    sheet.sourceDistance = mask.sourceFixedAtRoc ? sheet.roc : 0.0L;
+  } else {
+    sheet.sourceMode = SourceMode::fixed;
+    sheet.sourceDistance = PositiveLength(parts, source, "source");
+  }
+  if (const Value* scale = Find(parts.top, "scale")) {
+    sheet.decreasing = Choice(parts.faults, *scale, "scale", {"increasing", "decreasing"}) == 1;
+  }
+  if (const Value* zero = Find(parts.top, "micrometer_zero")) {
+    mask.micrometerZero = Number(parts.faults, *zero, "micrometer_zero");
+  }
+}
+
+void ReadMaskZones(const SheetParts& parts, MaskSheet& mask) {
+  if (const Value* rule = Find(parts.top, "zone_radius")) {
+    mask.rule =
+        ZoneRadiusRule(Choice(parts.faults, *rule, "zone_radius", {"carlin", "mean", "rms"}));
+  }
+  if (const Value* zones = Find(parts.top, "zones")) {
+    if (zones->is_string()) {
+      Choice(parts.faults, *zones, "zones", {"odd"});
+      mask.oddCount = true;
+    } else {
+      const ExtReal n = Number(parts.faults, *zones, "zones");
+      if (n != std::floor(n)) parts.faults.At(*zones, "zones", "must be a whole number or \"odd\"");
+      const int least = 2;
+      if (n < ExtReal(least) || n > ExtReal(kMaxZones)) {
+        parts.faults.At(*zones, "zones",
+                        "not in " + std::to_string(least) + " .. " + std::to_string(kMaxZones));
+      }
+      mask.zones = int(n);
+    }
+  }
+  if (const Value* central = Find(parts.top, "central_zone")) {
+    mask.centralZone = Flag(parts.faults, *central, "central_zone");
+  }
+}
+
+void ReadMaskCut(const SheetParts& parts, MaskSheet& mask) {
+  if (const Value* opening = Find(parts.top, "opening")) {
+    mask.style = OpeningStyle(Choice(parts.faults, *opening, "opening", {"sector", "chord"}));
+  }
+  const Value* angle = Find(parts.top, "sector_angle");
+  const Value* height = Find(parts.top, "chord_height");
+  if (angle != nullptr) {
+    if (mask.style != OpeningStyle::sector) {
+      parts.faults.At(*angle, "sector_angle", "only for opening = \"sector\"");
+    }
+    mask.sectorHalfAngle = Number(parts.faults, *angle, "sector_angle");
+    if (!(mask.sectorHalfAngle > 0.0L && mask.sectorHalfAngle < 90.0L)) {
+      parts.faults.At(*angle, "sector_angle", "the half angle in degrees, above 0 and below 90");
+    }
+  }
+  if (height != nullptr) {
+    if (mask.style != OpeningStyle::chord) {
+      parts.faults.At(*height, "chord_height", "only for opening = \"chord\"");
+    }
+    mask.chordHalfHeight = PositiveLength(parts, *height, "chord_height");
+    if (!(mask.chordHalfHeight < mask.mirror.outerRadius)) {
+      parts.faults.At(*height, "chord_height", "must be below the mirror's radius");
+    }
+  }
+  if (const Value* bevel = Find(parts.top, "bevel")) {
+    const ExtReal value = Number(parts.faults, *bevel, "bevel");
+    if (value < 0.0L) parts.faults.At(*bevel, "bevel", "must not be below 0");
+    mask.bevel = value * parts.unit;
+  }
+  mask.paper = mask.inches ? PaperSize::letter : PaperSize::a4;
+  if (const Value* paper = Find(parts.top, "paper")) {
+    mask.paper = PaperSize(Choice(parts.faults, *paper, "paper", {"a4", "letter"}));
+  }
+}
 }  // namespace
 
 bool IsSheetFileName(std::string_view path) {
@@ -537,7 +665,10 @@ MeasurementSheet ParseSheet(std::string_view bytes, const std::string& path) {
   return sheet;
 }
 
-MeasurementSheet ReadSheet(const std::string& path, Diagnostics* diagnostics) {
+namespace {
+
+// The bytes of the sheet at path, up to one past the largest sheet read.
+std::string SheetBytes(const std::string& path, Diagnostics* diagnostics) {
   std::ifstream in(path, std::ios::binary);
   const int why = errno;
   std::error_code ignored;
@@ -553,5 +684,39 @@ MeasurementSheet ReadSheet(const std::string& path, Diagnostics* diagnostics) {
   bytes.resize(kMaxSheetBytes + 1);
   in.read(bytes.data(), std::streamsize(bytes.size()));
   bytes.resize(std::size_t(in.gcount()));
-  return ParseSheet(bytes, path);
+  return bytes;
+}
+
+}  // namespace
+
+MeasurementSheet ReadSheet(const std::string& path, Diagnostics* diagnostics) {
+  return ParseSheet(SheetBytes(path, diagnostics), path);
+}
+
+MaskSheet ParseMaskSheet(std::string_view bytes, const std::string& path) {
+  const Faults faults(path);
+  const Value document = ParseToml(bytes, faults);
+  const Table& top = document.as_table();
+  SheetParts parts{faults, top};
+  RejectReadingKeys(parts);
+  RejectUnknownKeys(faults, top, kMaskSheetKeys, "");
+
+  MaskSheet mask;
+  if (const Value* title = Find(top, "title")) {
+    mask.mirror.title = OneLineText(faults, *title, "title");
+    mask.titleGiven = true;
+  }
+  if (const Value* units = Find(top, "units")) {
+    mask.inches = Choice(faults, *units, "units", {"mm", "in"}) == 1;
+    parts.unit = mask.unit();
+  }
+  ReadMirror(parts, mask.mirror);
+  ReadMaskTest(parts, mask);
+  ReadMaskZones(parts, mask);
+  ReadMaskCut(parts, mask);
+  return mask;
+}
+
+MaskSheet ReadMaskSheet(const std::string& path, Diagnostics* diagnostics) {
+  return ParseMaskSheet(SheetBytes(path, diagnostics), path);
 }

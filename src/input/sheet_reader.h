@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "input/mask_sheet.h"
 #include "input/measurement_sheet.h"
 #include "runtime/diagnostics.h"
 
@@ -35,3 +36,17 @@ MeasurementSheet ReadSheet(const std::string& path, Diagnostics* diagnostics = n
 // The same for the bytes of a sheet already read; path only names it in
 // messages.
 MeasurementSheet ParseSheet(std::string_view bytes, const std::string& path);
+
+// Reads the sheet at path that describes a mirror about to be tested, for
+// designing its mask: the keys of a measurement sheet that describe the mirror
+// and the test (title, now optional; units, diameter, hole, test, source, roc
+// or focal_length, scale, zone_radius, target_conic) and those of the mask
+// (zones, central_zone, opening, sector_angle, chord_height, bevel, paper,
+// micrometer_zero). Lengths come back in mm except micrometerZero, which
+// stays in the sheet's units. Throws as ReadSheet does; [[set]] tables,
+// radii and edges are faults of their own, since the mask gives the zones.
+MaskSheet ReadMaskSheet(const std::string& path, Diagnostics* diagnostics = nullptr);
+
+// The same for the bytes of a sheet already read; path only names it in
+// messages.
+MaskSheet ParseMaskSheet(std::string_view bytes, const std::string& path);
