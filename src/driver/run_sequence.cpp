@@ -12,6 +12,7 @@
 #include "driver/confidence_statement.h"
 #include "driver/plausibility.h"
 #include "driver/reading_sets_report.h"
+#include "driver/reading_slips.h"
 #include "driver/reduction_limits.h"
 #include "driver/run_exports.h"
 #include "driver/sheet_input.h"
@@ -54,10 +55,11 @@ std::string FileCountRemark(const std::vector<std::string>& files) {
 // A name ending in ".toml" is a sheet, whose sets go to `sets`; every other
 // file is read as the classic measurement file.
 MeasurementLines ReadInput(const std::string& path, ReductionState& state, Diagnostics& diagnostics,
-                           ReadingSets& sets) {
+                           ReadingSets& sets, std::optional<MeasurementSheet>& sheet) {
   if (IsSheetFileName(path)) {
     MeasurementLines lines;
-    sets = ReadSheetInput(path, state, lines, diagnostics);
+    sheet.emplace();
+    sets = ReadSheetInput(path, state, lines, diagnostics, &*sheet);
     CheckReductionLimits(state, lines, diagnostics);
     return lines;
   }
@@ -93,6 +95,16 @@ void Reduce(ReductionState& state, Diagnostics& diagnostics) {
     }
     throw;
   }
+}
+
+// After a slip has been named, readings that would end the reduction in a
+// floating-point fault end the run with the program's own message instead.
+void RefuseUnreducible(const ReductionState& state, Diagnostics& diagnostics) {
+  ReductionState trial = MeasurementOf(state);
+  if (TryReduceAndEvaluate(trial).ok()) return;
+  diagnostics.Error(0, "these readings cannot be reduced as they stand; correct the slip the "
+                       "warning above names");
+  throw FatalMessage("Input error:  readings that cannot be reduced.");
 }
 
 void Report(const std::vector<PlausibilityWarning>& warnings, Diagnostics& diagnostics) {
@@ -163,10 +175,20 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   if (exports.JsonToStandardOutput()) KeepStandardOutputForJson();
   Diagnostics diagnostics(path);
   ReadingSets sets;
-  MeasurementLines lines = ReadInput(path, state, diagnostics, sets);
-  // Readings that cannot be distances may still reduce, or may end the run
-  // with a floating-point fault: this is said before the reduction either way.
-  Report(CheckReadings(state, lines), diagnostics);
+  std::optional<MeasurementSheet> asWritten;
+  MeasurementLines lines = ReadInput(path, state, diagnostics, sets, asWritten);
+  // A slip of the set-up is named before the figures, once: the checks of the
+  // readings and of the results would only say its consequences again.
+  const std::optional<PlausibilityWarning> slip =
+      FindSlip(state, sets, asWritten ? &*asWritten : nullptr, lines, TargetConic(options, sets));
+  if (slip) {
+    diagnostics.Warning(slip->line, slip->text);
+    RefuseUnreducible(state, diagnostics);
+  } else {
+    // Readings that cannot be distances may still reduce, or may end the run
+    // with a floating-point fault: this is said before the reduction either way.
+    Report(CheckReadings(state, lines), diagnostics);
+  }
   Reduce(state, diagnostics);
   // As many threads as this process may use CPUs, or as --threads says; none
   // of them is started before the far field needs it, so a run that fails
@@ -184,7 +206,8 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
     AttachTarget(*results, target->target, target->correction);
   }
   // The results are judged now and reported after everything else.
-  const std::vector<PlausibilityWarning> findings = CheckResults(state);
+  const std::vector<PlausibilityWarning> findings =
+      slip ? std::vector<PlausibilityWarning>() : CheckResults(state);
   // A batch run shows the same text and waits for nothing.
   const bool interactive = !options.batch;
   BuildSummary(state);

@@ -29,8 +29,13 @@ RealArray1 ParaboloidAxialReadings(const MeasurementSheet& sheet) {
 }
 
 ReadingSets CombineSheetInput(const std::string& path, ReductionState& state,
-                              MeasurementLines* lines, Diagnostics* diagnostics) {
+                              MeasurementLines* lines, Diagnostics* diagnostics,
+                              MeasurementSheet* sheetOut) {
   const MeasurementSheet sheet = ReadSheet(path, diagnostics);
+  if (diagnostics != nullptr) {
+    for (const SheetNote& note : sheet.notes) diagnostics->Note(note.line, note.text);
+  }
+  if (sheetOut != nullptr) *sheetOut = sheet;
   if (lines != nullptr) {
     lines->parameterLine = sheet.diameterLine;
     lines->sourceLine = sheet.sourceLine;
@@ -47,8 +52,8 @@ std::vector<std::string> ClassicFileOfSheet(const std::string& path, Diagnostics
 }
 
 ReadingSets ReadSheetInput(const std::string& path, ReductionState& state, MeasurementLines& lines,
-                           Diagnostics& diagnostics) {
-  ReadingSets sets = CombineSheetInput(path, state, &lines, &diagnostics);
+                           Diagnostics& diagnostics, MeasurementSheet* sheet) {
+  ReadingSets sets = CombineSheetInput(path, state, &lines, &diagnostics, sheet);
   ConsoleWriteLine("");
   ConsoleWriteLine(state.title);
   ConsoleWriteLine(state.summaryLines[2]);

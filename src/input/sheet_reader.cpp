@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "input/decimal_comma.h"
+#include "input/inch_length.h"
 #include "input/sheet_error.h"
 #include "input/toml_nesting.h"
 #include "input/zone_radius.h"
@@ -247,6 +248,12 @@ struct SheetParts {
   ExtReal unit = 1.0L;  // mm per unit of the sheet
 };
 
+// A length of the sheet in mm; inches are converted as the decimals they
+// were written in.
+ExtReal Mm(const SheetParts& parts, ExtReal value) {
+  return parts.unit == 1.0L ? value : InchesToMm(value);
+}
+
 const Value& Required(const SheetParts& parts, std::string_view key) {
   const Value* v = Find(parts.top, key);
   if (v == nullptr) parts.faults.At(0, key, "missing");
@@ -256,7 +263,7 @@ const Value& Required(const SheetParts& parts, std::string_view key) {
 ExtReal PositiveLength(const SheetParts& parts, const Value& v, std::string_view key) {
   const ExtReal value = Number(parts.faults, v, key);
   if (!(value > 0.0L)) parts.faults.At(v, key, "must be above 0");
-  return value * parts.unit;
+  return Mm(parts, value);
 }
 
 void ReadMirror(const SheetParts& parts, MeasurementSheet& sheet) {
@@ -267,7 +274,7 @@ void ReadMirror(const SheetParts& parts, MeasurementSheet& sheet) {
   if (const Value* hole = Find(parts.top, "hole")) {
     const ExtReal value = Number(parts.faults, *hole, "hole");
     if (value < 0.0L) parts.faults.At(*hole, "hole", "must not be below 0");
-    const ExtReal mm = value * parts.unit;
+    const ExtReal mm = Mm(parts, value);
     if (!(mm < diameter)) {
       parts.faults.At(
           *hole, "hole",
@@ -311,7 +318,7 @@ void ReadSetUp(const SheetParts& parts, MeasurementSheet& sheet) {
                       "write \"moving\" for a source that moves with the knife-edge");
     }
     sheet.sourceMode = SourceMode::fixed;
-    sheet.sourceDistance = distance * parts.unit;
+    sheet.sourceDistance = Mm(parts, distance);
   } else {
     parts.faults.At(
         source, "source",
@@ -386,7 +393,7 @@ constexpr ExtReal kEdgeAllowanceMm = 1.0L;
 std::string BeyondTheEdge(const SheetParts& parts, const Numbered& n, std::string_view what,
                           const MeasurementSheet& sheet) {
   std::string text = std::string(what) + " " + n.text + " lies beyond the mirror's edge";
-  const ExtReal mm = n.value * parts.unit;
+  const ExtReal mm = Mm(parts, n.value);
   if (mm >= 1.5L * sheet.outerRadius && mm <= 2.0L * sheet.outerRadius + kEdgeAllowanceMm) {
     const ExtReal radius = sheet.outerRadius / parts.unit;
     text += ", whose radius is " + FormatLength(radius) + " (half the diameter " +
@@ -400,7 +407,7 @@ void ZonesFromRadii(const SheetParts& parts, const Value& v, MeasurementSheet& s
   CheckZoneCount(parts, v, "radii", int(radii.size()));
   CheckIncreasing(parts, radii, "radii");
   for (const Numbered& r : radii) {
-    const ExtReal mm = r.value * parts.unit;
+    const ExtReal mm = Mm(parts, r.value);
     if (!(mm > 0.0L)) parts.faults.At(r.line, "radii", "zone radius " + r.text + " is not above 0");
     if (mm > sheet.outerRadius) {
       parts.faults.At(r.line, "radii", BeyondTheEdge(parts, r, "zone radius", sheet));
@@ -413,7 +420,7 @@ void ZonesFromRadii(const SheetParts& parts, const Value& v, MeasurementSheet& s
 // The last edge of a mask: within the allowance past the mirror's edge it is
 // that edge, and a note says so; beyond it, an error.
 ExtReal OuterEdge(const SheetParts& parts, const Numbered& last, MeasurementSheet& sheet) {
-  const ExtReal mm = last.value * parts.unit;
+  const ExtReal mm = Mm(parts, last.value);
   if (mm <= sheet.outerRadius) return mm;
   if (mm < sheet.outerRadius + kEdgeAllowanceMm) {
     sheet.notes.push_back(
@@ -432,7 +439,7 @@ ExtReal OuterEdge(const SheetParts& parts, const Numbered& last, MeasurementShee
 // diameter taken as its radius.
 void CheckFirstOpening(const SheetParts& parts, const std::vector<Numbered>& edges,
                        MeasurementSheet& sheet) {
-  const ExtReal first = edges[0].value * parts.unit;
+  const ExtReal first = Mm(parts, edges[0].value);
   if (sheet.innerRadius == 0.0L && first > 0.0L) {
     sheet.notes.push_back(
         {edges[0].line, "edges: the first edge " + edges[0].text +
@@ -443,7 +450,7 @@ void CheckFirstOpening(const SheetParts& parts, const std::vector<Numbered>& edg
                             " if the mirror has a hole or a diagonal's shadow there)"});
   }
   const Value* hole = Find(parts.top, "hole");
-  const ExtReal second = edges[1].value * parts.unit;
+  const ExtReal second = Mm(parts, edges[1].value);
   if (hole != nullptr && sheet.innerRadius >= second) {
     parts.faults.At(*hole, "hole",
                     "the hole " + SourceText(*hole) + " (radius " +
@@ -465,7 +472,7 @@ void ZonesFromEdges(const SheetParts& parts, const Value& v, MeasurementSheet& s
   if (edges[0].value < 0.0L) parts.faults.At(edges[0].line, "edges", "must not be below 0");
   CheckIncreasing(parts, edges, "edges");
   std::vector<ExtReal> mm;
-  for (const Numbered& edge : edges) mm.push_back(edge.value * parts.unit);
+  for (const Numbered& edge : edges) mm.push_back(Mm(parts, edge.value));
   mm.back() = OuterEdge(parts, edges.back(), sheet);
   CheckFirstOpening(parts, edges, sheet);
   // The zones are the mask's apertures as cut: where the "hole" is only the
@@ -543,7 +550,7 @@ RealArray1 Readings(const SheetParts& parts, const Value& v, const std::string& 
   }
   CheckReadingCount(parts, v, key, numbers, zones);
   RealArray1 mm;
-  for (const Numbered& n : numbers) mm.push_back(n.value * parts.unit);
+  for (const Numbered& n : numbers) mm.push_back(Mm(parts, n.value));
   return mm;
 }
 

@@ -21,8 +21,11 @@ const std::string kShortFocus = "faster than any telescope mirror";
 const std::string kNoConcaveMirror = "describe no concave mirror";
 const std::string kReversedScale = "the scale of the readings may run the wrong way";
 const std::string kManyWaves = "past one wave RMS";
-const std::vector<std::string> kEveryWarning = {kNotADistance, kShortFocus, kNoConcaveMirror,
-                                                kReversedScale, kManyWaves};
+// Told before the reduction, from the readings against a paraboloid's; it
+// stands for the warnings of the results, which would say it again.
+const std::string kReadingsReversed = "the scale runs the other way";
+const std::vector<std::string> kEveryWarning = {kNotADistance,  kShortFocus, kNoConcaveMirror,
+                                                kReversedScale, kManyWaves,  kReadingsReversed};
 
 // A paraboloid of the given diameter and focal ratio, zones from 15 % to 94 %
 // of the radius about evenly, with an optional central hole of a quarter of
@@ -156,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                    return MapReadings(Exact(k8InchF6, TestKind::foucault),
                                       [R](ExtReal x) { return 2.0L * R - x; });
                  },
-                 {kReversedScale}},
+                 {kReadingsReversed}},
         SlipCase{"ScaleRunningTheWrongWayPoorMan",
                  [] {
                    const MirrorShape m = Paraboloid(250.0L, 5.0L);
@@ -164,7 +167,19 @@ INSTANTIATE_TEST_SUITE_P(
                    return MapReadings(Exact(m, TestKind::poorMan),
                                       [R](ExtReal x) { return 2.0L * R - x; });
                  },
-                 {kReversedScale, kManyWaves}}),
+                 {kReadingsReversed}},
+        // Halfway to the paraboloid the reversed readings are far from its
+        // readings either way, and the turned conic tells it after the
+        // reduction.
+        SlipCase{"ScaleRunningTheWrongWayHalfwayToTheParaboloid",
+                 [] {
+                   MirrorShape m = k8InchF6;
+                   m.conicConstant = -0.5L;
+                   const ExtReal R = m.vertexRadius;
+                   return MapReadings(Exact(m, TestKind::foucault),
+                                      [R](ExtReal x) { return 2.0L * R - x; });
+                 },
+                 {kReversedScale}}),
     [](const ::testing::TestParamInfo<SlipCase>& p) { return std::string(p.param.name); });
 
 TEST(PlausibilityLineTest, ReadingsThatCannotBeDistancesAreNamedByTheirLine) {

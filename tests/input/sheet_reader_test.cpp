@@ -72,24 +72,24 @@ TEST(SheetReaderTest, ConvertsInchesAndTakesZoneRadiiFromMaskEdges) {
        "source = 48.5", "roc = 96.125", "readings = \"relative\"", "scale = \"decreasing\"",
        "edges = [0, 2, 3.5, 4]", "zone_radius = \"rms\"", "repeatability = 0.001", "[[set]]",
        "axial = [0.5, 0.25, 1_000.125]", "lateral = [-0.001, -0.002, -0.003]"}));
-  const ExtReal in = 25.4L;
-  EXPECT_EQ(sheet.outerRadius, 8.0L * in * 0.5L);
-  EXPECT_EXT_NEAR(sheet.outerRadius, 101.6L, 101.6L * kEps);  // 4 in by hand
-  EXPECT_EQ(sheet.innerRadius, 2.0L * in * 0.5L);
+  // Each length is 25.4 times its decimal as written, rounded once: the
+  // literals below are those products worked by hand.
+  EXPECT_EQ(sheet.outerRadius, 203.2L * 0.5L);
+  EXPECT_EQ(sheet.innerRadius, 50.8L * 0.5L);
   EXPECT_EQ(sheet.testKind, TestKind::caustic);
   EXPECT_EQ(sheet.sourceMode, SourceMode::fixed);
-  EXPECT_EQ(sheet.sourceDistance, 48.5L * in);
-  EXPECT_EQ(sheet.roc, 96.125L * in);
+  EXPECT_EQ(sheet.sourceDistance, 1231.9L);
+  EXPECT_EQ(sheet.roc, 2441.575L);
   EXPECT_TRUE(sheet.relative);
   EXPECT_TRUE(sheet.decreasing);
-  EXPECT_EQ(sheet.repeatability, 0.001L * in);
+  EXPECT_EQ(sheet.repeatability, 0.0254L);
   ASSERT_EQ(sheet.zoneCount(), 3);
-  EXPECT_EQ(sheet.zoneRadius[1], RmsZoneRadius(0.0L, 2.0L * in));
-  EXPECT_EQ(sheet.zoneRadius[2], RmsZoneRadius(2.0L * in, 3.5L * in));
-  EXPECT_EQ(sheet.zoneRadius[3], RmsZoneRadius(3.5L * in, 4.0L * in));
-  EXPECT_EQ(sheet.sets[1].axial[1], 0.5L * in);
-  EXPECT_EQ(sheet.sets[1].axial[3], 1000.125L * in);
-  EXPECT_EQ(sheet.sets[1].lateral[2], -0.002L * in);
+  EXPECT_EQ(sheet.zoneRadius[1], RmsZoneRadius(0.0L, 50.8L));
+  EXPECT_EQ(sheet.zoneRadius[2], RmsZoneRadius(50.8L, 88.9L));
+  EXPECT_EQ(sheet.zoneRadius[3], RmsZoneRadius(88.9L, 101.6L));
+  EXPECT_EQ(sheet.sets[1].axial[1], 12.7L);
+  EXPECT_EQ(sheet.sets[1].axial[3], 25403.175L);
+  EXPECT_EQ(sheet.sets[1].lateral[2], -0.0508L);
 }
 
 TEST(SheetReaderTest, FixedSourceStandsAtTheRadiusOfCurvature) {
