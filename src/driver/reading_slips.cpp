@@ -84,8 +84,7 @@ std::optional<PlausibilityWarning> UnitSlip(ExtReal s, const std::string& target
                                             const ReadingsOrigin& origin) {
   const ExtReal a = std::fabs(s);
   const std::string head = ReadingsKey(origin) + "the readings change from zone to zone " +
-                           Factor(a) + " times as much as those of " + target +
-                           " in this test";
+                           Factor(a) + " times as much as those of " + target + " in this test";
   if (a >= kThousandLow && a <= kThousandHigh) {
     const std::string unit = origin.inches ? "thousandths of an inch" : "micrometres";
     const std::string fix = origin.inches ? "write 81.5 thousandths as 0.0815" : "write them in mm";
@@ -101,8 +100,9 @@ std::optional<PlausibilityWarning> UnitSlip(ExtReal s, const std::string& target
   }
   if (a > kNoMirror) {
     return PlausibilityWarning{origin.readingsLine,
-                               head + ", more than any mirror on its way to it: check the unit "
-                                      "of the readings and of the radius of curvature"};
+                               head +
+                                   ", more than any mirror on its way to it: check the unit "
+                                   "of the readings and of the radius of curvature"};
   }
   return std::nullopt;
 }
@@ -135,24 +135,22 @@ std::optional<PlausibilityWarning> CheckReadingSlips(const ReductionState& setup
   const bool altReversed = altScale < 0.0L;
   const ExtReal altMisfit = alt.MisfitAt(altReversed ? -1.0L : 1.0L);
   if (altMisfit <= kOtherModeFit && kFarBetter * altMisfit < misfit) {
-    const std::string reading = std::string(origin.sheet ? "source: " : "") +
-                                "these readings look like a " + ModeName(other) +
-                                "-source test" + (altReversed ? " read on a reversed scale" : "") +
-                                ": they are " + Factor(altScale) + " times the " +
-                                ModeName(other) + "-source readings of " + target + " but " +
-                                Factor(s) + " times the " + ModeName(declared) +
-                                "-source ones, and the " + (origin.sheet ? "sheet" : "file") +
-                                " says " + ModeName(declared) + "; " + ModeFix(other, origin);
+    const std::string reading =
+        std::string(origin.sheet ? "source: " : "") + "these readings look like a " +
+        ModeName(other) + "-source test" + (altReversed ? " read on a reversed scale" : "") +
+        ": they are " + Factor(altScale) + " times the " + ModeName(other) +
+        "-source readings of " + target + " but " + Factor(s) + " times the " + ModeName(declared) +
+        "-source ones, and the " + (origin.sheet ? "sheet" : "file") + " says " +
+        ModeName(declared) + "; " + ModeFix(other, origin);
     return PlausibilityWarning{origin.sourceLine,
                                reading + (altReversed ? "; and " + DirectionFix(origin) : "")};
   }
   if (own.MisfitAt(-1.0L) <= kReversedFit) {
-    return PlausibilityWarning{origin.readingsLine,
-                               ReadingsKey(origin) +
-                                   "the readings shrink from zone to zone where those of " +
-                                   target + " grow (" + Factor(s) +
-                                   " times them in this test): the scale runs the other way; " +
-                                   DirectionFix(origin)};
+    return PlausibilityWarning{
+        origin.readingsLine,
+        ReadingsKey(origin) + "the readings shrink from zone to zone where those of " + target +
+            " grow (" + Factor(s) + " times them in this test): the scale runs the other way; " +
+            DirectionFix(origin)};
   }
   return std::nullopt;
 }

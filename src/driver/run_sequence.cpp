@@ -52,6 +52,18 @@ std::string FileCountRemark(const std::vector<std::string>& files) {
   return line + "; usage: zonal [OPTIONS] FILE (see zonal --help)";
 }
 
+// The exit status of a usage error, as for the options themselves.
+constexpr int kUsageErrorStatus = 2;
+
+// --repeatability stands for the scatter of one set; a sheet of several sets
+// shows its own, and the two cannot both be the scatter of one reading.
+std::string SeveralSetsRemark(const std::string& path, int sets) {
+  return "zonal: error: --repeatability is for a measurement of one reading set, and " + path +
+         " has " + std::to_string(sets) +
+         ", whose own scatter gives the confidence statement; leave out --repeatability (see "
+         "zonal --help)";
+}
+
 // A name ending in ".toml" is a sheet, whose sets go to `sets`; every other
 // file is read as the classic measurement file.
 MeasurementLines ReadInput(const std::string& path, ReductionState& state, Diagnostics& diagnostics,
@@ -102,8 +114,9 @@ void Reduce(ReductionState& state, Diagnostics& diagnostics) {
 void RefuseUnreducible(const ReductionState& state, Diagnostics& diagnostics) {
   ReductionState trial = MeasurementOf(state);
   if (TryReduceAndEvaluate(trial).ok()) return;
-  diagnostics.Error(0, "these readings cannot be reduced as they stand; correct the slip the "
-                       "warning above names");
+  diagnostics.Error(0,
+                    "these readings cannot be reduced as they stand; correct the slip the "
+                    "warning above names");
   throw FatalMessage("Input error:  readings that cannot be reduced.");
 }
 
@@ -173,6 +186,14 @@ ExtReal TargetConic(const RunOptions& options, const ReadingSets& sets) {
 int RunMeasurement(const std::string& path, const RunOptions& options, ReductionState& state) {
   const ExportPaths& exports = options.exports;
   if (exports.JsonToStandardOutput()) KeepStandardOutputForJson();
+  // Told before anything is printed, as every usage error.
+  if (options.confidence.repeatability && IsSheetFileName(path)) {
+    const int setCount = SheetSetCount(path);
+    if (setCount > 1) {
+      ErrorWriteLine(SeveralSetsRemark(path, setCount));
+      return kUsageErrorStatus;
+    }
+  }
   Diagnostics diagnostics(path);
   ReadingSets sets;
   std::optional<MeasurementSheet> asWritten;

@@ -3,9 +3,11 @@
 
 #include "input/combine_sheet.h"
 #include "input/measurement_file_writer.h"
+#include "input/sheet_error.h"
 #include "input/sheet_reader.h"
 #include "optics/parabola_readings.h"
 #include "platform/console.h"
+#include "platform/fatal_message.h"
 
 RealArray1 ParaboloidAxialReadings(const MeasurementSheet& sheet) {
   // The paraboloid in the terms of the plot file's parabola: z = c2 r^2 + c0
@@ -58,4 +60,14 @@ ReadingSets ReadSheetInput(const std::string& path, ReductionState& state, Measu
   ConsoleWriteLine(state.title);
   ConsoleWriteLine(state.summaryLines[2]);
   return sets;
+}
+
+int SheetSetCount(const std::string& path) {
+  try {
+    return ReadSheet(path).setCount();
+  } catch (const SheetError&) {
+    return 0;
+  } catch (const FatalMessage&) {
+    return 0;
+  }
 }

@@ -28,8 +28,7 @@ RealArray1 ParaboloidAxialReadings(const MeasurementSheet& sheet);
 // and so are the notes of the sheet (what the reader took otherwise than
 // written).
 ReadingSets CombineSheetInput(const std::string& path, ReductionState& state,
-                              MeasurementLines* lines = nullptr,
-                              Diagnostics* diagnostics = nullptr,
+                              MeasurementLines* lines = nullptr, Diagnostics* diagnostics = nullptr,
                               MeasurementSheet* sheet = nullptr);
 
 // CombineSheetInput, then an empty line, the title and summary line 2 on the
@@ -42,3 +41,7 @@ ReadingSets ReadSheetInput(const std::string& path, ReductionState& state, Measu
 // A sheet that cannot be opened is said on `diagnostics` as well, when given.
 std::vector<std::string> ClassicFileOfSheet(const std::string& path,
                                             Diagnostics* diagnostics = nullptr);
+
+// The number of reading sets of the sheet at path, read quietly; 0 when it
+// cannot be read (the run that reads it then says why).
+int SheetSetCount(const std::string& path);

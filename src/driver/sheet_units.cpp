@@ -21,6 +21,7 @@ std::string InSheetUnit(const MeasurementSheet& sheet, ExtReal mm) {
 }
 
 std::string UnitName(bool inches) { return inches ? "in" : "mm"; }
+std::string UnitWord(bool inches) { return inches ? "inches" : "mm"; }
 
 }  // namespace
 
@@ -30,8 +31,8 @@ std::optional<PlausibilityWarning> CheckSheetUnits(const MeasurementSheet& sheet
   if (!sheet.unitsGiven && diameter < kSmallestMirrorMm) {
     return PlausibilityWarning{
         sheet.diameterLine,
-        "diameter: " + FormatTrimmed(diameter, 4) +
-            " makes a mirror of " + FormatTrimmed(diameter, 4) +
+        "diameter: " + FormatTrimmed(diameter, 4) + " makes a mirror of " +
+            FormatTrimmed(diameter, 4) +
             " mm, smaller than any telescope mirror, since the sheet gives no units and "
             "lengths are then in mm: if the sheet is in inches, write units = \"in\""};
   }
@@ -46,9 +47,9 @@ std::optional<PlausibilityWarning> CheckSheetUnits(const MeasurementSheet& sheet
                              " makes this " + InSheetUnit(sheet, diameter) + " " +
                              UnitName(sheet.inches) + " mirror f/" + FormatReal(f, 0, 1) +
                              ", which no telescope mirror is: was roc written in " +
-                             UnitName(!sheet.inches) + "? Write it in " +
-                             UnitName(sheet.inches) + " as every length of the sheet (" +
-                             FormatTrimmed(meant, 2) + ", f/" + FormatReal(otherF, 0, 1) + ")"};
+                             UnitWord(!sheet.inches) + "? Write it in " + UnitWord(sheet.inches) +
+                             " as every length of the sheet (" + FormatTrimmed(meant, 2) + " " +
+                             UnitName(sheet.inches) + ", f/" + FormatReal(otherF, 0, 1) + ")"};
     }
     if (!sheet.relative && ownRadius > 0.0L &&
         std::fabs(ownRadius - sheet.roc) > kRadiusAgreement * sheet.roc) {
