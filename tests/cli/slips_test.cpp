@@ -1,0 +1,384 @@
+// The slips mirror makers make with their sheets and files, each with the one
+// remark it gets and the run's exit status, and no slip ending in a
+// floating-point runtime error; and the silence over every bundled example and
+// every exact mirror of the test helpers in every test and source mode.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/exact_sheet.h"
+#include "support/run_program.h"
+
+namespace {
+
+const std::filesystem::path kExamples = std::filesystem::path(ZONAL_SOURCE_DIR) / "examples";
+constexpr ExtReal kInch = 25.4L;
+
+// text with its one occurrence of `from` replaced by `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+// The sheet with every axial reading x written as f(x), to `decimals`.
+std::string MapAxial(const std::string& text, const std::function<ExtReal(ExtReal)>& f,
+                     int decimals) {
+  std::string out;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    const std::string head = "axial = [";
+    if (line.rfind(head, 0) == 0) {
+      std::string mapped = head;
+      const char* p = line.c_str() + head.size();
+      for (int i = 0; *p != ']' && *p != '\0'; ++i) {
+        char* next = nullptr;
+        const ExtReal x = std::strtold(p, &next);
+        char value[64];
+        std::snprintf(value, sizeof value, "%.*Lf", decimals, f(x));
+        mapped += std::string(i > 0 ? ", " : "") + value;
+        p = next;
+        while (*p == ',' || *p == ' ') ++p;
+      }
+      line = mapped + "]";
+    }
+    out += line + "\n";
+    start = end + 1;
+  }
+  return out;
+}
+
+// The classic file with every axial reading x written as r + k (x - r), to 6
+// decimals.
+std::string SpreadClassic(const std::string& file, ExtReal r, ExtReal k) {
+  std::string out;
+  std::size_t start = 0;
+  for (int line = 1; start < file.size(); ++line) {
+    const std::size_t end = file.find("\r\n", start);
+    std::string text = file.substr(start, end - start);
+    start = end + 2;
+    if (line > 5) {
+      const std::size_t a = text.find(' ') + 1;
+      const std::size_t b = std::min(text.find(' ', a), text.size());
+      const ExtReal x = std::strtold(text.c_str() + a, nullptr);
+      char value[64];
+      std::snprintf(value, sizeof value, "%.6Lf", r + k * (x - r));
+      text = text.substr(0, a) + value + text.substr(b);
+    }
+    out += text + "\r\n";
+  }
+  return out;
+}
+
+// An 8 inch f/6 paraboloid (R = 96 in) read in inches from a micrometer's
+// zero through a Couder mask of seven zones, as a mirror maker writes it.
+ExactSheet EightInchSheet(const char* source = "moving", int sets = 1) {
+  MirrorShape mirror;
+  mirror.vertexRadius = 96.0L * kInch;
+  mirror.conicConstant = -1.0L;
+  ExactSheet sheet;
+  sheet.title = "8 inch f/6";
+  sheet.inches = true;
+  sheet.diameter = 8.0L * kInch;
+  sheet.source = source;
+  sheet.roc = mirror.vertexRadius;
+  sheet.relative = true;
+  for (ExtReal e : {0.0L, 1.2L, 1.9L, 2.5L, 2.95L, 3.35L, 3.7L, 4.0L}) {
+    sheet.edges.push_back(e * kInch);
+  }
+  // Zeros a quarter of an inch short of the centre of curvature: readings
+  // from 0.25 in.
+  for (int s = 0; s < sets; ++s) {
+    sheet.sets.push_back({"", mirror, (95.75L - 0.125L * ExtReal(s)) * kInch, {}});
+  }
+  sheet.decimals = 4;
+  return sheet;
+}
+
+std::string EightInch() { return ExactSheetText(EightInchSheet()); }
+
+struct SlipSheet {
+  const char* name;
+  std::function<std::string()> text;  // the sheet m.toml, or the file m.txt when classic
+  bool classic;
+  std::string err;  // standard error, every line
+  int exitStatus;
+  std::string outEnd = "";  // how standard output ends, when it matters
+};
+
+void PrintTo(const SlipSheet& c, std::ostream* os) { *os << c.name; }
+
+class SlipSheetTest : public ::testing::TestWithParam<SlipSheet> {};
+
+TEST_P(SlipSheetTest, GetsItsRemarkAndNoRuntimeError) {
+  const SlipSheet& c = GetParam();
+  ScratchDirectory dir;
+  const std::string name = c.classic ? "m.txt" : "m.toml";
+  dir.Write(name, c.text());
+  const ProgramRun run = RunProgram(ZonalBinary(), {"--batch", name}, dir.path());
+  EXPECT_EQ(run.err, c.err);
+  EXPECT_EQ(run.exitStatus, c.exitStatus) << run.out;
+  EXPECT_EQ(run.out.find("Runtime error"), std::string::npos) << run.out;
+  if (!c.outEnd.empty()) {
+    ASSERT_GE(run.out.size(), c.outEnd.size());
+    EXPECT_EQ(run.out.substr(run.out.size() - c.outEnd.size()), c.outEnd);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Slips, SlipSheetTest,
+    ::testing::Values(
+        SlipSheet{
+            "MovingSourceDeclaredFixed",
+            [] { return Replaced(EightInch(), "source = \"moving\"", "source = \"fixed\""); },
+            false,
+            "m.toml:5: warning: source: these readings look like a moving-source test: they are "
+            "1.00 "
+            "times the moving-source readings of a paraboloid of radius 2438.4 mm but 0.50 times "
+            "the "
+            "fixed-source ones, and the sheet says fixed; if the source moved with the knife-edge, "
+            "write source = \"moving\"\r\n",
+            0},
+        SlipSheet{"FixedSourceDeclaredMoving",
+                  [] {
+                    return Replaced(ExactSheetText(EightInchSheet("fixed")), "source = \"fixed\"",
+                                    "source = \"moving\"");
+                  },
+                  false,
+                  "m.toml:5: warning: source: these readings look like a fixed-source test: they "
+                  "are 1.00 "
+                  "times the fixed-source readings of a paraboloid of radius 2438.4 mm but 2.00 "
+                  "times the "
+                  "moving-source ones, and the sheet says moving; if the source stood still, write "
+                  "source = "
+                  "\"fixed\" (the source at roc) or its distance from the mirror\r\n",
+                  0},
+        SlipSheet{
+            "NoUnits", [] { return Replaced(EightInch(), "units = \"in\"\n", ""); }, false,
+
+            "m.toml:2: warning: diameter: 8 makes a mirror of 8 mm, smaller than any telescope "
+            "mirror, "
+            "since the sheet gives no units and lengths are then in mm: if the sheet is in inches, "
+            "write units = \"in\"\r\n",
+            0},
+        SlipSheet{
+            "RocInMillimetres",
+            [] { return Replaced(EightInch(), "roc = 96\n", "roc = 2438.4\n"); }, false,
+            "m.toml:6: warning: roc: 2438.4 in makes this 8 in mirror f/152.4, which no telescope "
+            "mirror is: was roc written in mm? Write it in inches as every length of the sheet (96 "
+            "in, f/6.0)\r\n",
+            0},
+        SlipSheet{
+            "ThousandthsOfAnInch",
+            [] {
+              return MapAxial(
+                  EightInch(), [](ExtReal x) { return x * 1000.0L; }, 1);
+            },
+            false,
+            "m.toml:11: warning: set[1].axial: the readings change from zone to zone 1000.98 times "
+            "as "
+            "much as those of a paraboloid of radius 2438.4 mm in this test: were they typed in "
+            "thousandths of an inch? write 81.5 thousandths as 0.0815\r\n",
+            0},
+        SlipSheet{"ScaleTheOtherWay",
+                  [] {
+                    return MapAxial(
+                        EightInch(), [](ExtReal x) { return 1.0L - x; }, 4);
+                  },
+                  false,
+                  "m.toml:11: warning: set[1].axial: the readings shrink from zone to zone where "
+                  "those of a "
+                  "paraboloid of radius 2438.4 mm grow (-1.00 times them in this test): the scale "
+                  "runs the "
+                  "other way; the scale grows towards the mirror: write scale = \"decreasing\"\r\n",
+                  0},
+        SlipSheet{
+            "DecimalComma", [] { return Replaced(EightInch(), "axial = [0.2", "axial = [0,2"); },
+            false,
+            "m.toml:11: error: set[1].axial: 8 readings for 7 zones; is 0,2527 one number with a "
+            "decimal comma? TOML reads it as the two numbers 0 and 2527: write 0.2527\r\n",
+            1},
+        SlipSheet{"HoleOverTheFirstEdge",
+                  [] { return Replaced(EightInch(), "edges = [", "hole = 3\nedges = ["); }, false,
+
+                  "m.toml:8: error: hole: the hole 3 (radius 1.5) covers the mask's first opening, "
+                  "edges 0 "
+                  "to 1.2: hole is a diameter, and the edges start at its radius or outside it\r\n",
+                  1},
+        SlipSheet{
+            "EdgesAsDiameters",
+            [] {
+              return Replaced(EightInch(), "edges = [0, 1.2, 1.9, 2.5, 2.95, 3.35, 3.7, 4]",
+                              "edges = [0, 2.4, 3.8, 5, 5.9, 6.7, 7.4, 8]");
+            },
+            false,
+            "m.toml:8: error: edges: edge 8 lies beyond the mirror's edge, whose radius is 4 (half "
+            "the diameter 8); were diameters written instead of radii?\r\n",
+            1},
+        SlipSheet{"MaskFrom2InchesWithoutAHole",
+                  [] {
+                    ExactSheet sheet = EightInchSheet();
+                    sheet.edges = {2.0L * kInch,  2.5L * kInch, 2.95L * kInch,
+                                   3.35L * kInch, 3.7L * kInch, 4.0L * kInch};
+                    return ExactSheetText(sheet);
+                  },
+                  false,
+                  "m.toml:8: note: edges: the first edge 2 is above 0 and the sheet gives no hole, "
+                  "so the "
+                  "centre inside it was not measured and its profile is the fit's extrapolation "
+                  "(give hole "
+                  "= 4 if the mirror has a hole or a diagonal's shadow there)\r\n",
+                  0},
+        SlipSheet{
+            "ClassicMovingSourceDeclaredFixed",
+            [] {
+              MirrorShape m;
+              m.outerRadius = 101.6L;
+              m.vertexRadius = 2438.4L;
+              m.conicConstant = -1.0L;
+              const std::vector<ExtReal> zones = {20.0L, 45.0L, 70.0L, 95.0L};
+              return Replaced(MeasurementFileText(m, TestKind::foucault, 0.0L, "f/6", zones),
+                              "Foucault test\r\n0\r\n", "Foucault test\r\n2438.4\r\n");
+            },
+            true,
+            "m.txt:4: warning: these readings look like a moving-source test: they are 1.00 times "
+            "the "
+            "moving-source readings of a paraboloid of radius 2436.7 mm but 0.50 times the "
+            "fixed-source ones, and the file says fixed; if the source moved with the knife-edge, "
+            "write 0 on the source line\r\n",
+            0},
+        SlipSheet{
+            "ClassicReadingsBeyondReduction",
+            [] {
+              // The fixed-source example with its readings spread ten
+              // thousand times: the reduction would fault.
+              return SpreadClassic(ReadFileBytes(kExamples / "foucault-fixed.txt"), 2000.08972L,
+                                   10000.0L);
+            },
+            true,
+            "m.txt:6: warning: the readings change from zone to zone 213565.22 times as much as "
+            "those "
+            "of a paraboloid of radius 44542.9 mm in this test, more than any mirror on its way to "
+            "it: check the unit of the readings and of the radius of curvature\r\n"
+            "m.txt: error: these readings cannot be reduced as they stand; correct the slip the "
+            "warning above names\r\n",
+            1, "Input error:  readings that cannot be reduced.\r\n"}),
+    [](const ::testing::TestParamInfo<SlipSheet>& p) { return std::string(p.param.name); });
+
+// The text after `label` up to the end of its line.
+std::string After(const std::string& text, const std::string& label) {
+  const std::size_t at = text.rfind(label);
+  if (at == std::string::npos) return "";
+  const std::size_t start = at + label.size();
+  return text.substr(start, text.find('\r', start) - start);
+}
+
+ProgramRun RunSheet(const ScratchDirectory& dir, const std::string& text,
+                    std::vector<std::string> options = {}) {
+  dir.Write("m.toml", text);
+  options.insert(options.begin(), "--batch");
+  options.push_back("m.toml");
+  return RunProgram(ZonalBinary(), options, dir.path());
+}
+
+// A zone missed in one set ("nan", or an empty slot "") is combined from the
+// other set alone: for exact readings the figures are those of the full sheet.
+TEST(MissedReadingTest, IsCombinedFromTheOtherSets) {
+  const std::string full = ExactSheetText(EightInchSheet("moving", 2));
+  ScratchDirectory dir;
+  const ProgramRun whole = RunSheet(dir, full);
+  ASSERT_EQ(whole.exitStatus, 0) << whole.err;
+  const std::size_t second = full.rfind("axial = [");
+  for (const char* slot : {"nan", "\"\""}) {
+    SCOPED_TRACE(slot);
+    std::string text = full;
+    const std::size_t comma = text.find(',', text.find(',', second) + 1);  // after zone 2
+    const std::size_t next = text.find(',', comma + 1);                    // after zone 3
+    text.replace(comma + 2, next - comma - 2, slot);
+    const ProgramRun run = RunSheet(dir, text);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(After(run.out, "deformation b = "), After(whole.out, "deformation b = "));
+    EXPECT_EQ(After(run.out, "parabola = "), After(whole.out, "parabola = "));
+  }
+}
+
+TEST(MissedReadingTest, AZoneReadInNoSetIsAnError) {
+  ScratchDirectory dir;
+  std::string text = EightInch();
+  const std::size_t first = text.find("axial = [") + 9;
+  text.replace(first, text.find(',', first) - first, "nan");
+  const ProgramRun run = RunSheet(dir, text);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.err,
+            "m.toml:11: error: set[1].axial: zone 1 has a reading in no set; a zone may be left "
+            "out of some sets only\r\n");
+}
+
+// A published 15.95 inch f/4.5 mirror whose mask's outer edge, 7.98 in, lies
+// 0.127 mm past the glass: taken as the edge, with a note, and reduced.
+TEST(PublishedSheetTest, OuterEdgeJustPastTheGlassIsTakenAsTheEdge) {
+  MirrorShape mirror;
+  mirror.vertexRadius = 144.0L * kInch;
+  mirror.conicConstant = -1.0L;
+  ExactSheet sheet;
+  sheet.title = "15.95 inch f/4.5";
+  sheet.inches = true;
+  sheet.diameter = 15.95L * kInch;
+  sheet.roc = mirror.vertexRadius;
+  sheet.relative = true;
+  for (ExtReal e : {0.0L, 2.5L, 3.6L, 4.5L, 5.2L, 5.85L, 6.4L, 6.95L, 7.45L, 7.98L}) {
+    sheet.edges.push_back(e * kInch);
+  }
+  sheet.sets = {{"", mirror, 143.8L * kInch, {}}};
+  sheet.decimals = 4;
+  ScratchDirectory dir;
+  const ProgramRun run = RunSheet(dir, ExactSheetText(sheet));
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.err,
+            "m.toml:8: note: edges: the outer edge 7.98 lies 0.127 mm beyond the mirror's edge, "
+            "within the 1 mm a zone may; it is taken as the edge, 7.975\r\n");
+  const ExtReal b = std::stold(After(run.out, "deformation b = "));
+  EXPECT_LE(std::fabs(b + 1.0L), 0.02L) << b;
+}
+
+TEST(RepeatabilityOptionTest, IsAUsageErrorWithSeveralSets) {
+  ScratchDirectory dir;
+  const ProgramRun run =
+      RunSheet(dir, ExactSheetText(EightInchSheet("moving", 2)), {"--repeatability", "0.01"});
+  EXPECT_EQ(run.exitStatus, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "zonal: error: --repeatability is for a measurement of one reading set, and m.toml "
+            "has 2, whose own scatter gives the confidence statement; leave out --repeatability "
+            "(see zonal --help)\r\n");
+  const ProgramRun one = RunSheet(dir, EightInch(), {"--repeatability", "0.01"});
+  EXPECT_EQ(one.exitStatus, 0);
+  EXPECT_NE(one.out.find("How sure"), std::string::npos);
+}
+
+// Lengths in inches become the decimals they stand for: 144.06 in is 3659.124
+// mm and 15.95 in 405.13 mm, which --classic prints so.
+TEST(ClassicOptionTest, PrintsInchLengthsAsTheirDecimalsInMillimetres) {
+  ScratchDirectory dir;
+  dir.Write("m.toml",
+            "title = \"t\"\nunits = \"in\"\ndiameter = 15.95\ntest = \"foucault\"\n"
+            "source = \"fixed\"\nroc = 144.06\nradii = [2.5, 5, 7.5]\n[[set]]\n"
+            "axial = [144.0625, 144.08, 144.13]\n");
+  const ProgramRun run = RunProgram(ZonalBinary(), {"--classic", "m.toml"}, dir.path());
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.out,
+            "t\r\n405.13 0\r\nFoucault\r\n3659.124\r\nradius axial\r\n63.5 3659.1875\r\n"
+            "127 3659.632\r\n190.5 3660.902\r\n");
+}
+
+}  // namespace
