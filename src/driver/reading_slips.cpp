@@ -27,6 +27,9 @@ constexpr ExtReal kNearTarget = 0.25L;
 constexpr ExtReal kOtherModeFit = 0.15L;
 constexpr ExtReal kFarBetter = 2.0L;
 constexpr ExtReal kReversedFit = 0.25L;
+// How far past the target a mirror may be figured, as a factor of the
+// target's correction.
+constexpr ExtReal kBeyondTarget = 1.5L;
 // Factors of a unit of another size, wide enough for a mirror anywhere on its
 // way from the sphere to the target.
 constexpr ExtReal kThousandLow = 250.0L;
@@ -119,8 +122,12 @@ std::optional<PlausibilityWarning> CheckReadingSlips(const ReductionState& setup
   conic.conicConstant = targetConic;
   const SourceMode declared = setup.sourceMode;
   const SourceMode other = declared == SourceMode::moving ? SourceMode::fixed : SourceMode::moving;
-  const ReadingMatch own = MatchReadings(SetUp(setup.testKind, declared, setup.sourceDistance),
-                                         conic, setup.zoneRadius, capX);
+  // Against the sphere of the same radius, so that a mirror on its way from
+  // the sphere to the target shows a factor from 0 to 1 in every set-up.
+  ConicProfile sphere = conic;
+  sphere.conicConstant = 0.0L;
+  const ReductionState declaredSetUp = SetUp(setup.testKind, declared, setup.sourceDistance);
+  const ReadingMatch own = MatchReadings(declaredSetUp, conic, setup.zoneRadius, capX, &sphere);
   if (!(own.ExpectedSpread() >= kLeastSpread)) return std::nullopt;
   const ExtReal misfit = own.MisfitAt(1.0L);
   if (misfit <= kNearTarget) return std::nullopt;
@@ -130,7 +137,7 @@ std::optional<PlausibilityWarning> CheckReadingSlips(const ReductionState& setup
   if (std::optional<PlausibilityWarning> unit = UnitSlip(s, target, origin)) return unit;
 
   const ReadingMatch alt =
-      MatchReadings(SetUp(setup.testKind, other, radius), conic, setup.zoneRadius, capX);
+      MatchReadings(SetUp(setup.testKind, other, radius), conic, setup.zoneRadius, capX, &sphere);
   const ExtReal altScale = alt.Scale();
   const bool altReversed = altScale < 0.0L;
   const ExtReal altMisfit = alt.MisfitAt(altReversed ? -1.0L : 1.0L);
@@ -145,12 +152,18 @@ std::optional<PlausibilityWarning> CheckReadingSlips(const ReductionState& setup
     return PlausibilityWarning{origin.sourceLine,
                                reading + (altReversed ? "; and " + DirectionFix(origin) : "")};
   }
-  if (own.MisfitAt(-1.0L) <= kReversedFit) {
+  // A reversed scale turns the readings about their mean; it is named only
+  // where no mirror between the sphere and beyond the target explains them
+  // (with a fixed source away from the centre of curvature, the sphere's own
+  // readings shrink outwards).
+  const bool figure = s >= 0.0L && s <= kBeyondTarget && own.MisfitAt(s) <= kNearTarget;
+  const ReadingMatch raw = MatchReadings(declaredSetUp, conic, setup.zoneRadius, capX);
+  if (!figure && raw.MisfitAt(-1.0L) <= kReversedFit) {
     return PlausibilityWarning{
         origin.readingsLine,
         ReadingsKey(origin) + "the readings shrink from zone to zone where those of " + target +
-            " grow (" + Factor(s) + " times them in this test): the scale runs the other way; " +
-            DirectionFix(origin)};
+            " grow (" + Factor(raw.Scale()) +
+            " times them in this test): the scale runs the other way; " + DirectionFix(origin)};
   }
   return std::nullopt;
 }
@@ -161,18 +174,35 @@ ExtReal OwnRadiusOfCurvature(const ReductionState& setup, ConstRealView1 capX) {
   for (int z = 1; z <= capX.last(); ++z) sum += capX[z];
   const ExtReal mean = sum / ExtReal(capX.size());
   if (!(mean > 0.0L)) return 0.0L;
-  ConicProfile paraboloid;
-  paraboloid.vertexRadius = mean;
-  ExtReal beyond = 0.0L;
-  {
-    // A set-up without a finite reading somewhere leaves the mean as it is.
-    MaskedFloatingPointTraps masked;
+  // The paraxial radius first: the readings themselves for a moving source,
+  // else the radius that images the source at their mean,
+  // 1/mean + 1/source = 2/R. Then the radius whose paraboloid's readings have
+  // the readings' mean, by the secant method.
+  const bool fixed = setup.sourceMode == SourceMode::fixed && setup.sourceDistance > 0.0L;
+  const ExtReal paraxial = fixed ? 2.0L / (1.0L / mean + 1.0L / setup.sourceDistance) : mean;
+  // A set-up without finite readings somewhere is an answer here, not a fault.
+  MaskedFloatingPointTraps masked;
+  const auto excess = [&](ExtReal radius) {
+    ConicProfile paraboloid;
+    paraboloid.vertexRadius = radius;
+    ExtReal total = 0.0L;
     for (int z = 1; z <= capX.last(); ++z) {
-      beyond += ExpectedReadings(setup, paraboloid, setup.zoneRadius[z]).capX - mean;
+      total += ExpectedReadings(setup, paraboloid, setup.zoneRadius[z]).capX;
     }
+    return total / ExtReal(capX.size()) - mean;
+  };
+  ExtReal r0 = paraxial * 1.001L;
+  ExtReal r1 = paraxial;
+  ExtReal f0 = excess(r0);
+  ExtReal f1 = excess(r1);
+  for (int i = 0; i < 8 && std::isfinite(f1) && std::isfinite(f0) && f1 != f0; ++i) {
+    const ExtReal r2 = r1 - f1 * (r1 - r0) / (f1 - f0);
+    r0 = r1;
+    f0 = f1;
+    r1 = r2;
+    f1 = excess(r1);
   }
-  if (!std::isfinite(beyond)) return mean;
-  return mean - beyond / ExtReal(capX.size());
+  return std::isfinite(r1) && r1 > 0.0L ? r1 : paraxial;
 }
 
 std::optional<PlausibilityWarning> FindSlip(const ReductionState& state, const ReadingSets& sets,

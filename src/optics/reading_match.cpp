@@ -50,16 +50,27 @@ ExtReal ReadingMatch::MisfitAt(ExtReal k) const {
 }
 
 ReadingMatch MatchReadings(const ReductionState& setup, const ConicProfile& conic,
-                           ConstRealView1 zoneRadius, ConstRealView1 capX) {
+                           ConstRealView1 zoneRadius, ConstRealView1 capX,
+                           const ConicProfile* base) {
   ReadingMatch match;
   if (zoneRadius.size() < 2 || capX.size() != zoneRadius.size()) return match;
-  const RealArray1 e = ConicReadings(setup, conic, zoneRadius);
+  RealArray1 e = ConicReadings(setup, conic, zoneRadius);
   if (e.size() != zoneRadius.size()) return match;
+  RealArray1 x(capX.size(), 0.0L);
+  for (int z = 1; z <= capX.last(); ++z) x[z] = capX[z];
+  if (base != nullptr) {
+    const RealArray1 b = ConicReadings(setup, *base, zoneRadius);
+    if (b.size() != zoneRadius.size()) return match;
+    for (int z = 1; z <= x.last(); ++z) {
+      x[z] = x[z] - b[z];
+      e[z] = e[z] - b[z];
+    }
+  }
   const ExtReal meanE = MeanOf(e);
-  const ExtReal meanD = MeanOf(capX);
+  const ExtReal meanD = MeanOf(x);
   match.zones = zoneRadius.size();
-  for (int z = 1; z <= capX.last(); ++z) {
-    const ExtReal d = capX[z] - meanD;
+  for (int z = 1; z <= x.last(); ++z) {
+    const ExtReal d = x[z] - meanD;
     const ExtReal ez = e[z] - meanE;
     match.dd += d * d;
     match.de += d * ez;

@@ -30,9 +30,15 @@ struct ReadingMatch {
 
 // The match of the axial readings capX[1..n] at the zone radii
 // zoneRadius[1..n] (all above 0) with the readings of `conic` in the test and
-// source set-up of `setup` (testKind, sourceMode, sourceDistance). The conic's
-// readings are computed with the floating-point traps masked: a set-up in
-// which some zone has no finite reading (a tangential focus at infinity, a
-// zone beyond an oblate conic's rim) gives ee = 0.
+// source set-up of `setup` (testKind, sourceMode, sourceDistance). With a
+// `base` conic, both the readings and the conic's readings are taken less the
+// base's readings first: against the sphere of the same radius, a mirror on
+// its way from the sphere to the conic then gives a factor between 0 and 1
+// in every set-up, also where the sphere's own readings are not equal (a
+// fixed source away from the centre of curvature). The conic's readings are
+// computed with the floating-point traps masked: a set-up in which some zone
+// has no finite reading (a tangential focus at infinity, a zone beyond an
+// oblate conic's rim) gives ee = 0.
 ReadingMatch MatchReadings(const ReductionState& setup, const ConicProfile& conic,
-                           ConstRealView1 zoneRadius, ConstRealView1 capX);
+                           ConstRealView1 zoneRadius, ConstRealView1 capX,
+                           const ConicProfile* base = nullptr);

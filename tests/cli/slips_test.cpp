@@ -238,24 +238,23 @@ INSTANTIATE_TEST_SUITE_P(
                   "(give hole "
                   "= 4 if the mirror has a hole or a diagonal's shadow there)\r\n",
                   0},
-        SlipSheet{
-            "ClassicMovingSourceDeclaredFixed",
-            [] {
-              MirrorShape m;
-              m.outerRadius = 101.6L;
-              m.vertexRadius = 2438.4L;
-              m.conicConstant = -1.0L;
-              const std::vector<ExtReal> zones = {20.0L, 45.0L, 70.0L, 95.0L};
-              return Replaced(MeasurementFileText(m, TestKind::foucault, 0.0L, "f/6", zones),
-                              "Foucault test\r\n0\r\n", "Foucault test\r\n2438.4\r\n");
-            },
-            true,
-            "m.txt:4: warning: these readings look like a moving-source test: they are 1.00 times "
-            "the "
-            "moving-source readings of a paraboloid of radius 2436.7 mm but 0.50 times the "
-            "fixed-source ones, and the file says fixed; if the source moved with the knife-edge, "
-            "write 0 on the source line\r\n",
-            0},
+        SlipSheet{"ClassicMovingSourceDeclaredFixed",
+                  [] {
+                    MirrorShape m;
+                    m.outerRadius = 101.6L;
+                    m.vertexRadius = 2438.4L;
+                    m.conicConstant = -1.0L;
+                    const std::vector<ExtReal> zones = {20.0L, 45.0L, 70.0L, 95.0L};
+                    return Replaced(MeasurementFileText(m, TestKind::foucault, 0.0L, "f/6", zones),
+                                    "Foucault test\r\n0\r\n", "Foucault test\r\n2438.4\r\n");
+                  },
+                  true,
+                  "m.txt:4: warning: these readings look like a moving-source test: they are 1.00 "
+                  "times the "
+                  "moving-source readings of a paraboloid of radius 2438 mm but 0.50 times the "
+                  "fixed-source ones, and the file says fixed; if the source moved with the "
+                  "knife-edge, write 0 on the source line\r\n",
+                  0},
         SlipSheet{
             "ClassicReadingsBeyondReduction",
             [] {
@@ -265,10 +264,10 @@ INSTANTIATE_TEST_SUITE_P(
                                    10000.0L);
             },
             true,
-            "m.txt:6: warning: the readings change from zone to zone 213565.22 times as much as "
-            "those "
-            "of a paraboloid of radius 44542.9 mm in this test, more than any mirror on its way to "
-            "it: check the unit of the readings and of the radius of curvature\r\n"
+            "m.txt:6: warning: the readings change from zone to zone 582.49 times as much as those "
+            "of "
+            "a paraboloid of radius 3652.6 mm in this test: were they typed in micrometres? "
+            "write them in mm\r\n"
             "m.txt: error: these readings cannot be reduced as they stand; correct the slip the "
             "warning above names\r\n",
             1, "Input error:  readings that cannot be reduced.\r\n"}),
@@ -380,5 +379,145 @@ TEST(ClassicOptionTest, PrintsInchLengthsAsTheirDecimalsInMillimetres) {
             "t\r\n405.13 0\r\nFoucault\r\n3659.124\r\nradius axial\r\n63.5 3659.1875\r\n"
             "127 3659.632\r\n190.5 3660.902\r\n");
 }
+
+// --- Silence over mirrors read as they should be ------------------------------
+
+// Every bundled example, and the hyperboloid also against its own conic.
+TEST(FalseAlarmTest, NoBundledExampleGetsARemark) {
+  int examples = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(kExamples)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path().extension() != ".txt" && entry.path().extension() != ".toml") continue;
+    ++examples;
+    std::vector<std::vector<std::string>> runs = {{"--batch", name}};
+    if (name == "foucault-hyperboloid.txt") {
+      runs.push_back({"--batch", "--target-conic", "-1.2", name});
+    }
+    for (const std::vector<std::string>& arguments : runs) {
+      SCOPED_TRACE(arguments[1] + " " + name);
+      ScratchDirectory dir;
+      dir.Write(name, ReadFileBytes(entry.path()));
+      const ProgramRun run = RunProgram(ZonalBinary(), arguments, dir.path());
+      EXPECT_EQ(run.exitStatus, 0);
+      EXPECT_EQ(run.err, "");
+    }
+  }
+  EXPECT_GE(examples, 16);
+}
+
+// The exact mirrors of the test helpers, with the target conic each is
+// figured to (nullptr: the paraboloid's).
+struct HelperMirror {
+  const char* name;
+  MirrorShape mirror;
+  const char* target;
+  // A mirror halfway to the paraboloid read with a fixed source gives the
+  // readings of a paraboloid read with a moving one: the remark then names
+  // what it looks like, so such a mirror is read here with a moving source only.
+  bool movingOnly;
+};
+
+MirrorShape Conic(ExtReal diameter, ExtReal focalRatio, ExtReal k) {
+  MirrorShape m;
+  m.outerRadius = diameter / 2.0L;
+  m.vertexRadius = 2.0L * focalRatio * diameter;
+  m.conicConstant = k;
+  return m;
+}
+
+const HelperMirror kHelperMirrors[] = {
+    {"RingedParaboloid", RingedParaboloidExampleMirror(false), nullptr, false},
+    {"RingedParaboloidWithHole", RingedParaboloidExampleMirror(true), nullptr, false},
+    {"HyperboloidAgainstItself", HyperboloidExampleMirror(), "-1.2", false},
+    {"HyperboloidAgainstTheParaboloid", HyperboloidExampleMirror(), nullptr, false},
+    {"EightInchParaboloid", Conic(203.2L, 6.0L, -1.0L), nullptr, false},
+    {"EightInchSphere", Conic(203.2L, 6.0L, 0.0L), nullptr, false},
+    {"EightInchEllipsoid", Conic(203.2L, 6.0L, -0.5L), nullptr, true},
+    {"EightInchHyperboloid", Conic(203.2L, 6.0L, -1.6L), nullptr, false}};
+
+struct ReadSetting {
+  const char* name;
+  TestKind kind;
+  ExtReal sourceAtRadii;  // a fixed source at this many vertex radii, 0 for a moving one
+};
+
+const ReadSetting kReadSettings[] = {
+    {"MovingFoucault", TestKind::foucault, 0.0L},  {"FixedFoucault", TestKind::foucault, 1.0L},
+    {"MovingCaustic", TestKind::caustic, 0.0L},    {"FixedCaustic", TestKind::caustic, 1.0L},
+    {"MovingPoorMan", TestKind::poorMan, 0.0L},    {"FixedPoorMan", TestKind::poorMan, 1.0L},
+    {"FarFixedFoucault", TestKind::foucault, 3.0L}};
+
+enum class Form { classicFile, absoluteSheet, relativeInchSheet };
+const char* const kFormNames[] = {"ClassicFile", "AbsoluteSheet", "RelativeInchSheetDecreasing"};
+
+// Nine zones from 15 % (or just outside the hole) to 94 % of the radius.
+std::vector<ExtReal> NineZones(const MirrorShape& m) {
+  std::vector<ExtReal> zones;
+  const ExtReal first = m.innerRadius > 0.0L ? m.innerRadius * 1.2L : m.outerRadius * 0.15L;
+  const ExtReal last = m.outerRadius * 0.94L;
+  for (int i = 0; i < 9; ++i) zones.push_back(first + (last - first) * ExtReal(i) / 8.0L);
+  return zones;
+}
+
+std::string FileOf(const MirrorShape& m, const ReadSetting& t, Form form, std::string& name) {
+  const ExtReal source = t.sourceAtRadii * m.vertexRadius;
+  if (form == Form::classicFile) {
+    name = "m.txt";
+    return MeasurementFileText(m, t.kind, source, "exact", NineZones(m), 6);
+  }
+  name = "m.toml";
+  ExactSheet sheet;
+  sheet.diameter = 2.0L * m.outerRadius;
+  sheet.hole = 2.0L * m.innerRadius;
+  sheet.kind = t.kind;
+  sheet.source = t.sourceAtRadii == 0.0L ? "moving" : t.sourceAtRadii == 1.0L ? "fixed" : "";
+  sheet.sourceDistance = source;
+  sheet.roc = m.vertexRadius;
+  if (form == Form::absoluteSheet) {
+    sheet.radii = NineZones(m);
+  } else {
+    // A mask of seven equal-area openings from the hole, read in inches from
+    // a micrometer whose numbers grow towards the mirror.
+    sheet.inches = true;
+    sheet.relative = true;
+    sheet.decreasing = true;
+    sheet.decimals = 5;
+    const ExtReal b = m.innerRadius;
+    const ExtReal a = m.outerRadius;
+    for (int k = 0; k <= 7; ++k) {
+      sheet.edges.push_back(std::sqrt(b * b + ExtReal(k) * (a * a - b * b) / 7.0L));
+    }
+  }
+  sheet.sets = {{"", m, m.vertexRadius + 40.0L, {}}};
+  return ExactSheetText(sheet);
+}
+
+class HelperMirrorTest : public ::testing::TestWithParam<std::tuple<int, int, int>> {};
+
+TEST_P(HelperMirrorTest, GetsNoRemark) {
+  const HelperMirror& h = kHelperMirrors[std::get<0>(GetParam())];
+  const ReadSetting& t = kReadSettings[std::get<1>(GetParam())];
+  if (h.movingOnly && t.sourceAtRadii > 0.0L) GTEST_SKIP() << "read with a moving source only";
+  std::string name;
+  const std::string file = FileOf(h.mirror, t, Form(std::get<2>(GetParam())), name);
+  ScratchDirectory dir;
+  dir.Write(name, file);
+  std::vector<std::string> arguments = {"--batch"};
+  if (h.target != nullptr) arguments.insert(arguments.end(), {"--target-conic", h.target});
+  arguments.push_back(name);
+  const ProgramRun run = RunProgram(ZonalBinary(), arguments, dir.path());
+  EXPECT_EQ(run.exitStatus, 0) << run.out;
+  EXPECT_EQ(run.err, "") << file;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMode, HelperMirrorTest,
+                         ::testing::Combine(::testing::Range(0, int(std::size(kHelperMirrors))),
+                                            ::testing::Range(0, int(std::size(kReadSettings))),
+                                            ::testing::Range(0, 3)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int, int>>& p) {
+                           return std::string(kHelperMirrors[std::get<0>(p.param)].name) + "_" +
+                                  kReadSettings[std::get<1>(p.param)].name + "_" +
+                                  kFormNames[std::get<2>(p.param)];
+                         });
 
 }  // namespace
