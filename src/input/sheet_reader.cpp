@@ -387,13 +387,13 @@ std::string FormatLength(ExtReal x) {
 // is allowed as much.
 constexpr ExtReal kEdgeAllowanceMm = 1.0L;
 
-// The message for a radius or edge beyond the mirror's edge, with a hint when
-// it lies near the diameter (from three quarters of it up), as a diameter
-// written for the radius does.
-std::string BeyondTheEdge(const SheetParts& parts, const Numbered& n, std::string_view what,
-                          const MeasurementSheet& sheet) {
+// The message for a radius or edge n beyond the mirror's edge, with a hint
+// when the largest of the list lies near the diameter (from three quarters
+// of it up), as a diameter written for the radius does.
+std::string BeyondTheEdge(const SheetParts& parts, const Numbered& n, const Numbered& largest,
+                          std::string_view what, const MeasurementSheet& sheet) {
   std::string text = std::string(what) + " " + n.text + " lies beyond the mirror's edge";
-  const ExtReal mm = Mm(parts, n.value);
+  const ExtReal mm = Mm(parts, largest.value);
   if (mm >= 1.5L * sheet.outerRadius && mm <= 2.0L * sheet.outerRadius + kEdgeAllowanceMm) {
     const ExtReal radius = sheet.outerRadius / parts.unit;
     text += ", whose radius is " + FormatLength(radius) + " (half the diameter " +
@@ -410,7 +410,7 @@ void ZonesFromRadii(const SheetParts& parts, const Value& v, MeasurementSheet& s
     const ExtReal mm = Mm(parts, r.value);
     if (!(mm > 0.0L)) parts.faults.At(r.line, "radii", "zone radius " + r.text + " is not above 0");
     if (mm > sheet.outerRadius) {
-      parts.faults.At(r.line, "radii", BeyondTheEdge(parts, r, "zone radius", sheet));
+      parts.faults.At(r.line, "radii", BeyondTheEdge(parts, r, radii.back(), "zone radius", sheet));
     }
     sheet.zoneRadius.push_back(mm);
     sheet.zoneLine.push_back(r.line);
@@ -431,7 +431,7 @@ ExtReal OuterEdge(const SheetParts& parts, const Numbered& last, MeasurementShee
                         FormatLength(sheet.outerRadius / parts.unit)});
     return sheet.outerRadius;
   }
-  parts.faults.At(last.line, "edges", BeyondTheEdge(parts, last, "edge", sheet));
+  parts.faults.At(last.line, "edges", BeyondTheEdge(parts, last, last, "edge", sheet));
 }
 
 // A mask that starts above 0 leaves the centre unread; one whose first

@@ -63,6 +63,21 @@ TEST(CombineSheetTest, RelativeIncreasingReadingsByHand) {
   EXPECT_EQ(Values(sets.sets[2].capX), (std::vector<ExtReal>{2002.5L, 2002.5L, 2001.0L}));
 }
 
+// Set b leaves out zone 2: each set's zero is its mean over zones 1 and 3,
+// which both read, 0.25 and 0.75; so a reads 0.25 0 -0.25, b 0.75 _ -0.75;
+// zone 2 is a's alone, and the row 0.5 0 -0.5 is placed at 2002. The set b
+// alone takes the row's 0 at zone 2.
+TEST(CombineSheetTest, AZoneLeftOutOfASetIsCombinedFromTheOthers) {
+  MeasurementSheet sheet = TwoSetSheet(true, false);
+  sheet.sets[2].axial[2] = 0.0L;
+  sheet.sets[2].missedZones = {2};
+  ReductionState state;
+  const ReadingSets sets = CombineSheet(sheet, kExpected, state);
+  EXPECT_EQ(Values(state.capX), (std::vector<ExtReal>{2002.5L, 2002.0L, 2001.5L}));
+  EXPECT_EQ(Values(sets.sets[1].capX), (std::vector<ExtReal>{2002.25L, 2002.0L, 2001.75L}));
+  EXPECT_EQ(Values(sets.sets[2].capX), (std::vector<ExtReal>{2002.75L, 2002.0L, 2001.25L}));
+}
+
 // Only the differences between zones count: a shift of one set's zero, or of
 // the expected readings' shape at the same mean, changes nothing.
 TEST(CombineSheetTest, RelativeReadingsForgetEachSetsZero) {
