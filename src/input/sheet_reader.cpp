@@ -474,6 +474,12 @@ void ZonesFromEdges(const SheetParts& parts, const Value& v, MeasurementSheet& s
   std::vector<ExtReal> mm;
   for (const Numbered& edge : edges) mm.push_back(Mm(parts, edge.value));
   mm.back() = OuterEdge(parts, edges.back(), sheet);
+  // Only the outer edge may be taken in to the mirror's edge: an opening
+  // wholly past it was not on the glass.
+  const Numbered& inner = edges[edges.size() - 2];
+  if (!(mm[mm.size() - 2] < mm.back())) {
+    parts.faults.At(inner.line, "edges", BeyondTheEdge(parts, inner, edges.back(), "edge", sheet));
+  }
   CheckFirstOpening(parts, edges, sheet);
   // The zones are the mask's apertures as cut: where the "hole" is only the
   // shadow of a diagonal, the glass inside it is read like any other zone.

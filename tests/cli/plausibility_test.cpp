@@ -47,26 +47,6 @@ std::vector<ExtReal> Zones(const MirrorShape& m) {
   return zones;
 }
 
-// The file with every axial reading x replaced by f(x), written to 6 decimals.
-std::string MapReadings(const std::string& file, const std::function<ExtReal(ExtReal)>& f) {
-  std::string out;
-  std::size_t start = 0;
-  for (int line = 1; start < file.size(); ++line) {
-    const std::size_t end = file.find("\r\n", start);
-    std::string text = file.substr(start, end - start);
-    start = end + 2;
-    if (line > 5) {
-      const std::size_t a = text.find(' ') + 1;
-      const std::size_t b = std::min(text.find(' ', a), text.size());
-      char value[64];
-      std::snprintf(value, sizeof value, "%.6Lf", f(std::strtold(text.c_str() + a, nullptr)));
-      text = text.substr(0, a) + value + text.substr(b);
-    }
-    out += text + "\r\n";
-  }
-  return out;
-}
-
 // Which warnings a run gave, each found once, in the order of kEveryWarning.
 std::vector<std::string> WarningsOf(const ProgramRun& run) {
   std::vector<std::string> found;
@@ -122,33 +102,33 @@ INSTANTIATE_TEST_SUITE_P(
         // Micrometer readings from its own zero, near 0 or at mid travel.
         SlipCase{"FromTheMicrometerZero",
                  [] {
-                   return MapReadings(Exact(k8InchF6, TestKind::foucault),
-                                      [](ExtReal x) { return x - 2438.4L; });
+                   return MapAxialReadings(Exact(k8InchF6, TestKind::foucault),
+                                           [](ExtReal x) { return x - 2438.4L; });
                  },
                  {kNotADistance, kNoConcaveMirror, kManyWaves}},
         SlipCase{"FromTheMicrometerZeroAtMidTravel",
                  [] {
-                   return MapReadings(Exact(k8InchF6, TestKind::poorMan),
-                                      [](ExtReal x) { return x - 2438.4L + 12.5L; });
+                   return MapAxialReadings(Exact(k8InchF6, TestKind::poorMan),
+                                           [](ExtReal x) { return x - 2438.4L + 12.5L; });
                  },
                  {kNotADistance, kShortFocus, kManyWaves}},
         SlipCase{"FromAZeroBeyondTheReadings",
                  [] {
-                   return MapReadings(Exact(k8InchF6, TestKind::foucault),
-                                      [](ExtReal x) { return x - 2450.0L; });
+                   return MapAxialReadings(Exact(k8InchF6, TestKind::foucault),
+                                           [](ExtReal x) { return x - 2450.0L; });
                  },
                  {kNotADistance, kManyWaves}},
         // Readings in inches beside a diameter in mm, slow and fast.
         SlipCase{"InInches",
                  [] {
-                   return MapReadings(Exact(k8InchF6, TestKind::foucault),
-                                      [](ExtReal x) { return x / 25.4L; });
+                   return MapAxialReadings(Exact(k8InchF6, TestKind::foucault),
+                                           [](ExtReal x) { return x / 25.4L; });
                  },
                  {kNotADistance, kShortFocus, kManyWaves}},
         SlipCase{"InInchesOfAnF15Mirror",
                  [] {
-                   return MapReadings(Exact(Paraboloid(150.0L, 15.0L), TestKind::caustic),
-                                      [](ExtReal x) { return x / 25.4L; });
+                   return MapAxialReadings(Exact(Paraboloid(150.0L, 15.0L), TestKind::caustic),
+                                           [](ExtReal x) { return x / 25.4L; });
                  },
                  {kShortFocus, kManyWaves}},
         // A scale that grows towards the mirror, read from the tape-measured
@@ -156,16 +136,16 @@ INSTANTIATE_TEST_SUITE_P(
         SlipCase{"ScaleRunningTheWrongWay",
                  [] {
                    const ExtReal R = k8InchF6.vertexRadius;
-                   return MapReadings(Exact(k8InchF6, TestKind::foucault),
-                                      [R](ExtReal x) { return 2.0L * R - x; });
+                   return MapAxialReadings(Exact(k8InchF6, TestKind::foucault),
+                                           [R](ExtReal x) { return 2.0L * R - x; });
                  },
                  {kReadingsReversed}},
         SlipCase{"ScaleRunningTheWrongWayPoorMan",
                  [] {
                    const MirrorShape m = Paraboloid(250.0L, 5.0L);
                    const ExtReal R = m.vertexRadius;
-                   return MapReadings(Exact(m, TestKind::poorMan),
-                                      [R](ExtReal x) { return 2.0L * R - x; });
+                   return MapAxialReadings(Exact(m, TestKind::poorMan),
+                                           [R](ExtReal x) { return 2.0L * R - x; });
                  },
                  {kReadingsReversed}},
         // Halfway to the paraboloid the reversed readings are far from its
@@ -176,8 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
                    MirrorShape m = k8InchF6;
                    m.conicConstant = -0.5L;
                    const ExtReal R = m.vertexRadius;
-                   return MapReadings(Exact(m, TestKind::foucault),
-                                      [R](ExtReal x) { return 2.0L * R - x; });
+                   return MapAxialReadings(Exact(m, TestKind::foucault),
+                                           [R](ExtReal x) { return 2.0L * R - x; });
                  },
                  {kReversedScale}}),
     [](const ::testing::TestParamInfo<SlipCase>& p) { return std::string(p.param.name); });

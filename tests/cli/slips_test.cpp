@@ -57,28 +57,6 @@ std::string MapAxial(const std::string& text, const std::function<ExtReal(ExtRea
   return out;
 }
 
-// The classic file with every axial reading x written as r + k (x - r), to 6
-// decimals.
-std::string SpreadClassic(const std::string& file, ExtReal r, ExtReal k) {
-  std::string out;
-  std::size_t start = 0;
-  for (int line = 1; start < file.size(); ++line) {
-    const std::size_t end = file.find("\r\n", start);
-    std::string text = file.substr(start, end - start);
-    start = end + 2;
-    if (line > 5) {
-      const std::size_t a = text.find(' ') + 1;
-      const std::size_t b = std::min(text.find(' ', a), text.size());
-      const ExtReal x = std::strtold(text.c_str() + a, nullptr);
-      char value[64];
-      std::snprintf(value, sizeof value, "%.6Lf", r + k * (x - r));
-      text = text.substr(0, a) + value + text.substr(b);
-    }
-    out += text + "\r\n";
-  }
-  return out;
-}
-
 // An 8 inch f/6 paraboloid (R = 96 in) read in inches from a micrometer's
 // zero through a Couder mask of seven zones, as a mirror maker writes it.
 ExactSheet EightInchSheet(const char* source = "moving", int sets = 1) {
@@ -260,8 +238,9 @@ INSTANTIATE_TEST_SUITE_P(
             [] {
               // The fixed-source example with its readings spread ten
               // thousand times: the reduction would fault.
-              return SpreadClassic(ReadFileBytes(kExamples / "foucault-fixed.txt"), 2000.08972L,
-                                   10000.0L);
+              return MapAxialReadings(
+                  ReadFileBytes(kExamples / "foucault-fixed.txt"),
+                  [](ExtReal x) { return 2000.08972L + 10000.0L * (x - 2000.08972L); });
             },
             true,
             "m.txt:6: warning: the readings change from zone to zone 582.49 times as much as those "

@@ -305,6 +305,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "m.toml:3: error: hole: the hole 50 (radius 25) covers the mask's first "
                  "opening, edges 10 to 20: hole is a diameter, and the edges start at its radius "
                  "or outside it"},
+        BadSheet{"OpeningWhollyPastTheGlass", Replaced(6, "edges = [25, 50, 100.2, 100.5]"),
+                 "m.toml:6: error: edges: edge 100.2 lies beyond the mirror's edge"},
         BadSheet{"RadiiAsDiameters", Replaced(6, "radii = [80, 140, 190]"),
                  "m.toml:6: error: radii: zone radius 140 lies beyond the mirror's edge, whose "
                  "radius is 100 (half the diameter 200); were diameters written instead of "

@@ -4,6 +4,7 @@
 // the program is checked against geometry rather than against its own formulas.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -117,6 +118,11 @@ std::string TrimmedText(ExtReal value);
 std::string MeasurementFileText(const MirrorShape& mirror, TestKind kind, ExtReal sourceDistance,
                                 std::string_view title, std::span<const ExtReal> zoneRadii,
                                 int decimals = 6);
+
+// The text of a measurement file (as MeasurementFileText writes it, CR LF line
+// ends) with every axial reading x replaced by f(x), written to 6 decimals:
+// the slips of a tester made from exact readings.
+std::string MapAxialReadings(const std::string& file, const std::function<ExtReal(ExtReal)>& f);
 
 // The input group of a reduction record as the measurement reader would fill
 // it from readings of full precision (no file, no rounding): test kind, source
