@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "support/exact_sheet.h"
@@ -476,7 +477,6 @@ class HelperMirrorTest : public ::testing::TestWithParam<std::tuple<int, int, in
 TEST_P(HelperMirrorTest, GetsNoRemark) {
   const HelperMirror& h = kHelperMirrors[std::get<0>(GetParam())];
   const ReadSetting& t = kReadSettings[std::get<1>(GetParam())];
-  if (h.movingOnly && t.sourceAtRadii > 0.0L) GTEST_SKIP() << "read with a moving source only";
   std::string name;
   const std::string file = FileOf(h.mirror, t, Form(std::get<2>(GetParam())), name);
   ScratchDirectory dir;
@@ -489,10 +489,20 @@ TEST_P(HelperMirrorTest, GetsNoRemark) {
   EXPECT_EQ(run.err, "") << file;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryMode, HelperMirrorTest,
-                         ::testing::Combine(::testing::Range(0, int(std::size(kHelperMirrors))),
-                                            ::testing::Range(0, int(std::size(kReadSettings))),
-                                            ::testing::Range(0, 3)),
+// Every mirror in every setting and form, but the mirror halfway to the
+// paraboloid with a moving source only.
+std::vector<std::tuple<int, int, int>> HelperCases() {
+  std::vector<std::tuple<int, int, int>> cases;
+  for (int m = 0; m < int(std::size(kHelperMirrors)); ++m) {
+    for (int t = 0; t < int(std::size(kReadSettings)); ++t) {
+      if (kHelperMirrors[m].movingOnly && kReadSettings[t].sourceAtRadii > 0.0L) continue;
+      for (int f = 0; f < 3; ++f) cases.emplace_back(m, t, f);
+    }
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMode, HelperMirrorTest, ::testing::ValuesIn(HelperCases()),
                          [](const ::testing::TestParamInfo<std::tuple<int, int, int>>& p) {
                            return std::string(kHelperMirrors[std::get<0>(p.param)].name) + "_" +
                                   kReadSettings[std::get<1>(p.param)].name + "_" +
