@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -36,8 +35,6 @@ const std::string kAbsolute = Lines({
     "label = \"second pass\"",
     "axial = [2000.5, 2001.3, 2002.3]",
 });
-
-constexpr ExtReal kEps = std::numeric_limits<ExtReal>::epsilon();
 
 MeasurementSheet Parse(const std::string& text) { return ParseSheet(text, "m.toml"); }
 
