@@ -4,6 +4,7 @@
 // of another size scales them by 25.4 or 1000.
 #include "driver/reading_slips.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "driver/sheet_units.h"
@@ -215,7 +216,11 @@ std::optional<PlausibilityWarning> FindSlip(const ReductionState& state, const R
   ExtReal radius = 0.0L;
   if (sheet != nullptr) {
     const ExtReal own = sheet->relative ? 0.0L : OwnRadiusOfCurvature(state, first);
-    if (std::optional<PlausibilityWarning> unit = CheckSheetUnits(*sheet, own)) return unit;
+    ExtReal smallest = first.size() > 0 ? first[1] : 0.0L;
+    for (int z = 2; z <= first.last(); ++z) smallest = std::min(smallest, first[z]);
+    if (std::optional<PlausibilityWarning> unit = CheckSheetUnits(*sheet, own, smallest)) {
+      return unit;
+    }
     origin.sheet = true;
     origin.relative = sheet->relative;
     origin.decreasing = sheet->decreasing;

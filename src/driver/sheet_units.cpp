@@ -25,8 +25,8 @@ std::string UnitWord(bool inches) { return inches ? "inches" : "mm"; }
 
 }  // namespace
 
-std::optional<PlausibilityWarning> CheckSheetUnits(const MeasurementSheet& sheet,
-                                                   ExtReal ownRadius) {
+std::optional<PlausibilityWarning> CheckSheetUnits(const MeasurementSheet& sheet, ExtReal ownRadius,
+                                                   ExtReal smallestReading) {
   const ExtReal diameter = 2.0L * sheet.outerRadius;
   if (!sheet.unitsGiven && diameter < kSmallestMirrorMm) {
     return PlausibilityWarning{
@@ -50,6 +50,16 @@ std::optional<PlausibilityWarning> CheckSheetUnits(const MeasurementSheet& sheet
                              UnitWord(!sheet.inches) + "? Write it in " + UnitWord(sheet.inches) +
                              " as every length of the sheet (" + FormatTrimmed(meant, 2) + " " +
                              UnitName(sheet.inches) + ", f/" + FormatReal(otherF, 0, 1) + ")"};
+    }
+    if (!sheet.relative && smallestReading < diameter) {
+      return PlausibilityWarning{
+          sheet.setCount() > 0 ? sheet.sets[1].axialLine : 0,
+          "set[1].axial: reading " + InSheetUnit(sheet, smallestReading) + " " +
+              UnitName(sheet.inches) +
+              " is less than the mirror's diameter, so it is no "
+              "distance from the mirror (readings = \"absolute\", the default): readings from "
+              "a micrometer's zero are relative; write readings = \"relative\" with the "
+              "tape's roc, which places them"};
     }
     if (!sheet.relative && ownRadius > 0.0L &&
         std::fabs(ownRadius - sheet.roc) > kRadiusAgreement * sheet.roc) {

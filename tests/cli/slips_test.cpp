@@ -149,6 +149,13 @@ INSTANTIATE_TEST_SUITE_P(
             "since the sheet gives no units and lengths are then in mm: if the sheet is in inches, "
             "write units = \"in\"\r\n",
             0},
+        SlipSheet{"MicrometerReadingsAsDistances",
+                  [] { return Replaced(EightInch(), "readings = \"relative\"\n", ""); }, false,
+                  "m.toml:10: warning: set[1].axial: reading 0.2527 in is less than the mirror's "
+                  "diameter, so it is no distance from the mirror (readings = \"absolute\", the "
+                  "default): readings from a micrometer's zero are relative; write readings = "
+                  "\"relative\" with the tape's roc, which places them\r\n",
+                  0},
         SlipSheet{
             "RocInMillimetres",
             [] { return Replaced(EightInch(), "roc = 96\n", "roc = 2438.4\n"); }, false,
