@@ -149,6 +149,33 @@ INSTANTIATE_TEST_SUITE_P(
             "since the sheet gives no units and lengths are then in mm: if the sheet is in inches, "
             "write units = \"in\"\r\n",
             0},
+        SlipSheet{"MicrometresInAMillimetreSheet",
+                  [] {
+                    ExactSheet sheet = EightInchSheet();
+                    sheet.inches = false;
+                    sheet.decimals = 1;
+                    const std::string mm = ExactSheetText(sheet);
+                    return MapAxial(
+                        mm, [](ExtReal x) { return x * 1000.0L; }, 0);
+                  },
+                  false,
+                  "m.toml:10: warning: set[1].axial: the readings change from zone to zone "
+                  "1000.93 times as much as those of a paraboloid of radius 2438.4 mm in this "
+                  "test: were they typed in micrometres? write them in mm\r\n",
+                  0},
+        SlipSheet{"RocThatTheReadingsDeny",
+                  [] {
+                    ExactSheet sheet = EightInchSheet();
+                    sheet.inches = false;
+                    sheet.relative = false;
+                    sheet.roc = 2700.0L;
+                    return ExactSheetText(sheet);
+                  },
+                  false,
+                  "m.toml:5: warning: roc: 2700 mm is not the radius of curvature the readings "
+                  "show, 2438.4 mm (absolute readings are distances from the mirror): check roc, "
+                  "or write readings = \"relative\" for readings from a micrometer's zero\r\n",
+                  0},
         SlipSheet{"MicrometerReadingsAsDistances",
                   [] { return Replaced(EightInch(), "readings = \"relative\"\n", ""); }, false,
                   "m.toml:10: warning: set[1].axial: reading 0.2527 in is less than the mirror's "
