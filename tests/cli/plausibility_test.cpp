@@ -27,9 +27,8 @@ const std::string kReadingsReversed = "the scale runs the other way";
 const std::vector<std::string> kEveryWarning = {kNotADistance,  kShortFocus, kNoConcaveMirror,
                                                 kReversedScale, kManyWaves,  kReadingsReversed};
 
-// A paraboloid of the given diameter and focal ratio, zones from 15 % to 94 %
-// of the radius about evenly, with an optional central hole of a quarter of
-// the diameter.
+// A paraboloid of the given diameter and focal ratio, with an optional
+// central hole of a quarter of the diameter; read at NineZones.
 MirrorShape Paraboloid(ExtReal diameter, ExtReal focalRatio, bool hole = false) {
   MirrorShape m;
   m.outerRadius = diameter / 2.0L;
@@ -37,14 +36,6 @@ MirrorShape Paraboloid(ExtReal diameter, ExtReal focalRatio, bool hole = false) 
   m.vertexRadius = 2.0L * focalRatio * diameter;
   m.conicConstant = -1.0L;
   return m;
-}
-
-std::vector<ExtReal> Zones(const MirrorShape& m) {
-  std::vector<ExtReal> zones;
-  const ExtReal first = m.innerRadius > 0.0L ? m.innerRadius * 1.2L : m.outerRadius * 0.15L;
-  const ExtReal last = m.outerRadius * 0.94L;
-  for (int i = 0; i < 9; ++i) zones.push_back(first + (last - first) * ExtReal(i) / 8.0L);
-  return zones;
 }
 
 // Which warnings a run gave, each found once, in the order of kEveryWarning.
@@ -93,7 +84,7 @@ TEST_P(PlausibilityTest, WarnsOnStandardErrorAndStillEndsWithZero) {
 const MirrorShape k8InchF6 = Paraboloid(203.2L, 6.0L);
 
 std::string Exact(const MirrorShape& m, TestKind kind, ExtReal source = 0.0L) {
-  return MeasurementFileText(m, kind, source, "exact", Zones(m));
+  return MeasurementFileText(m, kind, source, "exact", NineZones(m));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -211,8 +202,8 @@ TEST_P(WellMadeMirrorTest, GetsNoWarning) {
   const TestSetting& t = kSettings[std::get<1>(GetParam())];
   const MirrorShape m = Paraboloid(g.diameter, g.focalRatio, g.hole);
   // Readings to the micrometer's micrometre, as a careful tester writes them.
-  const std::string file =
-      MeasurementFileText(m, t.kind, t.sourceAtRadii * m.vertexRadius, "well made", Zones(m), 3);
+  const std::string file = MeasurementFileText(m, t.kind, t.sourceAtRadii * m.vertexRadius,
+                                               "well made", NineZones(m), 3);
   ScratchDirectory dir;
   ProgramRun run = RunFile(dir, file);
   EXPECT_EQ(run.exitStatus, 0) << run.out;

@@ -464,15 +464,6 @@ const ReadSetting kReadSettings[] = {
 enum class Form { classicFile, absoluteSheet, relativeInchSheet };
 const char* const kFormNames[] = {"ClassicFile", "AbsoluteSheet", "RelativeInchSheetDecreasing"};
 
-// Nine zones from 15 % (or just outside the hole) to 94 % of the radius.
-std::vector<ExtReal> NineZones(const MirrorShape& m) {
-  std::vector<ExtReal> zones;
-  const ExtReal first = m.innerRadius > 0.0L ? m.innerRadius * 1.2L : m.outerRadius * 0.15L;
-  const ExtReal last = m.outerRadius * 0.94L;
-  for (int i = 0; i < 9; ++i) zones.push_back(first + (last - first) * ExtReal(i) / 8.0L);
-  return zones;
-}
-
 std::string FileOf(const MirrorShape& m, const ReadSetting& t, Form form, std::string& name) {
   const ExtReal source = t.sourceAtRadii * m.vertexRadius;
   if (form == Form::classicFile) {

@@ -304,3 +304,12 @@ std::string MapAxialReadings(const std::string& file, const std::function<ExtRea
   }
   return out;
 }
+
+std::vector<ExtReal> NineZones(const MirrorShape& mirror) {
+  std::vector<ExtReal> zones;
+  const ExtReal first =
+      mirror.innerRadius > 0.0L ? mirror.innerRadius * 1.2L : mirror.outerRadius * 0.15L;
+  const ExtReal last = mirror.outerRadius * 0.94L;
+  for (int i = 0; i < 9; ++i) zones.push_back(first + (last - first) * ExtReal(i) / 8.0L);
+  return zones;
+}

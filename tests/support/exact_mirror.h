@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/reduction_state.h"
 #include "numerics/ext_real.h"
@@ -118,6 +119,10 @@ std::string TrimmedText(ExtReal value);
 std::string MeasurementFileText(const MirrorShape& mirror, TestKind kind, ExtReal sourceDistance,
                                 std::string_view title, std::span<const ExtReal> zoneRadii,
                                 int decimals = 6);
+
+// Nine zone radii about evenly spaced from 15 % of the mirror's radius (or
+// 1.2 times the hole's radius) to 94 %, as a tester spaces them.
+std::vector<ExtReal> NineZones(const MirrorShape& mirror);
 
 // The text of a measurement file (as MeasurementFileText writes it, CR LF line
 // ends) with every axial reading x replaced by f(x), written to 6 decimals:
