@@ -91,7 +91,7 @@ std::optional<PlausibilityWarning> UnitSlip(ExtReal s, const std::string& target
                            Factor(a) + " times as much as those of " + target + " in this test";
   if (a >= kThousandLow && a <= kThousandHigh) {
     const std::string unit = origin.inches ? "thousandths of an inch" : "micrometres";
-    const std::string fix = origin.inches ? "write 81.5 thousandths as 0.0815" : "write them in mm";
+    const std::string fix = origin.inches ? "Write 81.5 thousandths as 0.0815" : "Write them in mm";
     return PlausibilityWarning{origin.readingsLine,
                                head + ": were they typed in " + unit + "? " + fix};
   }

@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
                   false,
                   "m.toml:10: warning: set[1].axial: the readings change from zone to zone "
                   "1000.93 times as much as those of a paraboloid of radius 2438.4 mm in this "
-                  "test: were they typed in micrometres? write them in mm\r\n",
+                  "test: were they typed in micrometres? Write them in mm\r\n",
                   0},
         SlipSheet{"RocThatTheReadingsDeny",
                   [] {
@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
             "m.toml:11: warning: set[1].axial: the readings change from zone to zone 1000.98 times "
             "as "
             "much as those of a paraboloid of radius 2438.4 mm in this test: were they typed in "
-            "thousandths of an inch? write 81.5 thousandths as 0.0815\r\n",
+            "thousandths of an inch? Write 81.5 thousandths as 0.0815\r\n",
             0},
         SlipSheet{"ScaleTheOtherWay",
                   [] {
@@ -281,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
             "m.txt:6: warning: the readings change from zone to zone 582.49 times as much as those "
             "of "
             "a paraboloid of radius 3652.6 mm in this test: were they typed in micrometres? "
-            "write them in mm\r\n"
+            "Write them in mm\r\n"
             "m.txt: error: these readings cannot be reduced as they stand; correct the slip the "
             "warning above names\r\n",
             1, "Input error:  readings that cannot be reduced.\r\n"}),
