@@ -14,6 +14,7 @@
 #include "driver/mask_run.h"
 #include "driver/plausibility.h"
 #include "driver/reading_sets_report.h"
+#include "driver/reading_slips.h"
 #include "driver/reduction_limits.h"
 #include "driver/run_exports.h"
 #include "driver/sheet_input.h"
@@ -52,13 +53,26 @@ std::string FileCountRemark(const std::vector<std::string>& files) {
   return line + "; usage: zonal [OPTIONS] FILE (see zonal --help)";
 }
 
+// The exit status of a usage error, as for the options themselves.
+constexpr int kUsageErrorStatus = 2;
+
+// --repeatability stands for the scatter of one set; a sheet of several sets
+// shows its own, and the two cannot both be the scatter of one reading.
+std::string SeveralSetsRemark(const std::string& path, int sets) {
+  return "zonal: error: --repeatability is for a measurement of one reading set, and " + path +
+         " has " + std::to_string(sets) +
+         ", whose own scatter gives the confidence statement; leave out --repeatability (see "
+         "zonal --help)";
+}
+
 // A name ending in ".toml" is a sheet, whose sets go to `sets`; every other
 // file is read as the classic measurement file.
 MeasurementLines ReadInput(const std::string& path, ReductionState& state, Diagnostics& diagnostics,
-                           ReadingSets& sets) {
+                           ReadingSets& sets, std::optional<MeasurementSheet>& sheet) {
   if (IsSheetFileName(path)) {
     MeasurementLines lines;
-    sets = ReadSheetInput(path, state, lines, diagnostics);
+    sheet.emplace();
+    sets = ReadSheetInput(path, state, lines, diagnostics, &*sheet);
     CheckReductionLimits(state, lines, diagnostics);
     return lines;
   }
@@ -94,6 +108,17 @@ void Reduce(ReductionState& state, Diagnostics& diagnostics) {
     }
     throw;
   }
+}
+
+// After a slip has been named, readings that would end the reduction in a
+// floating-point fault end the run with the program's own message instead.
+void RefuseUnreducible(const ReductionState& state, Diagnostics& diagnostics) {
+  ReductionState trial = MeasurementOf(state);
+  if (TryReduceAndEvaluate(trial).ok()) return;
+  diagnostics.Error(0,
+                    "these readings cannot be reduced as they stand; correct the slip the "
+                    "warning above names");
+  throw FatalMessage("Input error:  readings that cannot be reduced.");
 }
 
 void Report(const std::vector<PlausibilityWarning>& warnings, Diagnostics& diagnostics) {
@@ -163,12 +188,30 @@ ExtReal TargetConic(const RunOptions& options, const ReadingSets& sets) {
 int RunMeasurement(const std::string& path, const RunOptions& options, ReductionState& state) {
   const ExportPaths& exports = options.exports;
   if (exports.JsonToStandardOutput()) KeepStandardOutputForJson();
+  // Told before anything is printed, as every usage error.
+  if (options.confidence.repeatability && IsSheetFileName(path)) {
+    const int setCount = SheetSetCount(path);
+    if (setCount > 1) {
+      ErrorWriteLine(SeveralSetsRemark(path, setCount));
+      return kUsageErrorStatus;
+    }
+  }
   Diagnostics diagnostics(path);
   ReadingSets sets;
-  MeasurementLines lines = ReadInput(path, state, diagnostics, sets);
-  // Readings that cannot be distances may still reduce, or may end the run
-  // with a floating-point fault: this is said before the reduction either way.
-  Report(CheckReadings(state, lines), diagnostics);
+  std::optional<MeasurementSheet> asWritten;
+  MeasurementLines lines = ReadInput(path, state, diagnostics, sets, asWritten);
+  // A slip of the set-up is named before the figures, once: the checks of the
+  // readings and of the results would only say its consequences again.
+  const std::optional<PlausibilityWarning> slip =
+      FindSlip(state, sets, asWritten ? &*asWritten : nullptr, lines, TargetConic(options, sets));
+  if (slip) {
+    diagnostics.Warning(slip->line, slip->text);
+    RefuseUnreducible(state, diagnostics);
+  } else {
+    // Readings that cannot be distances may still reduce, or may end the run
+    // with a floating-point fault: this is said before the reduction either way.
+    Report(CheckReadings(state, lines), diagnostics);
+  }
   Reduce(state, diagnostics);
   // As many threads as this process may use CPUs, or as --threads says; none
   // of them is started before the far field needs it, so a run that fails
@@ -186,7 +229,8 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
     AttachTarget(*results, state, target->target, target->correction);
   }
   // The results are judged now and reported after everything else.
-  const std::vector<PlausibilityWarning> findings = CheckResults(state);
+  const std::vector<PlausibilityWarning> findings =
+      slip ? std::vector<PlausibilityWarning>() : CheckResults(state);
   // A batch run shows the same text and waits for nothing.
   const bool interactive = !options.batch;
   BuildSummary(state);

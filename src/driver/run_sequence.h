@@ -45,7 +45,8 @@ void ShowDeviationPlot(const ReductionState& state,
 // are built before): a run needs exactly one file, else the usage line. With
 // --classic there is no run: WriteClassicFile.
 // Returns the exit status of a complete run: 0, or 1 when a target conic
-// could not be fitted (its line printed after the summary); the program's own
+// could not be fitted (its line printed after the summary), or 2 before
+// anything is printed for --repeatability with a sheet of several sets; the program's own
 // fatal messages arrive as FatalMessage, each after its remark on standard
 // error, runtime errors as RuntimeFailure (or std::bad_alloc for heap
 // exhaustion). `state` must be fresh; it is read into and reduced.

@@ -3,9 +3,11 @@
 
 #include "input/combine_sheet.h"
 #include "input/measurement_file_writer.h"
+#include "input/sheet_error.h"
 #include "input/sheet_reader.h"
 #include "optics/parabola_readings.h"
 #include "runtime/console.h"
+#include "runtime/fatal_message.h"
 
 RealArray1 ParaboloidAxialReadings(const MeasurementSheet& sheet) {
   // The paraboloid in the terms of the plot file's parabola: z = c2 r^2 + c0
@@ -28,8 +30,13 @@ RealArray1 ParaboloidAxialReadings(const MeasurementSheet& sheet) {
 }
 
 ReadingSets CombineSheetInput(const std::string& path, ReductionState& state,
-                              MeasurementLines* lines, Diagnostics* diagnostics) {
+                              MeasurementLines* lines, Diagnostics* diagnostics,
+                              MeasurementSheet* sheetOut) {
   const MeasurementSheet sheet = ReadSheet(path, diagnostics);
+  if (diagnostics != nullptr) {
+    for (const SheetNote& note : sheet.notes) diagnostics->Note(note.line, note.text);
+  }
+  if (sheetOut != nullptr) *sheetOut = sheet;
   if (lines != nullptr) {
     lines->parameterLine = sheet.diameterLine;
     lines->sourceLine = sheet.sourceLine;
@@ -46,10 +53,20 @@ std::vector<std::string> ClassicFileOfSheet(const std::string& path, Diagnostics
 }
 
 ReadingSets ReadSheetInput(const std::string& path, ReductionState& state, MeasurementLines& lines,
-                           Diagnostics& diagnostics) {
-  ReadingSets sets = CombineSheetInput(path, state, &lines, &diagnostics);
+                           Diagnostics& diagnostics, MeasurementSheet* sheet) {
+  ReadingSets sets = CombineSheetInput(path, state, &lines, &diagnostics, sheet);
   ConsoleWriteLine("");
   ConsoleWriteLine(state.title);
   ConsoleWriteLine(state.summaryLines[2]);
   return sets;
+}
+
+int SheetSetCount(const std::string& path) {
+  try {
+    return ReadSheet(path).setCount();
+  } catch (const SheetError&) {
+    return 0;
+  } catch (const FatalMessage&) {
+    return 0;
+  }
 }

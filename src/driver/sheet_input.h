@@ -23,19 +23,25 @@ RealArray1 ParaboloidAxialReadings(const MeasurementSheet& sheet);
 // ParaboloidAxialReadings. Returns the reading sets. Prints nothing; errors
 // arrive as ReadSheet throws them.
 // `lines` receives where the sheet gives the diameter, the source and each
-// zone, for the remarks the run makes later; a sheet that cannot be opened is
-// said on `diagnostics` as well, when given.
+// zone, for the remarks the run makes later, and `sheet` the sheet as read;
+// a sheet that cannot be opened is said on `diagnostics` as well, when given,
+// and so are the notes of the sheet (what the reader took otherwise than
+// written).
 ReadingSets CombineSheetInput(const std::string& path, ReductionState& state,
-                              MeasurementLines* lines = nullptr,
-                              Diagnostics* diagnostics = nullptr);
+                              MeasurementLines* lines = nullptr, Diagnostics* diagnostics = nullptr,
+                              MeasurementSheet* sheet = nullptr);
 
 // CombineSheetInput, then an empty line, the title and summary line 2 on the
 // console, as the classic reader echoes them.
 ReadingSets ReadSheetInput(const std::string& path, ReductionState& state, MeasurementLines& lines,
-                           Diagnostics& diagnostics);
+                           Diagnostics& diagnostics, MeasurementSheet* sheet = nullptr);
 
 // The lines of the classic measurement file that holds the sheet's combined
 // readings (MeasurementFileLines), for the run to write out.
 // A sheet that cannot be opened is said on `diagnostics` as well, when given.
 std::vector<std::string> ClassicFileOfSheet(const std::string& path,
                                             Diagnostics* diagnostics = nullptr);
+
+// The number of reading sets of the sheet at path, read quietly; 0 when it
+// cannot be read (the run that reads it then says why).
+int SheetSetCount(const std::string& path);

@@ -25,6 +25,9 @@
 //             alone: (a - its mean) + mean of expectedAxial.
 //   absolute  capX = the mean of a over the sets; a set alone is its a.
 // capY is the mean of the lateral readings over the sets (caustic test), else 0.
+// A zone a set leaves out (missedZones) is left out of that set's zero, which
+// for relative readings is then its mean over the zones every set reads, and
+// of the zone's mean over the sets; the set alone takes that mean there.
 // Means are sums in order of zone or set divided by the count.
 ReadingSets CombineSheet(const MeasurementSheet& sheet, ConstRealView1 expectedAxial,
                          ReductionState& state);

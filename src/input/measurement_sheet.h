@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/test_kind.h"
 #include "numerics/ext_real.h"
@@ -19,6 +20,17 @@ struct SheetSet {
   std::string label;   // the sheet's label, or "set N" when it gives none
   RealArray1 axial;    // [1..zoneCount]
   RealArray1 lateral;  // [1..zoneCount] for the caustic test, else empty
+  int axialLine = 0;   // where the sheet gives the axial readings
+  // Zones (from 1, increasing) whose reading this set leaves out (`nan` or
+  // ""); their axial and lateral values are 0 and are never read.
+  std::vector<int> missedZones;
+};
+
+// A remark about how the sheet was taken that leaves the run going: its line
+// (from 1; 0 for the sheet as a whole), the key and what was done.
+struct SheetNote {
+  int line = 0;
+  std::string text;  // "KEY: what"
 };
 
 struct MeasurementSheet {
@@ -40,6 +52,10 @@ struct MeasurementSheet {
   // read (lines from 1).
   int diameterLine = 0;
   int sourceLine = 0;
+  int rocLine = 0;                // 0 when the sheet gives no roc
+  bool unitsGiven = false;        // the sheet says its units, rather than taking mm by default
+  bool inches = false;            // its lengths were written in inches
+  std::vector<SheetNote> notes;   // what the reader took otherwise than written, in line order
   IndexedArray<int, 1> zoneLine;  // [1..zoneCount]: the line of the zone's radius or outer edge
 
   int zoneCount() const { return zoneRadius.size(); }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +19,8 @@
 #include <toml.hpp>
 #include <vector>
 
+#include "input/decimal_comma.h"
+#include "input/inch_length.h"
 #include "input/sheet_error.h"
 #include "input/toml_nesting.h"
 #include "input/zone_radius.h"
@@ -183,7 +186,8 @@ std::size_t Choice(const Faults& faults, const Value& v, std::string_view key,
 struct Numbered {
   ExtReal value;  // in the sheet's units
   int line;
-  std::string text;  // as written, for messages
+  std::string text;      // as written, for messages
+  bool integer = false;  // written as an integer (for the decimal-comma hint)
 };
 
 std::vector<Numbered> Numbers(const Faults& faults, const Value& v, std::string_view key) {
@@ -192,7 +196,8 @@ std::vector<Numbered> Numbers(const Faults& faults, const Value& v, std::string_
   }
   std::vector<Numbered> numbers;
   for (const Value& element : v.as_array()) {
-    numbers.push_back({Number(faults, element, key), LineOf(element), SourceText(element)});
+    numbers.push_back(
+        {Number(faults, element, key), LineOf(element), SourceText(element), element.is_integer()});
   }
   return numbers;
 }
@@ -243,6 +248,12 @@ struct SheetParts {
   ExtReal unit = 1.0L;  // mm per unit of the sheet
 };
 
+// A length of the sheet in mm; inches are converted as the decimals they
+// were written in.
+ExtReal Mm(const SheetParts& parts, ExtReal value) {
+  return parts.unit == 1.0L ? value : InchesToMm(value);
+}
+
 const Value& Required(const SheetParts& parts, std::string_view key) {
   const Value* v = Find(parts.top, key);
   if (v == nullptr) parts.faults.At(0, key, "missing");
@@ -252,7 +263,7 @@ const Value& Required(const SheetParts& parts, std::string_view key) {
 ExtReal PositiveLength(const SheetParts& parts, const Value& v, std::string_view key) {
   const ExtReal value = Number(parts.faults, v, key);
   if (!(value > 0.0L)) parts.faults.At(v, key, "must be above 0");
-  return value * parts.unit;
+  return Mm(parts, value);
 }
 
 void ReadMirror(const SheetParts& parts, MeasurementSheet& sheet) {
@@ -263,7 +274,7 @@ void ReadMirror(const SheetParts& parts, MeasurementSheet& sheet) {
   if (const Value* hole = Find(parts.top, "hole")) {
     const ExtReal value = Number(parts.faults, *hole, "hole");
     if (value < 0.0L) parts.faults.At(*hole, "hole", "must not be below 0");
-    const ExtReal mm = value * parts.unit;
+    const ExtReal mm = Mm(parts, value);
     if (!(mm < diameter)) {
       parts.faults.At(
           *hole, "hole",
@@ -278,7 +289,10 @@ void ReadSetUp(const SheetParts& parts, MeasurementSheet& sheet) {
       Choice(parts.faults, Required(parts, "test"), "test", {"foucault", "caustic", "poorman"}));
 
   const Value* roc = Find(parts.top, "roc");
-  if (roc != nullptr) sheet.roc = PositiveLength(parts, *roc, "roc");
+  if (roc != nullptr) {
+    sheet.roc = PositiveLength(parts, *roc, "roc");
+    sheet.rocLine = LineOf(*roc);
+  }
   // A conic constant, without a unit: 0 a sphere, -1 the paraboloid.
   if (const Value* k0 = Find(parts.top, "target_conic")) {
     sheet.targetConic = Number(parts.faults, *k0, "target_conic");
@@ -304,7 +318,7 @@ void ReadSetUp(const SheetParts& parts, MeasurementSheet& sheet) {
                       "write \"moving\" for a source that moves with the knife-edge");
     }
     sheet.sourceMode = SourceMode::fixed;
-    sheet.sourceDistance = distance * parts.unit;
+    sheet.sourceDistance = Mm(parts, distance);
   } else {
     parts.faults.At(
         source, "source",
@@ -354,18 +368,96 @@ void CheckIncreasing(const SheetParts& parts, const std::vector<Numbered>& value
   }
 }
 
+// A length in the sheet's units for a message: at most 6 decimals, no
+// trailing zeros.
+std::string FormatLength(ExtReal x) {
+  char buffer[64];
+  {
+    MaskedFloatingPointTraps masked;
+    std::snprintf(buffer, sizeof buffer, "%.6Lf", x);
+  }
+  std::string text = buffer;
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text == "-0" ? "0" : text;
+}
+
+// A zone radius of a classic file may lie up to this far past the mirror's
+// edge; a published mask's outer edge, rounded to the digits of its table,
+// is allowed as much.
+constexpr ExtReal kEdgeAllowanceMm = 1.0L;
+
+// The message for a radius or edge n beyond the mirror's edge, with a hint
+// when the largest of the list lies near the diameter (from three quarters
+// of it up), as a diameter written for the radius does.
+std::string BeyondTheEdge(const SheetParts& parts, const Numbered& n, const Numbered& largest,
+                          std::string_view what, const MeasurementSheet& sheet) {
+  std::string text = std::string(what) + " " + n.text + " lies beyond the mirror's edge";
+  const ExtReal mm = Mm(parts, largest.value);
+  if (mm >= 1.5L * sheet.outerRadius && mm <= 2.0L * sheet.outerRadius + kEdgeAllowanceMm) {
+    const ExtReal radius = sheet.outerRadius / parts.unit;
+    text += ", whose radius is " + FormatLength(radius) + " (half the diameter " +
+            FormatLength(2.0L * radius) + "); were diameters written instead of radii?";
+  }
+  return text;
+}
+
 void ZonesFromRadii(const SheetParts& parts, const Value& v, MeasurementSheet& sheet) {
   const std::vector<Numbered> radii = Numbers(parts.faults, v, "radii");
   CheckZoneCount(parts, v, "radii", int(radii.size()));
   CheckIncreasing(parts, radii, "radii");
   for (const Numbered& r : radii) {
-    const ExtReal mm = r.value * parts.unit;
+    const ExtReal mm = Mm(parts, r.value);
     if (!(mm > 0.0L)) parts.faults.At(r.line, "radii", "zone radius " + r.text + " is not above 0");
     if (mm > sheet.outerRadius) {
-      parts.faults.At(r.line, "radii", "zone radius " + r.text + " lies beyond the mirror's edge");
+      parts.faults.At(r.line, "radii", BeyondTheEdge(parts, r, radii.back(), "zone radius", sheet));
     }
     sheet.zoneRadius.push_back(mm);
     sheet.zoneLine.push_back(r.line);
+  }
+}
+
+// The last edge of a mask: within the allowance past the mirror's edge it is
+// that edge, and a note says so; beyond it, an error.
+ExtReal OuterEdge(const SheetParts& parts, const Numbered& last, MeasurementSheet& sheet) {
+  const ExtReal mm = Mm(parts, last.value);
+  if (mm <= sheet.outerRadius) return mm;
+  if (mm < sheet.outerRadius + kEdgeAllowanceMm) {
+    sheet.notes.push_back(
+        {last.line, "edges: the outer edge " + last.text + " lies " +
+                        FormatLength(mm - sheet.outerRadius) +
+                        " mm beyond the mirror's edge, within the 1 mm a zone may; it is taken "
+                        "as the edge, " +
+                        FormatLength(sheet.outerRadius / parts.unit)});
+    return sheet.outerRadius;
+  }
+  parts.faults.At(last.line, "edges", BeyondTheEdge(parts, last, last, "edge", sheet));
+}
+
+// A mask that starts above 0 leaves the centre unread; one whose first
+// opening lies in the hole was drawn for another hole, or with the hole's
+// diameter taken as its radius.
+void CheckFirstOpening(const SheetParts& parts, const std::vector<Numbered>& edges,
+                       MeasurementSheet& sheet) {
+  const ExtReal first = Mm(parts, edges[0].value);
+  if (sheet.innerRadius == 0.0L && first > 0.0L) {
+    sheet.notes.push_back(
+        {edges[0].line, "edges: the first edge " + edges[0].text +
+                            " is above 0 and the sheet gives no hole, so the centre inside it "
+                            "was not measured and its profile is the fit's extrapolation (give "
+                            "hole = " +
+                            FormatLength(2.0L * edges[0].value) +
+                            " if the mirror has a hole or a diagonal's shadow there)"});
+  }
+  const Value* hole = Find(parts.top, "hole");
+  const ExtReal second = Mm(parts, edges[1].value);
+  if (hole != nullptr && sheet.innerRadius >= second) {
+    parts.faults.At(*hole, "hole",
+                    "the hole " + SourceText(*hole) + " (radius " +
+                        FormatLength(sheet.innerRadius / parts.unit) +
+                        ") covers the mask's first opening, edges " + edges[0].text + " to " +
+                        edges[1].text +
+                        ": hole is a diameter, and the edges start at its radius or outside it");
   }
 }
 
@@ -379,15 +471,20 @@ void ZonesFromEdges(const SheetParts& parts, const Value& v, MeasurementSheet& s
   CheckZoneCount(parts, v, "edges", std::max(0, int(edges.size()) - 1));
   if (edges[0].value < 0.0L) parts.faults.At(edges[0].line, "edges", "must not be below 0");
   CheckIncreasing(parts, edges, "edges");
-  if (edges.back().value * parts.unit > sheet.outerRadius) {
-    parts.faults.At(edges.back().line, "edges",
-                    "edge " + edges.back().text + " lies beyond the mirror's edge");
+  std::vector<ExtReal> mm;
+  for (const Numbered& edge : edges) mm.push_back(Mm(parts, edge.value));
+  mm.back() = OuterEdge(parts, edges.back(), sheet);
+  // Only the outer edge may be taken in to the mirror's edge: an opening
+  // wholly past it was not on the glass.
+  const Numbered& inner = edges[edges.size() - 2];
+  if (!(mm[mm.size() - 2] < mm.back())) {
+    parts.faults.At(inner.line, "edges", BeyondTheEdge(parts, inner, edges.back(), "edge", sheet));
   }
+  CheckFirstOpening(parts, edges, sheet);
   // The zones are the mask's apertures as cut: where the "hole" is only the
   // shadow of a diagonal, the glass inside it is read like any other zone.
   for (std::size_t i = 1; i < edges.size(); ++i) {
-    sheet.zoneRadius.push_back(
-        ZoneRadius(edges[i - 1].value * parts.unit, edges[i].value * parts.unit, rule));
+    sheet.zoneRadius.push_back(ZoneRadius(mm[i - 1], mm[i], rule));
     sheet.zoneLine.push_back(edges[i].line);
   }
 }
@@ -411,14 +508,55 @@ void ReadZones(const SheetParts& parts, MeasurementSheet& sheet) {
   }
 }
 
-RealArray1 Readings(const SheetParts& parts, const Value& v, const std::string& key, int zones) {
-  const std::vector<Numbered> numbers = Numbers(parts.faults, v, key);
-  if (int(numbers.size()) != zones) {
-    parts.faults.At(v, key,
-                    Count(numbers.size(), "reading") + " for " + Count(std::size_t(zones), "zone"));
+// A reading left out of a set: `nan`, or the empty text "" as an empty slot.
+bool IsMissedSlot(const Value& v) {
+  return (v.is_floating() && std::isnan(v.as_floating())) ||
+         (v.is_string() && v.as_string().str.empty());
+}
+
+// The count of readings against the zones, with the decimal-comma hint when
+// the list holds one number too many and two of its integers read like one
+// number ("0,86").
+void CheckReadingCount(const SheetParts& parts, const Value& v, const std::string& key,
+                       const std::vector<Numbered>& numbers, int zones) {
+  if (int(numbers.size()) == zones) return;
+  std::string what = Count(numbers.size(), "reading") + " for " + Count(std::size_t(zones), "zone");
+  int line = LineOf(v);
+  if (int(numbers.size()) == zones + 1) {
+    std::vector<ListNumber> list;
+    for (const Numbered& n : numbers) list.push_back({n.integer, n.value < 0.0L});
+    if (const std::optional<std::size_t> at = DecimalCommaPair(list)) {
+      const Numbered& whole = numbers[*at];
+      const Numbered& fraction = numbers[*at + 1];
+      what += "; is " + whole.text + "," + fraction.text +
+              " one number with a decimal comma? TOML reads it as the two numbers " + whole.text +
+              " and " + fraction.text + ": write " + whole.text + "." + fraction.text;
+      line = whole.line;
+    }
   }
+  parts.faults.At(line, key, what);
+}
+
+// The readings of one list in mm; the zones (from 1) of the slots left empty
+// go to `missed`.
+RealArray1 Readings(const SheetParts& parts, const Value& v, const std::string& key, int zones,
+                    std::vector<int>& missed) {
+  if (!v.is_array()) {
+    parts.faults.At(v, key, "expected a list of numbers, found " + std::string(KindOf(v)));
+  }
+  std::vector<Numbered> numbers;
+  for (const Value& element : v.as_array()) {
+    if (IsMissedSlot(element)) {
+      missed.push_back(int(numbers.size()) + 1);
+      numbers.push_back({0.0L, LineOf(element), SourceText(element)});
+      continue;
+    }
+    numbers.push_back({Number(parts.faults, element, key), LineOf(element), SourceText(element),
+                       element.is_integer()});
+  }
+  CheckReadingCount(parts, v, key, numbers, zones);
   RealArray1 mm;
-  for (const Numbered& n : numbers) mm.push_back(n.value * parts.unit);
+  for (const Numbered& n : numbers) mm.push_back(Mm(parts, n.value));
   return mm;
 }
 
@@ -437,18 +575,54 @@ SheetSet ReadSet(const SheetParts& parts, const Value& v, int number,
   }
   const Value* axial = Find(table, "axial");
   if (axial == nullptr) parts.faults.At(v, prefix + "axial", "missing");
-  set.axial = Readings(parts, *axial, prefix + "axial", sheet.zoneCount());
+  set.axialLine = LineOf(*axial);
+  set.axial = Readings(parts, *axial, prefix + "axial", sheet.zoneCount(), set.missedZones);
   const Value* lateral = Find(table, "lateral");
   if (sheet.testKind == TestKind::caustic) {
     if (lateral == nullptr) {
       parts.faults.At(v, prefix + "lateral",
                       "missing; the caustic test needs a lateral reading per zone");
     }
-    set.lateral = Readings(parts, *lateral, prefix + "lateral", sheet.zoneCount());
+    std::vector<int> missedLateral;
+    set.lateral = Readings(parts, *lateral, prefix + "lateral", sheet.zoneCount(), missedLateral);
+    // A zone left out is left out of both readings, which are taken together.
+    if (missedLateral != set.missedZones) {
+      parts.faults.At(*lateral, prefix + "lateral",
+                      "leaves out other zones than axial; a zone's two readings are left out "
+                      "together");
+    }
   } else if (lateral != nullptr) {
     parts.faults.At(*lateral, prefix + "lateral", "only the caustic test has lateral readings");
   }
   return set;
+}
+
+// Every zone needs a reading in some set. Relative sets are put on one zero
+// by the zones that every set reads, of which at least two are needed.
+void CheckMissedZones(const SheetParts& parts, const MeasurementSheet& sheet) {
+  const int zones = sheet.zoneCount();
+  const int sets = sheet.setCount();
+  std::vector<int> readBy(std::size_t(zones) + 1, sets);
+  for (int s = 1; s <= sets; ++s) {
+    for (int z : sheet.sets[s].missedZones) --readBy[std::size_t(z)];
+  }
+  const std::string key = "set[" + std::to_string(sets) + "].axial";
+  const int line = sheet.sets[sets].axialLine;
+  int common = 0;
+  for (int z = 1; z <= zones; ++z) {
+    if (readBy[std::size_t(z)] == 0) {
+      parts.faults.At(line, key,
+                      "zone " + std::to_string(z) +
+                          " has a reading in no set; a zone may be left out of some sets only");
+    }
+    if (readBy[std::size_t(z)] == sets) ++common;
+  }
+  if (sheet.relative && common < 2) {
+    parts.faults.At(line, key,
+                    Count(std::size_t(common), "zone") +
+                        " read in every set; relative readings need 2, which put the "
+                        "sets on one zero");
+  }
 }
 
 void ReadSets(const SheetParts& parts, MeasurementSheet& sheet) {
@@ -464,6 +638,7 @@ void ReadSets(const SheetParts& parts, MeasurementSheet& sheet) {
   }
   int number = 0;
   for (const Value& set : list) sheet.sets.push_back(ReadSet(parts, set, ++number, sheet));
+  CheckMissedZones(parts, sheet);
 
   if (const Value* repeatability = Find(parts.top, "repeatability")) {
     if (sheet.setCount() > 1) {
@@ -656,7 +831,9 @@ MeasurementSheet ParseSheet(std::string_view bytes, const std::string& path) {
   MeasurementSheet sheet;
   sheet.title = OneLineText(faults, Required(parts, "title"), "title");
   if (const Value* units = Find(top, "units")) {
-    parts.unit = Choice(faults, *units, "units", {"mm", "in"}) == 1 ? kMmPerInch : 1.0L;
+    sheet.unitsGiven = true;
+    sheet.inches = Choice(faults, *units, "units", {"mm", "in"}) == 1;
+    parts.unit = sheet.inches ? kMmPerInch : 1.0L;
   }
   ReadMirror(parts, sheet);
   ReadSetUp(parts, sheet);

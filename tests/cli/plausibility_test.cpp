@@ -21,12 +21,14 @@ const std::string kShortFocus = "faster than any telescope mirror";
 const std::string kNoConcaveMirror = "describe no concave mirror";
 const std::string kReversedScale = "the scale of the readings may run the wrong way";
 const std::string kManyWaves = "past one wave RMS";
-const std::vector<std::string> kEveryWarning = {kNotADistance, kShortFocus, kNoConcaveMirror,
-                                                kReversedScale, kManyWaves};
+// Told before the reduction, from the readings against a paraboloid's; it
+// stands for the warnings of the results, which would say it again.
+const std::string kReadingsReversed = "the scale runs the other way";
+const std::vector<std::string> kEveryWarning = {kNotADistance,  kShortFocus, kNoConcaveMirror,
+                                                kReversedScale, kManyWaves,  kReadingsReversed};
 
-// A paraboloid of the given diameter and focal ratio, zones from 15 % to 94 %
-// of the radius about evenly, with an optional central hole of a quarter of
-// the diameter.
+// A paraboloid of the given diameter and focal ratio, with an optional
+// central hole of a quarter of the diameter; read at NineZones.
 MirrorShape Paraboloid(ExtReal diameter, ExtReal focalRatio, bool hole = false) {
   MirrorShape m;
   m.outerRadius = diameter / 2.0L;
@@ -34,34 +36,6 @@ MirrorShape Paraboloid(ExtReal diameter, ExtReal focalRatio, bool hole = false) 
   m.vertexRadius = 2.0L * focalRatio * diameter;
   m.conicConstant = -1.0L;
   return m;
-}
-
-std::vector<ExtReal> Zones(const MirrorShape& m) {
-  std::vector<ExtReal> zones;
-  const ExtReal first = m.innerRadius > 0.0L ? m.innerRadius * 1.2L : m.outerRadius * 0.15L;
-  const ExtReal last = m.outerRadius * 0.94L;
-  for (int i = 0; i < 9; ++i) zones.push_back(first + (last - first) * ExtReal(i) / 8.0L);
-  return zones;
-}
-
-// The file with every axial reading x replaced by f(x), written to 6 decimals.
-std::string MapReadings(const std::string& file, const std::function<ExtReal(ExtReal)>& f) {
-  std::string out;
-  std::size_t start = 0;
-  for (int line = 1; start < file.size(); ++line) {
-    const std::size_t end = file.find("\r\n", start);
-    std::string text = file.substr(start, end - start);
-    start = end + 2;
-    if (line > 5) {
-      const std::size_t a = text.find(' ') + 1;
-      const std::size_t b = std::min(text.find(' ', a), text.size());
-      char value[64];
-      std::snprintf(value, sizeof value, "%.6Lf", f(std::strtold(text.c_str() + a, nullptr)));
-      text = text.substr(0, a) + value + text.substr(b);
-    }
-    out += text + "\r\n";
-  }
-  return out;
 }
 
 // Which warnings a run gave, each found once, in the order of kEveryWarning.
@@ -110,7 +84,7 @@ TEST_P(PlausibilityTest, WarnsOnStandardErrorAndStillEndsWithZero) {
 const MirrorShape k8InchF6 = Paraboloid(203.2L, 6.0L);
 
 std::string Exact(const MirrorShape& m, TestKind kind, ExtReal source = 0.0L) {
-  return MeasurementFileText(m, kind, source, "exact", Zones(m));
+  return MeasurementFileText(m, kind, source, "exact", NineZones(m));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -119,33 +93,33 @@ INSTANTIATE_TEST_SUITE_P(
         // Micrometer readings from its own zero, near 0 or at mid travel.
         SlipCase{"FromTheMicrometerZero",
                  [] {
-                   return MapReadings(Exact(k8InchF6, TestKind::foucault),
-                                      [](ExtReal x) { return x - 2438.4L; });
+                   return MapAxialReadings(Exact(k8InchF6, TestKind::foucault),
+                                           [](ExtReal x) { return x - 2438.4L; });
                  },
                  {kNotADistance, kNoConcaveMirror, kManyWaves}},
         SlipCase{"FromTheMicrometerZeroAtMidTravel",
                  [] {
-                   return MapReadings(Exact(k8InchF6, TestKind::poorMan),
-                                      [](ExtReal x) { return x - 2438.4L + 12.5L; });
+                   return MapAxialReadings(Exact(k8InchF6, TestKind::poorMan),
+                                           [](ExtReal x) { return x - 2438.4L + 12.5L; });
                  },
                  {kNotADistance, kShortFocus, kManyWaves}},
         SlipCase{"FromAZeroBeyondTheReadings",
                  [] {
-                   return MapReadings(Exact(k8InchF6, TestKind::foucault),
-                                      [](ExtReal x) { return x - 2450.0L; });
+                   return MapAxialReadings(Exact(k8InchF6, TestKind::foucault),
+                                           [](ExtReal x) { return x - 2450.0L; });
                  },
                  {kNotADistance, kManyWaves}},
         // Readings in inches beside a diameter in mm, slow and fast.
         SlipCase{"InInches",
                  [] {
-                   return MapReadings(Exact(k8InchF6, TestKind::foucault),
-                                      [](ExtReal x) { return x / 25.4L; });
+                   return MapAxialReadings(Exact(k8InchF6, TestKind::foucault),
+                                           [](ExtReal x) { return x / 25.4L; });
                  },
                  {kNotADistance, kShortFocus, kManyWaves}},
         SlipCase{"InInchesOfAnF15Mirror",
                  [] {
-                   return MapReadings(Exact(Paraboloid(150.0L, 15.0L), TestKind::caustic),
-                                      [](ExtReal x) { return x / 25.4L; });
+                   return MapAxialReadings(Exact(Paraboloid(150.0L, 15.0L), TestKind::caustic),
+                                           [](ExtReal x) { return x / 25.4L; });
                  },
                  {kShortFocus, kManyWaves}},
         // A scale that grows towards the mirror, read from the tape-measured
@@ -153,18 +127,30 @@ INSTANTIATE_TEST_SUITE_P(
         SlipCase{"ScaleRunningTheWrongWay",
                  [] {
                    const ExtReal R = k8InchF6.vertexRadius;
-                   return MapReadings(Exact(k8InchF6, TestKind::foucault),
-                                      [R](ExtReal x) { return 2.0L * R - x; });
+                   return MapAxialReadings(Exact(k8InchF6, TestKind::foucault),
+                                           [R](ExtReal x) { return 2.0L * R - x; });
                  },
-                 {kReversedScale}},
+                 {kReadingsReversed}},
         SlipCase{"ScaleRunningTheWrongWayPoorMan",
                  [] {
                    const MirrorShape m = Paraboloid(250.0L, 5.0L);
                    const ExtReal R = m.vertexRadius;
-                   return MapReadings(Exact(m, TestKind::poorMan),
-                                      [R](ExtReal x) { return 2.0L * R - x; });
+                   return MapAxialReadings(Exact(m, TestKind::poorMan),
+                                           [R](ExtReal x) { return 2.0L * R - x; });
                  },
-                 {kReversedScale, kManyWaves}}),
+                 {kReadingsReversed}},
+        // Halfway to the paraboloid the reversed readings are far from its
+        // readings either way, and the turned conic tells it after the
+        // reduction.
+        SlipCase{"ScaleRunningTheWrongWayHalfwayToTheParaboloid",
+                 [] {
+                   MirrorShape m = k8InchF6;
+                   m.conicConstant = -0.5L;
+                   const ExtReal R = m.vertexRadius;
+                   return MapAxialReadings(Exact(m, TestKind::foucault),
+                                           [R](ExtReal x) { return 2.0L * R - x; });
+                 },
+                 {kReversedScale}}),
     [](const ::testing::TestParamInfo<SlipCase>& p) { return std::string(p.param.name); });
 
 TEST(PlausibilityLineTest, ReadingsThatCannotBeDistancesAreNamedByTheirLine) {
@@ -216,8 +202,8 @@ TEST_P(WellMadeMirrorTest, GetsNoWarning) {
   const TestSetting& t = kSettings[std::get<1>(GetParam())];
   const MirrorShape m = Paraboloid(g.diameter, g.focalRatio, g.hole);
   // Readings to the micrometer's micrometre, as a careful tester writes them.
-  const std::string file =
-      MeasurementFileText(m, t.kind, t.sourceAtRadii * m.vertexRadius, "well made", Zones(m), 3);
+  const std::string file = MeasurementFileText(m, t.kind, t.sourceAtRadii * m.vertexRadius,
+                                               "well made", NineZones(m), 3);
   ScratchDirectory dir;
   ProgramRun run = RunFile(dir, file);
   EXPECT_EQ(run.exitStatus, 0) << run.out;

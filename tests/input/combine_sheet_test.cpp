@@ -32,8 +32,8 @@ MeasurementSheet TwoSetSheet(bool relative, bool decreasing) {
   sheet.decreasing = decreasing;
   sheet.roc = 2000.0L;
   sheet.zoneRadius = Array({30.0L, 60.0L, 90.0L});
-  sheet.sets.push_back({"a", Array({0.5L, 0.25L, 0.0L}), {}});
-  sheet.sets.push_back({"b", Array({1.5L, 1.5L, 0.0L}), {}});
+  sheet.sets.push_back({"a", Array({0.5L, 0.25L, 0.0L}), {}, 0, {}});
+  sheet.sets.push_back({"b", Array({1.5L, 1.5L, 0.0L}), {}, 0, {}});
   return sheet;
 }
 
@@ -61,6 +61,21 @@ TEST(CombineSheetTest, RelativeIncreasingReadingsByHand) {
   const ReadingSets sets = CombineSheet(TwoSetSheet(true, false), kExpected, state);
   EXPECT_EQ(Values(state.capX), (std::vector<ExtReal>{2002.375L, 2002.25L, 2001.375L}));
   EXPECT_EQ(Values(sets.sets[2].capX), (std::vector<ExtReal>{2002.5L, 2002.5L, 2001.0L}));
+}
+
+// Set b leaves out zone 2: each set's zero is its mean over zones 1 and 3,
+// which both read, 0.25 and 0.75; so a reads 0.25 0 -0.25, b 0.75 _ -0.75;
+// zone 2 is a's alone, and the row 0.5 0 -0.5 is placed at 2002. The set b
+// alone takes the row's 0 at zone 2.
+TEST(CombineSheetTest, AZoneLeftOutOfASetIsCombinedFromTheOthers) {
+  MeasurementSheet sheet = TwoSetSheet(true, false);
+  sheet.sets[2].axial[2] = 0.0L;
+  sheet.sets[2].missedZones = {2};
+  ReductionState state;
+  const ReadingSets sets = CombineSheet(sheet, kExpected, state);
+  EXPECT_EQ(Values(state.capX), (std::vector<ExtReal>{2002.5L, 2002.0L, 2001.5L}));
+  EXPECT_EQ(Values(sets.sets[1].capX), (std::vector<ExtReal>{2002.25L, 2002.0L, 2001.75L}));
+  EXPECT_EQ(Values(sets.sets[2].capX), (std::vector<ExtReal>{2002.75L, 2002.0L, 2001.25L}));
 }
 
 // Only the differences between zones count: a shift of one set's zero, or of

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -36,8 +35,6 @@ const std::string kAbsolute = Lines({
     "label = \"second pass\"",
     "axial = [2000.5, 2001.3, 2002.3]",
 });
-
-constexpr ExtReal kEps = std::numeric_limits<ExtReal>::epsilon();
 
 MeasurementSheet Parse(const std::string& text) { return ParseSheet(text, "m.toml"); }
 
@@ -72,24 +69,24 @@ TEST(SheetReaderTest, ConvertsInchesAndTakesZoneRadiiFromMaskEdges) {
        "source = 48.5", "roc = 96.125", "readings = \"relative\"", "scale = \"decreasing\"",
        "edges = [0, 2, 3.5, 4]", "zone_radius = \"rms\"", "repeatability = 0.001", "[[set]]",
        "axial = [0.5, 0.25, 1_000.125]", "lateral = [-0.001, -0.002, -0.003]"}));
-  const ExtReal in = 25.4L;
-  EXPECT_EQ(sheet.outerRadius, 8.0L * in * 0.5L);
-  EXPECT_EXT_NEAR(sheet.outerRadius, 101.6L, 101.6L * kEps);  // 4 in by hand
-  EXPECT_EQ(sheet.innerRadius, 2.0L * in * 0.5L);
+  // Each length is 25.4 times its decimal as written, rounded once: the
+  // literals below are those products worked by hand.
+  EXPECT_EQ(sheet.outerRadius, 203.2L * 0.5L);
+  EXPECT_EQ(sheet.innerRadius, 50.8L * 0.5L);
   EXPECT_EQ(sheet.testKind, TestKind::caustic);
   EXPECT_EQ(sheet.sourceMode, SourceMode::fixed);
-  EXPECT_EQ(sheet.sourceDistance, 48.5L * in);
-  EXPECT_EQ(sheet.roc, 96.125L * in);
+  EXPECT_EQ(sheet.sourceDistance, 1231.9L);
+  EXPECT_EQ(sheet.roc, 2441.575L);
   EXPECT_TRUE(sheet.relative);
   EXPECT_TRUE(sheet.decreasing);
-  EXPECT_EQ(sheet.repeatability, 0.001L * in);
+  EXPECT_EQ(sheet.repeatability, 0.0254L);
   ASSERT_EQ(sheet.zoneCount(), 3);
-  EXPECT_EQ(sheet.zoneRadius[1], RmsZoneRadius(0.0L, 2.0L * in));
-  EXPECT_EQ(sheet.zoneRadius[2], RmsZoneRadius(2.0L * in, 3.5L * in));
-  EXPECT_EQ(sheet.zoneRadius[3], RmsZoneRadius(3.5L * in, 4.0L * in));
-  EXPECT_EQ(sheet.sets[1].axial[1], 0.5L * in);
-  EXPECT_EQ(sheet.sets[1].axial[3], 1000.125L * in);
-  EXPECT_EQ(sheet.sets[1].lateral[2], -0.002L * in);
+  EXPECT_EQ(sheet.zoneRadius[1], RmsZoneRadius(0.0L, 50.8L));
+  EXPECT_EQ(sheet.zoneRadius[2], RmsZoneRadius(50.8L, 88.9L));
+  EXPECT_EQ(sheet.zoneRadius[3], RmsZoneRadius(88.9L, 101.6L));
+  EXPECT_EQ(sheet.sets[1].axial[1], 12.7L);
+  EXPECT_EQ(sheet.sets[1].axial[3], 25403.175L);
+  EXPECT_EQ(sheet.sets[1].lateral[2], -0.0508L);
 }
 
 TEST(SheetReaderTest, FixedSourceStandsAtTheRadiusOfCurvature) {
@@ -278,6 +275,39 @@ INSTANTIATE_TEST_SUITE_P(
                  "m.toml:11: error: set[2].axial: 2 readings for 3 zones"},
         BadSheet{"TooManyReadings", Replaced(8, "axial = [1, 2, 3, 4]"),
                  "m.toml:8: error: set[1].axial: 4 readings for 3 zones"},
+        BadSheet{"DecimalComma", Replaced(8, "axial = [2000.4, 2001,225, 2002.25625]"),
+                 "m.toml:8: error: set[1].axial: 4 readings for 3 zones; is 2001,225 one number "
+                 "with a decimal comma? TOML reads it as the two numbers 2001 and 225: write "
+                 "2001.225"},
+        BadSheet{"ZoneReadInNoSet",
+                 Changed({{8, "axial = [2000.4, nan, 2002.25625]"},
+                          {11, "axial = [2000.5, \"\", 2002.3]"}}),
+                 "m.toml:11: error: set[2].axial: zone 2 has a reading in no set; a zone may be "
+                 "left out of some sets only"},
+        BadSheet{"RelativeSetsWithOneCommonZone",
+                 Changed({{5, "source = \"moving\"\nroc = 2000\nreadings = \"relative\""},
+                          {8, "axial = [0.4, nan, 2.25625]"},
+                          {11, "axial = [nan, 1.3, 2.3]"}}),
+                 "m.toml:13: error: set[2].axial: 1 zone read in every set; relative readings "
+                 "need 2, which put the sets on one zero"},
+        BadSheet{"MissedLateralOfAnotherZone",
+                 Changed({{4, "test = \"caustic\""},
+                          {8, "axial = [2000.4, nan, 2002.25625]\nlateral = [nan, 0, 0]"},
+                          {11, "axial = [2000.5, 2001.3, 2002.3]\nlateral = [0, 0, 0]"}}),
+                 "m.toml:9: error: set[1].lateral: leaves out other zones than axial; a zone's "
+                 "two readings are left out together"},
+        BadSheet{"InfinityIsNoMissedReading", Replaced(8, "axial = [2000.4, inf, 2002.25625]"),
+                 "m.toml:8: error: set[1].axial: not a finite number"},
+        BadSheet{"HoleOverTheFirstOpening", Replaced(6, "edges = [10, 20, 70, 95]"),
+                 "m.toml:3: error: hole: the hole 50 (radius 25) covers the mask's first "
+                 "opening, edges 10 to 20: hole is a diameter, and the edges start at its radius "
+                 "or outside it"},
+        BadSheet{"OpeningWhollyPastTheGlass", Replaced(6, "edges = [25, 50, 100.2, 100.5]"),
+                 "m.toml:6: error: edges: edge 100.2 lies beyond the mirror's edge"},
+        BadSheet{"RadiiAsDiameters", Replaced(6, "radii = [80, 140, 190]"),
+                 "m.toml:6: error: radii: zone radius 140 lies beyond the mirror's edge, whose "
+                 "radius is 100 (half the diameter 200); were diameters written instead of "
+                 "radii?"},
         BadSheet{"LateralOutsideTheCausticTest", Added("lateral = [1, 2, 3]\n"),
                  "m.toml:12: error: set[2].lateral: only the caustic test has lateral readings"},
         BadSheet{"LateralMissingForTheCausticTest", Replaced(4, "test = \"caustic\""),
@@ -302,6 +332,35 @@ INSTANTIATE_TEST_SUITE_P(
                  "m.toml: error: larger than 1 MB; a sheet holds a few kilobytes"}));
 
 // A sheet with the caustic test needs a matching count of lateral readings too.
+// What the reader takes otherwise than written, with a note each: an outer
+// mask edge just past the glass, a mask that leaves the centre unread.
+TEST(SheetReaderTest, NotesAnOuterEdgeJustPastTheGlassAndAnUnreadCentre) {
+  const MeasurementSheet sheet = Parse(Changed({{3, ""}, {6, "edges = [20, 50, 80, 100.5]"}}));
+  ASSERT_EQ(sheet.notes.size(), 2u);
+  EXPECT_EQ(sheet.notes[0].line, 6);
+  EXPECT_EQ(sheet.notes[0].text,
+            "edges: the outer edge 100.5 lies 0.5 mm beyond the mirror's edge, within the 1 mm a "
+            "zone may; it is taken as the edge, 100");
+  EXPECT_EQ(sheet.notes[1].text,
+            "edges: the first edge 20 is above 0 and the sheet gives no hole, so the centre "
+            "inside it was not measured and its profile is the fit's extrapolation (give hole = "
+            "40 if the mirror has a hole or a diagonal's shadow there)");
+  EXPECT_EQ(sheet.zoneRadius[3], CarlinZoneRadius(80.0L, 100.0L));
+  // A hole that only begins inside the first opening is the diagonal's
+  // shadow over glass that is read: no note, no error.
+  EXPECT_TRUE(Parse(Replaced(6, "edges = [20, 50, 80, 100]")).notes.empty());
+}
+
+// A reading left out ("nan" or the empty slot "") is kept as a missed zone.
+TEST(SheetReaderTest, KeepsTheZonesASetLeavesOut) {
+  const MeasurementSheet sheet = Parse(
+      Changed({{8, "axial = [2000.4, nan, 2002.25625]"}, {11, "axial = [\"\", 2001.3, 2002.3]"}}));
+  EXPECT_EQ(sheet.sets[1].missedZones, std::vector<int>{2});
+  EXPECT_EQ(sheet.sets[2].missedZones, std::vector<int>{1});
+  EXPECT_EQ(sheet.sets[1].axial[3], 2002.25625L);
+  EXPECT_EQ(sheet.sets[1].axialLine, 8);
+}
+
 TEST(SheetReaderTest, LateralCountMustMatchTheZones) {
   const std::string text =
       Lines({"title = \"t\"", "diameter = 200", "test = \"caustic\"", "source = \"moving\"",

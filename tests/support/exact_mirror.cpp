@@ -2,6 +2,7 @@
 // reflection of an on-axis source, the evolute and the envelope of reflected rays.
 #include "support/exact_mirror.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -283,4 +284,32 @@ MirrorShape HyperboloidExampleMirror() {
   m.ringRadius = 90.0L;
   m.ringWidth = 20.0L;
   return m;
+}
+
+std::string MapAxialReadings(const std::string& file, const std::function<ExtReal(ExtReal)>& f) {
+  std::string out;
+  std::size_t start = 0;
+  for (int line = 1; start < file.size(); ++line) {
+    const std::size_t end = file.find("\r\n", start);
+    std::string text = file.substr(start, end - start);
+    start = end + 2;
+    if (line > 5) {
+      const std::size_t a = text.find(' ') + 1;
+      const std::size_t b = std::min(text.find(' ', a), text.size());
+      char value[64];
+      std::snprintf(value, sizeof value, "%.6Lf", f(std::strtold(text.c_str() + a, nullptr)));
+      text = text.substr(0, a) + value + text.substr(b);
+    }
+    out += text + "\r\n";
+  }
+  return out;
+}
+
+std::vector<ExtReal> NineZones(const MirrorShape& mirror) {
+  std::vector<ExtReal> zones;
+  const ExtReal first =
+      mirror.innerRadius > 0.0L ? mirror.innerRadius * 1.2L : mirror.outerRadius * 0.15L;
+  const ExtReal last = mirror.outerRadius * 0.94L;
+  for (int i = 0; i < 9; ++i) zones.push_back(first + (last - first) * ExtReal(i) / 8.0L);
+  return zones;
 }

@@ -4,9 +4,11 @@
 // the program is checked against geometry rather than against its own formulas.
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/reduction_state.h"
 #include "numerics/ext_real.h"
@@ -117,6 +119,15 @@ std::string TrimmedText(ExtReal value);
 std::string MeasurementFileText(const MirrorShape& mirror, TestKind kind, ExtReal sourceDistance,
                                 std::string_view title, std::span<const ExtReal> zoneRadii,
                                 int decimals = 6);
+
+// Nine zone radii about evenly spaced from 15 % of the mirror's radius (or
+// 1.2 times the hole's radius) to 94 %, as a tester spaces them.
+std::vector<ExtReal> NineZones(const MirrorShape& mirror);
+
+// The text of a measurement file (as MeasurementFileText writes it, CR LF line
+// ends) with every axial reading x replaced by f(x), written to 6 decimals:
+// the slips of a tester made from exact readings.
+std::string MapAxialReadings(const std::string& file, const std::function<ExtReal(ExtReal)>& f);
 
 // The input group of a reduction record as the measurement reader would fill
 // it from readings of full precision (no file, no rounding): test kind, source

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -14,8 +15,14 @@ ExtReal Unit(const ExactSheet& sheet) { return sheet.inches ? kMmPerInch : 1.0L;
 std::string LengthText(const ExactSheet& sheet, ExtReal mm) {
   return TrimmedText(mm / Unit(sheet));
 }
+// Inches as the reader converts them: 25.4 times the decimal as written,
+// rounded once. The text has at most 6 decimals, so in millionths it is a
+// whole number, and 254 times it ten-millionths of a mm.
 ExtReal AsRead(const ExactSheet& sheet, ExtReal mm) {
-  return std::strtold(LengthText(sheet, mm).c_str(), nullptr) * Unit(sheet);
+  const ExtReal written = std::strtold(LengthText(sheet, mm).c_str(), nullptr);
+  if (!sheet.inches) return written;
+  const long long millionths = std::llround(written * 1e6L);
+  return std::strtold((std::to_string(millionths * 254) + "e-7").c_str(), nullptr);
 }
 
 std::string List(const ExactSheet& sheet, const std::vector<ExtReal>& mm) {
