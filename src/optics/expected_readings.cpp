@@ -15,8 +15,7 @@ ExtReal MeridionalRadius(const ConicJet& jet) {
   return v2 * std::sqrt(v2) / jet.curvature;
 }
 
-ExpectedReading MovingSourceReadings(const TestSetup& setup, const ConicProfile& conic,
-                                     ExtReal y) {
+ExpectedReading MovingSourceReadings(const TestSetup& setup, const ConicProfile& conic, ExtReal y) {
   const ConicJet jet = ConicAt(conic, y);
   ExpectedReading reading;
   if (setup.testKind == TestKind::foucault) {
@@ -35,8 +34,7 @@ ExpectedReading MovingSourceReadings(const TestSetup& setup, const ConicProfile&
   return reading;
 }
 
-ExpectedReading FixedSourceReadings(const TestSetup& setup, const ConicProfile& conic,
-                                    ExtReal y) {
+ExpectedReading FixedSourceReadings(const TestSetup& setup, const ConicProfile& conic, ExtReal y) {
   const ConicJet jet = ConicAt(conic, y);
   // Coordinates (X, Y, 0): axial, radial, in the meridional plane of the zone.
   Vec3 n;
@@ -75,8 +73,7 @@ ExpectedReading FixedSourceReadings(const TestSetup& setup, const ConicProfile& 
 
 }  // namespace
 
-ExpectedReading ExpectedReadings(const TestSetup& setup, const ConicProfile& conic,
-                                 ExtReal y) {
+ExpectedReading ExpectedReadings(const TestSetup& setup, const ConicProfile& conic, ExtReal y) {
   if (setup.sourceMode == SourceMode::moving) return MovingSourceReadings(setup, conic, y);
   return FixedSourceReadings(setup, conic, y);
 }
