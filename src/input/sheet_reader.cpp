@@ -285,8 +285,9 @@ void ReadMirror(const SheetParts& parts, MeasurementSheet& sheet) {
 }
 
 void ReadSetUp(const SheetParts& parts, MeasurementSheet& sheet) {
-  sheet.testKind = TestKind(
-      Choice(parts.faults, Required(parts, "test"), "test", {"foucault", "caustic", "poorman"}));
+  sheet.testKind = TestKind(Choice(
+      parts.faults, Required(parts, "test"), "test",
+      {TestKey(TestKind::foucault), TestKey(TestKind::caustic), TestKey(TestKind::poorMan)}));
 
   const Value* roc = Find(parts.top, "roc");
   if (roc != nullptr) {
@@ -301,7 +302,8 @@ void ReadSetUp(const SheetParts& parts, MeasurementSheet& sheet) {
   const Value& source = Required(parts, "source");
   sheet.sourceLine = LineOf(source);
   if (source.is_string()) {
-    if (Choice(parts.faults, source, "source", {"moving", "fixed"}) == 0) {
+    if (Choice(parts.faults, source, "source",
+               {SourceKey(SourceMode::moving), SourceKey(SourceMode::fixed)}) == 0) {
       sheet.sourceMode = SourceMode::moving;
     } else {
       if (roc == nullptr) {

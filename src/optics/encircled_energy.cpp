@@ -7,9 +7,9 @@
 #include "numerics/bessel.h"
 #include "optics/far_field.h"
 
-std::vector<ExtReal> PerfectEncircledEnergy(const ReductionState& state, NumericsWorkspace& ws) {
-  const ExtReal a = state.outerRadius;
-  const ExtReal b = state.innerRadius;
+std::vector<ExtReal> PerfectEncircledEnergy(const Measurement& mirror, NumericsWorkspace& ws) {
+  const ExtReal a = mirror.outerRadius;
+  const ExtReal b = mirror.innerRadius;
   const ExtReal epsilon = b / a;
   const ExtReal share = 1.0L - epsilon * epsilon;
   std::vector<ExtReal> energy;

@@ -16,4 +16,4 @@
 // 0.1) for an annulus; the whole pattern holds 1 / (1 - eps^2) on that scale,
 // eps = b / a, so the share is (1 - eps^2) times the half integral. Reads
 // outerRadius and innerRadius; the Bessel evaluations move ws's hint only.
-std::vector<ExtReal> PerfectEncircledEnergy(const ReductionState& state, NumericsWorkspace& ws);
+std::vector<ExtReal> PerfectEncircledEnergy(const Measurement& mirror, NumericsWorkspace& ws);

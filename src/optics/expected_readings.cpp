@@ -15,11 +15,10 @@ ExtReal MeridionalRadius(const ConicJet& jet) {
   return v2 * std::sqrt(v2) / jet.curvature;
 }
 
-ExpectedReading MovingSourceReadings(const ReductionState& state, const ConicProfile& conic,
-                                     ExtReal y) {
+ExpectedReading MovingSourceReadings(const TestSetup& setup, const ConicProfile& conic, ExtReal y) {
   const ConicJet jet = ConicAt(conic, y);
   ExpectedReading reading;
-  if (state.testKind == TestKind::foucault) {
+  if (setup.testKind == TestKind::foucault) {
     const ExtReal bigR = conic.vertexRadius;
     const ExtReal k1 = 1.0L + conic.conicConstant;
     const ExtReal q = std::sqrt(1.0L - k1 * (y * y) / (bigR * bigR));
@@ -31,12 +30,11 @@ ExpectedReading MovingSourceReadings(const ReductionState& state, const ConicPro
   const ExtReal rho = MeridionalRadius(jet);
   const ExtReal v = std::sqrt(1.0L + jet.slope * jet.slope);
   reading.capX = jet.z + rho / v;
-  if (state.testKind == TestKind::caustic) reading.capY = y - jet.slope * rho / v;
+  if (setup.testKind == TestKind::caustic) reading.capY = y - jet.slope * rho / v;
   return reading;
 }
 
-ExpectedReading FixedSourceReadings(const ReductionState& state, const ConicProfile& conic,
-                                    ExtReal y) {
+ExpectedReading FixedSourceReadings(const TestSetup& setup, const ConicProfile& conic, ExtReal y) {
   const ConicJet jet = ConicAt(conic, y);
   // Coordinates (X, Y, 0): axial, radial, in the meridional plane of the zone.
   Vec3 n;
@@ -46,7 +44,7 @@ ExpectedReading FixedSourceReadings(const ReductionState& state, const ConicProf
   VecNormalize(n, n);
 
   Vec3 v;
-  v[1] = state.sourceDistance - jet.z;
+  v[1] = setup.sourceDistance - jet.z;
   v[2] = -y;
   v[3] = 0.0L;
   const ExtReal dist = VecLength(v);
@@ -59,7 +57,7 @@ ExpectedReading FixedSourceReadings(const ReductionState& state, const ConicProf
   VecSubtract(d, v);
 
   ExpectedReading reading;
-  if (state.testKind == TestKind::foucault) {
+  if (setup.testKind == TestKind::foucault) {
     reading.capX = jet.z - y * d[1] / d[2];
     return reading;
   }
@@ -69,14 +67,13 @@ ExpectedReading FixedSourceReadings(const ReductionState& state, const ConicProf
   const ExtReal rho = MeridionalRadius(jet);
   const ExtReal t = 1.0L / ((2.0L / c) / rho - 1.0L / dist);
   reading.capX = jet.z + t * d[1];
-  if (state.testKind == TestKind::caustic) reading.capY = y + t * d[2];
+  if (setup.testKind == TestKind::caustic) reading.capY = y + t * d[2];
   return reading;
 }
 
 }  // namespace
 
-ExpectedReading ExpectedReadings(const ReductionState& state, const ConicProfile& conic,
-                                 ExtReal y) {
-  if (state.sourceMode == SourceMode::moving) return MovingSourceReadings(state, conic, y);
-  return FixedSourceReadings(state, conic, y);
+ExpectedReading ExpectedReadings(const TestSetup& setup, const ConicProfile& conic, ExtReal y) {
+  if (setup.sourceMode == SourceMode::moving) return MovingSourceReadings(setup, conic, y);
+  return FixedSourceReadings(setup, conic, y);
 }

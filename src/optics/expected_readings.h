@@ -16,7 +16,7 @@ struct ExpectedReading {
 };
 
 // The readings of the conic at zone radius y > 0, which it must reach; reads
-// testKind, sourceMode and sourceDistance.
+// testKind, sourceMode and sourceDistance of the test set-up.
 //
 // Moving source: the light of a zone returns along its normal.
 //   knife-edge   capX where the normal meets the axis, z + R q (q as for the
@@ -34,4 +34,4 @@ struct ExpectedReading {
 //   poor man's   the axial coordinate of that focus.
 // A set-up whose tangential focus lies at infinity, (2/c)/rho = 1/dist, has no
 // finite reading; the division by zero ends the run through the trap.
-ExpectedReading ExpectedReadings(const ReductionState& state, const ConicProfile& conic, ExtReal y);
+ExpectedReading ExpectedReadings(const TestSetup& setup, const ConicProfile& conic, ExtReal y);

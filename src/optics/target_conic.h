@@ -46,11 +46,13 @@ struct TargetEvaluation : SurfaceEvaluation {
 //              e_i^2 y_i over the annulus, (a^2 - b^2) / 2 in closed form;
 //   Strehl   = StrehlRatio of the pupil samples cos(K e_i) y_i, sin(K e_i) y_i;
 //   far field: WriteFarFieldSection on those samples, its rows recorded (the
-//              focal-plane steps shared out over the pool's threads).
+//              focal-plane steps shared out over the pool's threads);
+//   zones:    ErrorSlopes and ZoneAberrations against the target's readings.
 // Reads the grid, the profile, the parabola, the annulus and the Bessel tables
 // (which must have been built); the state itself is not changed (but for its
 // numerics workspace's search hint, which changes no result). A fit that
-// does not converge leaves everything after `fit` empty.
+// does not converge leaves the surface error, the figures, the far field and
+// the zones empty.
 TargetEvaluation EvaluateTarget(const ReductionState& state, ExtReal conicConstant,
                                 WorkerPool& pool);
 

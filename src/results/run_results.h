@@ -29,8 +29,9 @@ struct RunInfo {
 };
 
 // One zone of the zone table. Readings are the axial and lateral positions of
-// the measurement file; the expected ones are those a paraboloid of the
-// best-fit vertex radius gives in the same test set-up.
+// the measurement file; the expected ones are those the reference gives in the
+// same test set-up: a paraboloid of the best-fit vertex radius, or the target
+// conic in the target's view.
 struct ZoneResult {
   ExtReal radius = 0.0L;           // mm
   ExtReal axial = 0.0L;            // measured axial reading, mm
