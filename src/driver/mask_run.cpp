@@ -5,13 +5,13 @@
 #include <system_error>
 
 #include "input/sheet_reader.h"
+#include "prepare/mask_design.h"
+#include "prepare/mask_svg.h"
+#include "prepare/sheet_template.h"
 #include "runtime/console.h"
 #include "runtime/diagnostics.h"
 #include "runtime/fatal_message.h"
 #include "runtime/safe_output_file.h"
-#include "prepare/mask_design.h"
-#include "prepare/mask_svg.h"
-#include "prepare/sheet_template.h"
 
 namespace {
 

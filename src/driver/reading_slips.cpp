@@ -10,8 +10,8 @@
 #include "driver/sheet_units.h"
 #include "optics/expected_readings.h"
 #include "optics/reading_match.h"
-#include "text/format_real.h"
 #include "runtime/fp_traps.h"
+#include "text/format_real.h"
 
 namespace {
 

@@ -39,8 +39,8 @@ struct ExactSheet {
 
 // The zone radii (mm) that the sheet's radii or edges stand for, as its reader
 // must take them: from the lengths as written (rounded to at most 6 decimals of
-// the sheet's unit, inches as 25.4 times that decimal, rounded once), the edges by the rule (mean (r1 + r2)/2,
-// rms sqrt((r1^2 + r2^2)/2), Carlin their average).
+// the sheet's unit, inches as 25.4 times that decimal, rounded once), the edges by the rule (mean
+// (r1 + r2)/2, rms sqrt((r1^2 + r2^2)/2), Carlin their average).
 std::vector<ExtReal> ExactSheetZones(const ExactSheet& sheet);
 
 // The complete TOML text of the sheet. Each reading is the exact reading of the
