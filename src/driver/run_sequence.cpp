@@ -30,6 +30,7 @@
 #include "platform/console.h"
 #include "platform/diagnostics.h"
 #include "platform/fatal_message.h"
+#include "platform/output_set.h"
 #include "platform/raster.h"
 #include "platform/raster_presenter.h"
 #include "platform/text_file_reader.h"
@@ -109,6 +110,20 @@ ExportPaths InOutputDirectory(const RunOptions& options) {
   return paths;
 }
 
+// Every file the run writes, with the words that name it in a message.
+std::vector<NamedFile> PlannedOutputs(const RunOptions& options, const ExportPaths& exports) {
+  std::vector<NamedFile> outputs = {{OutputPath(options, kPlotFileName), std::string(kPlotFileName)},
+                                    {OutputPath(options, kPictureFileName), std::string(kPictureFileName)}};
+  const std::pair<const std::string*, const char*> named[] = {{&exports.report, "--report"},
+                                                              {&exports.json, "--json"},
+                                                              {&exports.csv, "--csv"},
+                                                              {&exports.wft, "--wft"}};
+  for (const auto& [path, option] : named) {
+    if (!path->empty() && *path != "-") outputs.push_back({*path, option});
+  }
+  return outputs;
+}
+
 }  // namespace
 
 void ShowDeviationPlot(const ReductionState& state, const std::string& pngPath, bool interactive) {
@@ -160,7 +175,17 @@ ExtReal TargetConic(const RunOptions& options, const ReadingSets& sets) {
 
 int RunMeasurement(const std::string& path, const RunOptions& options, ReductionState& state) {
   const ExportPaths& exports = options.exports;
-  if (exports.JsonToStandardOutput()) KeepStandardOutputForJson();
+  // Every output is checked before any work, so that a name that cannot be
+  // written, or that would replace the input or another output, costs
+  // nothing; and all of them are held until the last is complete.
+  const std::vector<NamedFile> outputs = PlannedOutputs(options, InOutputDirectory(options));
+  const std::string fault = OutputSetFault(outputs, {{path, "the measurement file"}});
+  if (!fault.empty()) {
+    ErrorWriteLine("zonal: error: " + fault + "; nothing was written");
+    return 1;
+  }
+  OutputSet outputSet(int(outputs.size()) + (exports.ToStandardOutput() ? 1 : 0));
+  if (exports.ToStandardOutput()) KeepStandardOutputForExport();
   Diagnostics diagnostics(path);
   ReadingSets sets;
   MeasurementLines lines = ReadInput(path, state, diagnostics, sets);
@@ -217,6 +242,7 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
     if (confidence) AttachConfidence(*results, *confidence);
     WriteExports(InOutputDirectory(options), *results);
   }
+  outputSet.Complete();
   Report(findings, diagnostics);
   return targetShown ? 0 : 1;
 }

@@ -754,11 +754,11 @@ std::set<std::string> OtherFiles(const ScratchDirectory& dir, std::set<std::stri
   return others;
 }
 
-// --- Something other than a file at an output name --------------------------
-// A link, a FIFO or a device at any name a run writes (MIRROR.GGP, MIRROR.PNG,
-// each export, and each of them in an output directory) is replaced by the
-// new file; what a link leads to is neither written nor created, and a FIFO
-// is never opened (which would block the run).
+// --- A link at an output name ------------------------------------------------
+// A link to a file, or a dangling one, at any name a run writes (MIRROR.GGP,
+// MIRROR.PNG, each export, and each of them in an output directory) is
+// replaced by the new file; what it leads to is neither written nor created.
+// (A FIFO or a device is written into: tests/cli/output_set_test.cpp.)
 
 struct OutputName {
   const char* name;
@@ -778,7 +778,7 @@ const OutputName kOutputNames[] = {
     {"JsonInOutputDirectory", {"-o", "out", "--json", "r.json"}, "out/r.json"},
 };
 
-enum class AtTheName { linkToAFile, danglingLink, fifo, linkToADevice };
+enum class AtTheName { linkToAFile, danglingLink };
 
 const char* NameOf(AtTheName what) {
   switch (what) {
@@ -786,10 +786,6 @@ const char* NameOf(AtTheName what) {
       return "LinkToAFile";
     case AtTheName::danglingLink:
       return "DanglingLink";
-    case AtTheName::fifo:
-      return "Fifo";
-    case AtTheName::linkToADevice:
-      return "LinkToADevice";
   }
   return "";
 }
@@ -817,12 +813,6 @@ TEST_P(OutputNameTest, IsReplacedByTheNewFile) {
     case AtTheName::danglingLink:
       std::filesystem::create_symlink(elsewhere.path() / "target", at);
       break;
-    case AtTheName::fifo:
-      ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0);
-      break;
-    case AtTheName::linkToADevice:
-      std::filesystem::create_symlink("/dev/full", at);
-      break;
   }
   ProgramRun run = RunBounded(dir, file, output.options);
   EXPECT_EQ(run.exitStatus, 0);
@@ -832,22 +822,20 @@ TEST_P(OutputNameTest, IsReplacedByTheNewFile) {
   ExpectSameFiles(AllFiles(dir), reference.files);
   EXPECT_EQ(elsewhere.Read("victim"), what == AtTheName::linkToAFile ? kEarlierPlotFile : "");
   EXPECT_FALSE(elsewhere.Exists("target"));
-  EXPECT_TRUE(std::filesystem::is_character_file("/dev/full") ||
-              !std::filesystem::exists("/dev/full"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Names, OutputNameTest,
     ::testing::Combine(::testing::ValuesIn(kOutputNames),
-                       ::testing::Values(AtTheName::linkToAFile, AtTheName::danglingLink,
-                                         AtTheName::fifo, AtTheName::linkToADevice)),
+                       ::testing::Values(AtTheName::linkToAFile, AtTheName::danglingLink)),
     [](const ::testing::TestParamInfo<OutputNameCase>& p) {
       return std::string(std::get<0>(p.param).name) + NameOf(std::get<1>(p.param));
     });
 
 // --- A file-size limit and a full file system --------------------------------
-// A write that fails is a runtime error with the system's number, and the
-// output it was meant for keeps its earlier file; no temporary file is left.
+// A write that fails is a runtime error with the system's number, and every
+// output keeps its earlier file, the ones complete before the failure too (the
+// outputs of a run are one set); no temporary file is left.
 
 constexpr int kFileTooLarge = 27;  // EFBIG
 constexpr int kNoSpaceLeft = 28;   // ENOSPC
@@ -883,18 +871,15 @@ TEST_P(FileSizeLimitTest, IsARuntimeErrorThatKeepsTheEarlierFile) {
     const std::size_t prompt = reference.transcript.find(kPrompt);
     ASSERT_NE(prompt, std::string::npos);
     EXPECT_EQ(run.out, reference.transcript.substr(0, prompt + kPrompt.size()) + error);
-    EXPECT_EQ(dir.Read(kPlotFile), reference.plot);
+    EXPECT_EQ(dir.Read(kPlotFile), kEarlierPlotFile);
   } else {
     // The exports are written after everything the run prints.
     EXPECT_EQ(run.out, reference.transcript + error);
-    EXPECT_EQ(dir.Read(kPlotFile), reference.plot);
-    EXPECT_EQ(dir.Read(kPicture), reference.picture);
+    EXPECT_EQ(dir.Read(kPlotFile), kEarlierPlotFile);
     const std::string exported = dir.Read(failing);
     EXPECT_TRUE(exported == kEarlierExport) << failing << " of " << exported.size() << " bytes";
   }
-  if (!isExport) {
-    EXPECT_EQ(dir.Read(kPicture), kEarlierPicture);
-  }
+  EXPECT_EQ(dir.Read(kPicture), kEarlierPicture);
   EXPECT_EQ(OtherFiles(dir, {kMeasurementFile, failing}), std::set<std::string>{});
 }
 
@@ -959,10 +944,10 @@ TEST(FullFileSystemTest, PictureThatDoesNotFitIsARuntimeErrorAfterTheSummary) {
 // --- Runs cut short by a signal ----------------------------------------------
 // The largest mirror takes long enough (some 0.15 s, more under the
 // sanitizers) to be cut at several moments while MIRROR.GGP is being written,
-// and then at each wait for Enter. Whatever the moment, each output name holds
-// the earlier file or the whole new one, byte for byte; the run ends by the
-// signal; a signal that can be caught leaves no temporary file, and SIGKILL
-// at most ones named for what they are.
+// and then at each wait for Enter. Whatever the moment, the output names hold
+// the earlier files, or, once the picture is complete, both whole new ones,
+// byte for byte; the run ends by the signal; a signal that can be caught
+// leaves no temporary file, and SIGKILL at most ones named for what they are.
 
 struct Moment {
   const char* name;
@@ -1015,14 +1000,11 @@ TEST_P(InterruptedRunTest, LeavesEachOutputEarlierOrWholeNew) {
     EXPECT_EQ(zonal.WaitForExit(limit), 128 + signal);
     const std::string plot = dir.Read(kPlotFile);
     const std::string picture = dir.Read(kPicture);
-    if (moment.waits == 0) {
-      EXPECT_TRUE(plot == kEarlierPlotFile || plot == reference.plot)
-          << "MIRROR.GGP of " << plot.size() << " bytes";
-    } else {
-      EXPECT_TRUE(plot == reference.plot) << "MIRROR.GGP of " << plot.size() << " bytes";
-    }
     // Standard input stays open, so the run never passes its first wait
-    // unless told to.
+    // unless told to; the two files go to their names together, once the
+    // picture is written after it.
+    EXPECT_TRUE(plot == (moment.waits == 2 ? reference.plot : kEarlierPlotFile))
+        << "MIRROR.GGP of " << plot.size() << " bytes";
     EXPECT_TRUE(picture == (moment.waits == 2 ? reference.picture : kEarlierPicture))
         << "MIRROR.PNG of " << picture.size() << " bytes";
     for (const std::string& name : OtherFiles(dir, {kMeasurementFile})) {
