@@ -22,7 +22,9 @@
 #include "model/output_files.h"
 #include "optics/evaluate_mirror.h"
 #include "optics/far_field.h"
+#include "output/confidence_block.h"
 #include "output/deviation_plot.h"
+#include "output/format_real.h"
 #include "output/plot_file.h"
 #include "output/result_recorder.h"
 #include "output/summary.h"
@@ -189,6 +191,25 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   Diagnostics diagnostics(path);
   ReadingSets sets;
   MeasurementLines lines = ReadInput(path, state, diagnostics, sets);
+  // A classic file holds one set of readings: without a stated repeatability
+  // there is no scatter to judge, and unless a confidence option asks for it
+  // the run prints nothing more. A sheet brings its sets, and for one set
+  // perhaps the repeatability of a reading, which --repeatability overrides.
+  ConfidenceRequest request = options.confidence;
+  const bool sheet = sets.sets.size() > 0;
+  if (sheet && !request.repeatability && sets.repeatability > 0.0L) {
+    request.repeatability = sets.repeatability;
+  }
+  // A repeatability that cannot be the scatter of these readings is refused
+  // before any work, not found out by trials that all fail.
+  if (request.repeatability && request.trials > 0) {
+    const std::string fault = RepeatabilityFault(*request.repeatability, state.capX);
+    if (!fault.empty()) {
+      diagnostics.Error(0, "repeatability " + FormatReal(*request.repeatability, 0, 4) +
+                               " mm: " + fault);
+      throw FatalMessage("Input error:  repeatability beyond the readings.");
+    }
+  }
   // Readings that cannot be distances may still reduce, or may end the run
   // with a floating-point fault: this is said before the reduction either way.
   Report(CheckReadings(state, lines), diagnostics);
@@ -222,15 +243,6 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   const std::vector<SetFigures> setFigures = PrintReadingSets(state, sets);
   if (results) AttachSets(*results, sets, setFigures);
   const bool targetShown = !target || PrintTargetReport(*target);
-  // A classic file holds one set of readings: without a stated repeatability
-  // there is no scatter to judge, and unless a confidence option asks for it
-  // the run prints nothing more. A sheet brings its sets, and for one set
-  // perhaps the repeatability of a reading, which --repeatability overrides.
-  ConfidenceRequest request = options.confidence;
-  const bool sheet = sets.sets.size() > 0;
-  if (sheet && !request.repeatability && sets.repeatability > 0.0L) {
-    request.repeatability = sets.repeatability;
-  }
   // A sheet is read for the statement: with one set and no repeatability it
   // says in one line that there is none.
   if (sheet) request.asked = true;
@@ -239,7 +251,12 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   const std::optional<ConfidenceSummary> confidence =
       ShowConfidenceStatement(state, axial, &lateral, request, pool);
   if (results) {
-    if (confidence) AttachConfidence(*results, *confidence);
+    // Trials that mostly failed give no interval in any export either.
+    if (confidence && IntervalsMeanNothing(*confidence)) {
+      results->noConfidence = NoStatementReason(*confidence);
+    } else if (confidence) {
+      AttachConfidence(*results, *confidence);
+    }
     WriteExports(InOutputDirectory(options), *results);
   }
   outputSet.Complete();
