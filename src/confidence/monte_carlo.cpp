@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "confidence/deviates.h"
@@ -12,6 +13,7 @@
 #include "confidence/trial_reduction.h"
 #include "optics/parabola_readings.h"
 #include "platform/fp_traps.h"
+#include "platform/progress_line.h"
 #include "platform/worker_pool.h"
 
 namespace {
@@ -266,11 +268,15 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
   summary.seed = settings.seed;
   summary.trials = settings.trials;
   const int tasks = (settings.trials + kTrialsPerTask - 1) / kTrialsPerTask;
+  std::optional<ProgressLine> progress;
+  if (settings.progress) progress.emplace("Trials", settings.trials);
   pool.ParallelFor(tasks, [&](int task) {
     TrialScratch scratch;
     const int end = std::min(settings.trials, (task + 1) * kTrialsPerTask);
     for (int index = task * kTrialsPerTask; index < end; ++index) trial(index, scratch);
+    if (progress) progress->Advance(end - task * kTrialsPerTask);
   });
+  progress.reset();
   summary.threads = pool.threadCount();
   summary.axial = Describe(axial);
   summary.hasLateral = drawLateral;

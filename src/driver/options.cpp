@@ -235,6 +235,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       ->type_name("N")
       ->take_last();
   app.add_flag("--classic", o.classic, "print the sheet FILE as a classic file and exit");
+  app.add_flag("-q,--quiet", o.quiet, "no progress line on standard error during long work");
 
   try {
     app.parse(argc, argv);

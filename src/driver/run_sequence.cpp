@@ -33,6 +33,7 @@
 #include "platform/diagnostics.h"
 #include "platform/fatal_message.h"
 #include "platform/output_set.h"
+#include "platform/progress_line.h"
 #include "platform/raster.h"
 #include "platform/raster_presenter.h"
 #include "platform/text_file_reader.h"
@@ -155,6 +156,7 @@ int RunSequence(const RunOptions& options, ReductionState& state) {
     throw FatalMessage("Need name of data file on command line.");
   }
   if (options.classic) return WriteClassicFile(options.files[0]);
+  AllowProgressLines(!options.quiet);
   return RunMeasurement(options.files[0], options, state);
 }
 
@@ -203,10 +205,10 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   // A repeatability that cannot be the scatter of these readings is refused
   // before any work, not found out by trials that all fail.
   if (request.repeatability && request.trials > 0) {
-    const std::string fault = RepeatabilityFault(*request.repeatability, state.capX);
-    if (!fault.empty()) {
+    const std::string sigmaFault = RepeatabilityFault(*request.repeatability, state.capX);
+    if (!sigmaFault.empty()) {
       diagnostics.Error(0, "repeatability " + FormatReal(*request.repeatability, 0, 4) +
-                               " mm: " + fault);
+                               " mm: " + sigmaFault);
       throw FatalMessage("Input error:  repeatability beyond the readings.");
     }
   }

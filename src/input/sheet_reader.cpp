@@ -235,10 +235,19 @@ bool IsOneLine(std::string_view text) {
   return text.substr(0, 3) != "\xEF\xBB\xBF";
 }
 
+// The first kMaxTextLength bytes of UTF-8 text, cut before a character that
+// would not fit whole, so that no line shows half of one.
+std::string AtMostTextLength(const std::string& text) {
+  if (text.size() <= kMaxTextLength) return text;
+  std::size_t cut = kMaxTextLength;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut);
+}
+
 std::string OneLineText(const Faults& faults, const Value& v, std::string_view key) {
   std::string text = Text(faults, v, key);
   if (!IsOneLine(text)) faults.At(v, key, "must be one line of text, without control characters");
-  return ToText(text);
+  return AtMostTextLength(text);
 }
 
 struct SheetParts {
@@ -552,7 +561,14 @@ toml::table ParseToml(std::string_view bytes, const TomlSourceText& source, cons
 
 bool IsSheetFileName(std::string_view path) {
   constexpr std::string_view kSuffix = ".toml";
-  return path.size() >= kSuffix.size() && path.substr(path.size() - kSuffix.size()) == kSuffix;
+  if (path.size() < kSuffix.size()) return false;
+  const std::string_view end = path.substr(path.size() - kSuffix.size());
+  // In any case: a sheet saved as S.TOML is still a sheet.
+  for (std::size_t i = 0; i < kSuffix.size(); ++i) {
+    const char c = end[i] >= 'A' && end[i] <= 'Z' ? char(end[i] - 'A' + 'a') : end[i];
+    if (c != kSuffix[i]) return false;
+  }
+  return true;
 }
 
 MeasurementSheet ParseSheet(std::string_view bytes, const std::string& path) {
