@@ -115,6 +115,12 @@ std::optional<ExtReal> PositiveLength(const std::string& text, std::string& why)
   return value;
 }
 
+// A count as written, sign and digits: anything else is no number at all.
+bool LooksLikeACount(const std::string& text) {
+  const std::size_t digits = text.size() > 1 && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  return text.size() > digits && text.find_first_not_of("0123456789", digits) == std::string::npos;
+}
+
 // A count given in decimal digits alone ("010" is ten, not eight as a C
 // literal would read it), up to the largest int.
 std::optional<int> DecimalCount(const std::string& text) {
@@ -123,12 +129,12 @@ std::optional<int> DecimalCount(const std::string& text) {
   return int(*value);
 }
 
-// The first option given beside --classic that asks for a run (an export, a
-// confidence option, a target, the output directory or batch mode), or "".
+// The first option given beside --classic that asks for what only a run does
+// (an export, a confidence option, a target, the output directory), or "".
 std::string ClassicConflict(const CLI::App& app) {
   if (app.count("--classic") == 0) return "";
   for (const char* option : {"--report", "--json", "--csv", "--wft", "--target-conic", "--trials",
-                             "--seed", "--repeatability", "--threads", "--output-dir", "--batch"}) {
+                             "--seed", "--repeatability", "--output-dir"}) {
     if (app.count(option) > 0) return option;
   }
   return "";
@@ -254,6 +260,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 
   std::string unknown = UnknownOption(app.remaining());
   if (!unknown.empty()) return UsageError("unknown option '" + unknown + "'");
+  for (const auto& [option, text] : {std::pair{"--trials", &trials}, {"--threads", &threads}}) {
+    if (app.count(option) > 0 && !LooksLikeACount(*text)) {
+      return UsageError(std::string("Could not convert: ") + option + " = " + *text);
+    }
+  }
   if (app.count("--trials") > 0) {
     const std::optional<int> n = DecimalCount(trials);
     if (!n || *n > kMaxTrials) {

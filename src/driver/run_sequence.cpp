@@ -115,8 +115,8 @@ ExportPaths InOutputDirectory(const RunOptions& options) {
 
 // Every file the run writes, with the words that name it in a message.
 std::vector<NamedFile> PlannedOutputs(const RunOptions& options, const ExportPaths& exports) {
-  std::vector<NamedFile> outputs = {{OutputPath(options, kPlotFileName), std::string(kPlotFileName)},
-                                    {OutputPath(options, kPictureFileName), std::string(kPictureFileName)}};
+  std::vector<NamedFile> outputs = {{OutputPath(options, kPlotFileName), "the plot file"},
+                                    {OutputPath(options, kPictureFileName), "the picture"}};
   const std::pair<const std::string*, const char*> named[] = {{&exports.report, "--report"},
                                                               {&exports.json, "--json"},
                                                               {&exports.csv, "--csv"},

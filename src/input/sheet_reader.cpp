@@ -493,6 +493,9 @@ void ReadSets(const SheetParts& parts, MeasurementSheet& sheet) {
 // without its "=", and a key given twice.
 std::string SyntaxProblem(std::string_view description) {
   constexpr std::string_view kRedefine = "cannot redefine existing ";
+  if (description.find("invalid utf-8") != std::string_view::npos) {
+    return "not UTF-8 text; save the sheet as UTF-8";
+  }
   if (description.find("expected '='") != std::string_view::npos) {
     return "missing key-value separator `=`";
   }

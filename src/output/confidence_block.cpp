@@ -125,7 +125,7 @@ std::vector<std::string> ConfidenceBlockLines(const ConfidenceSummary& s) {
 std::string NoStatementReason(const ConfidenceSummary& s) {
   if (s.failedTrials >= s.trials) return "every trial failed to reduce";
   return Count(s.failedTrials, "", "") + "of " + Count(s.trials, "trial", "trials") +
-         " failed to reduce, more than half";
+         " failed to reduce";
 }
 
 std::string NoConfidenceLine(const std::string& reason) {

@@ -26,5 +26,5 @@ std::string NoConfidenceLine(const std::string& reason);
 
 // Why trials whose intervals mean nothing (IntervalsMeanNothing) give no
 // statement: "every trial failed to reduce", "1500 of 2000 trials failed to
-// reduce, more than half".
+// reduce".
 std::string NoStatementReason(const ConfidenceSummary& summary);

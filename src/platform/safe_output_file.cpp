@@ -317,13 +317,13 @@ void ReleaseHeldOutputs() {
   std::vector<HeldOutput> held = std::move(heldOutputs);
   heldOutputs.clear();
   outputsAwaited = 0;
-  for (HeldOutput& output : held) {
-    if (output.writtenInto) {
-      WriteInto(output.finalPath, output.targetFd, output.kept);
-    } else {
-      RenameOver(output.slot, output.finalPath);
-      output.slot = -1;
-    }
+  // The outputs written into go first: a full device or a reader gone fails
+  // there, and then no file has been replaced yet. A rename hardly fails.
+  for (const HeldOutput& output : held) {
+    if (output.writtenInto) WriteInto(output.finalPath, output.targetFd, output.kept);
+  }
+  for (const HeldOutput& output : held) {
+    if (!output.writtenInto) RenameOver(output.slot, output.finalPath);
   }
 }
 

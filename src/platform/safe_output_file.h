@@ -78,8 +78,8 @@ bool IsWrittenInto(const std::string& path);
 
 // The outputs of a run as one set: from HoldOutputs(count) on, the next count
 // outputs to be committed are completed and held; when the last of them is,
-// every one is renamed over its name (and each written-into output written),
-// in the order they were completed. So a run that fails before all its files
+// each written-into output is written, and then every file is renamed over
+// its name, in the order they were completed. So a run that fails before all its files
 // are complete leaves every earlier file as it was: a runtime error or a
 // signal removes the held temporary files with the pending ones, and
 // DiscardHeldOutputs removes them on any other way out. A count of 0 holds

@@ -664,14 +664,17 @@ TEST(SanitizedProgramTest, ReportsAbortSoTheyCannotPassForAMessageOfTheProgram) 
 
 // --- A plot file that cannot be written -------------------------------------
 
-TEST(HostileSurroundingsTest, PlotFileNameTakenByADirectoryIsARuntimeError) {
+// Found before any work, as every output name of the run is.
+TEST(HostileSurroundingsTest, PlotFileNameTakenByADirectoryEndsTheRunAtOnce) {
   ScratchDirectory dir;
   std::filesystem::create_directory(dir.path() / kPlotFile);
-  ProgramRun run = RunBounded(dir, ExampleFile("foucault-8inch.txt"));
-  const std::string echo = Echo("8 inch f/6, second test") + "Moving-source Foucault\r\n";
-  constexpr int kIsADirectory = 21;  // EISDIR
-  EXPECT_EQ(run.out.substr(0, echo.size() + 18), echo + "Runtime error 21: ");
-  EXPECT_EQ(run.exitStatus, kIsADirectory);
+  dir.Write(kMeasurementFile, ExampleFile("foucault-8inch.txt"));
+  ProgramRun run = RunProgram(ZonalBinary(), {kMeasurementFile}, dir.path(), "", {},
+                              {kTimeoutMs, 0, 0});
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "zonal: error: the plot file MIRROR.GGP: is a directory; nothing was written\r\n");
+  EXPECT_EQ(run.exitStatus, 1);
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() / kPlotFile));
   EXPECT_EQ(FilesIn(dir.path()), (std::set<std::string>{kMeasurementFile, kPlotFile}));
 }
@@ -927,7 +930,8 @@ TEST(FullFileSystemTest, PictureThatDoesNotFitIsARuntimeErrorAfterTheSummary) {
   if (!fileSystem.mounted()) GTEST_SKIP() << fileSystem.why();
   PrepareDirectory(dir, file);
   RunningProgram zonal(ZonalBinary(), {kMeasurementFile}, dir.path());
-  // The plot file is in place by the first wait; then the disk fills up.
+  // The plot file is complete by the first wait, held for the picture; then
+  // the disk fills up.
   ASSERT_TRUE(zonal.AwaitOutput(kPrompt, std::chrono::milliseconds(kTimeoutMs)));
   ASSERT_TRUE(fileSystem.Fill(dir.path() / "filler"));
   zonal.CloseInput();
@@ -936,9 +940,33 @@ TEST(FullFileSystemTest, PictureThatDoesNotFitIsARuntimeErrorAfterTheSummary) {
   EXPECT_EQ(zonal.out(), reference.transcript.substr(0, prompt + kPrompt.size()) +
                              "Runtime error 28: writing MIRROR.PNG: No space left on device\r\n");
   EXPECT_EQ(zonal.err(), "");
-  EXPECT_EQ(dir.Read(kPlotFile), reference.plot);
+  EXPECT_EQ(dir.Read(kPlotFile), kEarlierPlotFile);
   EXPECT_EQ(dir.Read(kPicture), kEarlierPicture);
   EXPECT_EQ(OtherFiles(dir, {kMeasurementFile, "filler"}), std::set<std::string>{});
+}
+
+// The exports of a run and its two files are one set: a disk that fills up
+// in the middle leaves the earlier report and wavefront grid together with
+// the earlier plot file and picture, never a mix of two runs.
+TEST(FullFileSystemTest, ExportsThatDoNotFitLeaveEveryEarlierFileOfTheSet) {
+  ScratchDirectory dir;
+  PrivateTmpfs fileSystem(dir.path(), kSmallFileSystem);
+  if (!fileSystem.mounted()) GTEST_SKIP() << fileSystem.why();
+  PrepareDirectory(dir, ExampleFile("foucault-8inch.txt"));
+  dir.Write("r.html", kEarlierExport);
+  dir.Write("r.wft", kEarlierExport);
+  RunningProgram zonal(ZonalBinary(), {"--report", "r.html", "--wft", "r.wft", kMeasurementFile},
+                       dir.path());
+  ASSERT_TRUE(zonal.AwaitOutput(kPrompt, std::chrono::milliseconds(kTimeoutMs)));
+  ASSERT_TRUE(fileSystem.Fill(dir.path() / "filler"));
+  zonal.CloseInput();
+  EXPECT_EQ(zonal.WaitForExit(std::chrono::milliseconds(kTimeoutMs)), kNoSpaceLeft);
+  EXPECT_EQ(dir.Read(kPlotFile), kEarlierPlotFile);
+  EXPECT_EQ(dir.Read(kPicture), kEarlierPicture);
+  EXPECT_EQ(dir.Read("r.html"), kEarlierExport);
+  EXPECT_EQ(dir.Read("r.wft"), kEarlierExport);
+  EXPECT_EQ(OtherFiles(dir, {kMeasurementFile, "filler", "r.html", "r.wft"}),
+            std::set<std::string>{});
 }
 
 // --- Runs cut short by a signal ----------------------------------------------
