@@ -59,7 +59,7 @@ std::string WritableFault(const NamedFile& output) {
   const bool exists = ::stat(output.path.c_str(), &st) == 0;
   if (exists && S_ISDIR(st.st_mode)) return Named(output) + ": is a directory";
   if (exists && S_ISSOCK(st.st_mode)) return Named(output) + ": is a socket, not a file";
-  if (exists && !S_ISREG(st.st_mode)) {
+  if (exists && IsWrittenInto(output.path)) {
     // Written into as a redirection would: the name itself must take writing.
     if (::access(output.path.c_str(), W_OK) != 0) {
       return Named(output) + ": cannot be written: " + std::strerror(errno);

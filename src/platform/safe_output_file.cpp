@@ -13,7 +13,9 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -178,10 +180,41 @@ void OnTerminatingSignal(int signal) {
 
 }  // namespace
 
+namespace {
+
+bool UnderSystemTree(std::string_view path) {
+  for (std::string_view tree : {"/proc/", "/dev/"}) {
+    if (path.substr(0, tree.size()) == tree) return true;
+  }
+  return false;
+}
+
+// A name that the system keeps for a descriptor or a device, whatever it
+// leads to: /dev/stdout, /dev/fd/63 (a shell's process substitution),
+// /proc/self/fd/1. Standard output sent to a file makes /dev/stdout lead to a
+// regular file, which a rename would put in place of the link for the whole
+// machine.
+bool IsSystemName(const std::string& path) {
+  char resolved[PATH_MAX];
+  const std::size_t slash = path.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  if (::realpath(directory.c_str(), resolved) != nullptr) {
+    std::string dir = resolved;
+    dir += '/';
+    if (UnderSystemTree(dir)) return true;
+  }
+  char target[PATH_MAX];
+  const ssize_t length = ::readlink(path.c_str(), target, sizeof target - 1);
+  return length > 0 && UnderSystemTree(std::string_view(target, std::size_t(length)));
+}
+
+}  // namespace
+
 bool IsWrittenInto(const std::string& path) {
   struct stat target;
   if (::stat(path.c_str(), &target) != 0) return false;
-  return !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode);
+  if (!S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode)) return true;
+  return S_ISREG(target.st_mode) && IsSystemName(path);
 }
 
 SafeOutputFile::SafeOutputFile(std::string name, int targetFd)

@@ -73,7 +73,9 @@ class SafeOutputFile {
 
 // True when path names something that exists and is not a regular file nor a
 // directory, after following links: a character or block device, a FIFO, a
-// socket. Such an output is written into, never replaced.
+// socket; or a name the system keeps under /dev or /proc (/dev/stdout,
+// /dev/fd/N), whatever file it leads to. Such an output is written into,
+// never replaced.
 bool IsWrittenInto(const std::string& path);
 
 // The outputs of a run as one set: from HoldOutputs(count) on, the next count

@@ -170,6 +170,21 @@ TEST(OutputSetTest, TheSystemsNullDeviceTakesAnExport) {
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
 }
 
+// /dev/stdout, a link the system keeps, is written into: after the
+// transcript, on the same standard output, and the link stays.
+TEST(OutputSetTest, DevStdoutGetsTheExportAfterTheTranscript) {
+  if (!fs::is_symlink(fs::symlink_status("/dev/stdout"))) GTEST_SKIP() << "no /dev/stdout link";
+  ScratchDirectory dir;
+  dir.Write("m.txt", ExampleText("foucault-8inch.txt"));
+  const ProgramRun plain = RunProgram(ZonalBinary(), {"--batch", "m.txt"}, dir.path());
+  const ProgramRun run =
+      RunProgram(ZonalBinary(), {"--batch", "--csv", "/dev/stdout", "m.txt"}, dir.path());
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  ASSERT_EQ(run.out.rfind(plain.out, 0), 0u);
+  EXPECT_EQ(run.out.substr(plain.out.size()).rfind("radius_mm,height_mm,deviation_nm\r\n", 0), 0u);
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status("/dev/stdout")));
+}
+
 // A device that cannot take the bytes fails the set before any file of it
 // replaces its name.
 TEST(OutputSetTest, AFullDeviceLeavesEveryEarlierFile) {
