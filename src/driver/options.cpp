@@ -206,7 +206,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       ->type_name("FILE")
       ->take_last();
   app.add_option("--json", o.exports.json,
-                 "write every input and result as JSON to FILE")
+                 "write every input and result as JSON to FILE (- for standard output)")
       ->type_name("FILE")
       ->take_last();
   app.add_option("--csv", o.exports.csv, "write the profile on the 1 mm grid as CSV to FILE")

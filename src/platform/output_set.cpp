@@ -88,7 +88,8 @@ std::string OutputSetFault(const std::vector<NamedFile>& outputs,
   for (const NamedFile& output : outputs) {
     const FileIdentity id = Identify(output.path);
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-      if (SameFile(id, inputIds[i])) return Named(output) + ": the same file as " + Named(inputs[i]);
+      if (SameFile(id, inputIds[i]))
+        return Named(output) + ": the same file as " + Named(inputs[i]);
     }
     for (std::size_t i = 0; i < outputIds.size(); ++i) {
       if (SameFile(id, outputIds[i])) {

@@ -71,9 +71,12 @@ void ProgressLine::Advance(long steps) {
   WriteToTerminal(line);
 }
 
-std::string ProgressLine::Text(const std::string& what, long done, long total, long double seconds) {
+std::string ProgressLine::Text(const std::string& what, long done, long total,
+                               long double seconds) {
   char head[96];
-  const long double percent = total > 0 ? 100.0L * static_cast<long double>(done) / static_cast<long double>(total) : 100.0L;
+  const long double percent =
+      total > 0 ? 100.0L * static_cast<long double>(done) / static_cast<long double>(total)
+                : 100.0L;
   std::snprintf(head, sizeof head, "%s: %ld of %ld (%.1Lf %%)", what.c_str(), done, total, percent);
   std::string text = head;
   if (seconds <= 0.0L || done <= 0) return text;
@@ -81,6 +84,7 @@ std::string ProgressLine::Text(const std::string& what, long done, long total, l
   char speed[48];
   std::snprintf(speed, sizeof speed, ", %.0Lf a second", rate);
   text += speed;
-  if (done < total) text += ", about " + Duration(static_cast<long double>(total - done) / rate) + " left";
+  if (done < total)
+    text += ", about " + Duration(static_cast<long double>(total - done) / rate) + " left";
   return text;
 }

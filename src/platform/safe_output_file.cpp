@@ -125,9 +125,9 @@ struct HeldOutput {
 int outputsAwaited = 0;
 std::vector<HeldOutput> heldOutputs;
 
-void WriteAllOrFail(int fd, const std::string& data, const std::string& name) {
-  const char* p = data.data();
-  std::size_t size = data.size();
+// Writes all of [p, p + size), retrying after signals; a failure ends the run
+// with the runtime error "writing <name>: <cause>".
+void WriteAllOrFail(int fd, const char* p, std::size_t size, const std::string& name) {
   while (size > 0) {
     const ssize_t done = ::write(fd, p, size);
     if (done < 0) {
@@ -143,7 +143,7 @@ void WriteAllOrFail(int fd, const std::string& data, const std::string& name) {
 // truncate what can be truncated, write, close.
 void WriteInto(const std::string& finalPath, int targetFd, const std::string& data) {
   if (targetFd >= 0) {
-    WriteAllOrFail(targetFd, data, finalPath);
+    WriteAllOrFail(targetFd, data.data(), data.size(), finalPath);
     return;
   }
   int fd = -1;
@@ -151,7 +151,7 @@ void WriteInto(const std::string& finalPath, int targetFd, const std::string& da
     fd = ::open(finalPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) RuntimeErrorFromErrno(errno, "opening " + finalPath);
-  WriteAllOrFail(fd, data, finalPath);
+  WriteAllOrFail(fd, data.data(), data.size(), finalPath);
   if (::close(fd) != 0 && errno != EINTR) RuntimeErrorFromErrno(errno, "closing " + finalPath);
 }
 
@@ -301,15 +301,7 @@ void SafeOutputFile::Write(const char* data, std::size_t size) {
     kept_.append(data, size);
     return;
   }
-  while (size > 0) {
-    const ssize_t done = ::write(fd_, data, size);
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      RuntimeErrorFromErrno(errno, "writing " + finalPath_);
-    }
-    data += done;
-    size -= std::size_t(done);
-  }
+  WriteAllOrFail(fd_, data, size, finalPath_);
 }
 
 void SafeOutputFile::Commit() {

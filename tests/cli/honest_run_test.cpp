@@ -95,8 +95,8 @@ TEST(HonestRunTest, EveryZoneInsideTheHoleIsAnErrorNamingBoth) {
 // --- Counts in decimal; messages that name the cause ---------------------------
 
 TEST(HonestRunTest, ALeadingZeroLeavesACountDecimal) {
-  const ProgramRun run =
-      RunOn("m.txt", ExampleText("foucault-8inch.txt"), {"--trials", "010", "--repeatability", "0.01"});
+  const ProgramRun run = RunOn("m.txt", ExampleText("foucault-8inch.txt"),
+                               {"--trials", "010", "--repeatability", "0.01"});
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_NE(run.out.find("How sure: 10 trials"), std::string::npos) << run.out;
 }
@@ -113,8 +113,7 @@ class CauseTest : public ::testing::TestWithParam<Message> {};
 
 TEST_P(CauseTest, IsNamed) {
   const ProgramRun run = RunOn("m.txt", ExampleText("foucault-8inch.txt"), GetParam().options);
-  EXPECT_NE((run.out + run.err).find(GetParam().expected), std::string::npos)
-      << run.out << run.err;
+  EXPECT_NE((run.out + run.err).find(GetParam().expected), std::string::npos) << run.out << run.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -160,8 +159,8 @@ TEST(HonestRunTest, ALongTitleIsCutBeforeACharacterThatWouldNotFit) {
 // --- No progress line where no one watches ---------------------------------------
 
 TEST(HonestRunTest, ManyTrialsShowNoProgressLineOnAPipe) {
-  const ProgramRun run = RunOn("m.toml", ExampleText("foucault-8inch-passes.toml"),
-                               {"--trials", "20000"});
+  const ProgramRun run =
+      RunOn("m.toml", ExampleText("foucault-8inch-passes.toml"), {"--trials", "20000"});
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(run.err.find("Trials:"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find('\r'), std::string::npos) << run.err;

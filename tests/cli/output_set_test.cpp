@@ -41,22 +41,26 @@ std::set<std::string> FilesIn(const fs::path& dir) {
 
 // --- Names that would lose data, or that cannot be written --------------------
 
-struct Collision {
+// A run refused: its arguments and the one line it gets on standard error.
+struct Refused {
   const char* name;
-  std::vector<std::string> arguments;  // before the measurement file m.txt
+  std::vector<std::string> arguments;  // for a collision: before the measurement file m.txt
   std::string line;                    // on standard error, without its line end
 };
 
-void PrintTo(const Collision& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Refused& c, std::ostream* os) { *os << c.name; }
 
-class CollisionTest : public ::testing::TestWithParam<Collision> {};
+std::string NameOf(const ::testing::TestParamInfo<Refused>& p) { return p.param.name; }
+
+class CollisionTest : public ::testing::TestWithParam<Refused> {};
 
 // The run ends at once, before any reading is echoed, with exit status 1 and
 // one line naming both; every file stays as it was and none is added.
 TEST_P(CollisionTest, EndsTheRunBeforeAnyWorkAndLeavesEveryFile) {
   ScratchDirectory dir;
   dir.Write("m.txt", ExampleText("foucault-8inch.txt"));
-  for (const char* name : {"MIRROR.GGP", "MIRROR.PNG", "r.html", "c.csv"}) dir.Write(name, kEarlier);
+  for (const char* name : {"MIRROR.GGP", "MIRROR.PNG", "r.html", "c.csv"})
+    dir.Write(name, kEarlier);
   fs::create_directory(dir.path() / "out");
   fs::create_hard_link(dir.path() / "m.txt", dir.path() / "second-name.txt");
   const std::set<std::string> before = FilesIn(dir.path());
@@ -77,47 +81,48 @@ TEST_P(CollisionTest, EndsTheRunBeforeAnyWorkAndLeavesEveryFile) {
 INSTANTIATE_TEST_SUITE_P(
     Names, CollisionTest,
     ::testing::Values(
-        Collision{"ReportOverTheInput",
-                  {"--report", "m.txt"},
-                  "--report m.txt: the same file as the measurement file m.txt"},
-        Collision{"InputByAnotherSpelling",
-                  {"--json", "./out/../m.txt"},
-                  "--json ./out/../m.txt: the same file as the measurement file m.txt"},
-        Collision{"InputByASecondName",
-                  {"--csv", "second-name.txt"},
-                  "--csv second-name.txt: the same file as the measurement file m.txt"},
-        Collision{"ExportOverThePlotFile",
-                  {"--wft", "MIRROR.GGP"},
-                  "--wft MIRROR.GGP: the same file as the plot file MIRROR.GGP"},
-        Collision{"ExportOverThePicture",
-                  {"--report", "./MIRROR.PNG"},
-                  "--report ./MIRROR.PNG: the same file as the picture MIRROR.PNG"},
-        Collision{"TwoExportsOnOneName",
-                  {"--report", "r.html", "--csv", "r.html"},
-                  "--csv r.html: the same file as --report r.html"},
-        Collision{"TwoNewExportsOnOneName",
-                  {"--json", "new.json", "--wft", "out/../new.json"},
-                  "--wft out/../new.json: the same file as --json new.json"},
-        Collision{"ExportInAnOutputDirectoryOverTheInput",
-                  {"-o", "out", "--json", "../m.txt"},
-                  "--json out/../m.txt: the same file as the measurement file m.txt"},
-        Collision{"MissingDirectoryAmongOtherExports",
-                  {"--report", "r.html", "--json", "nodir/j.json", "--csv", "c.csv"},
-                  "--json nodir/j.json: no such directory nodir"},
-        Collision{"DirectoryAsAnExport", {"--report", "out"}, "--report out: is a directory"}),
-    [](const ::testing::TestParamInfo<Collision>& p) { return std::string(p.param.name); });
+        Refused{"ReportOverTheInput",
+                {"--report", "m.txt"},
+                "--report m.txt: the same file as the measurement file m.txt"},
+        Refused{"InputByAnotherSpelling",
+                {"--json", "./out/../m.txt"},
+                "--json ./out/../m.txt: the same file as the measurement file m.txt"},
+        Refused{"InputByASecondName",
+                {"--csv", "second-name.txt"},
+                "--csv second-name.txt: the same file as the measurement file m.txt"},
+        Refused{"ExportOverThePlotFile",
+                {"--wft", "MIRROR.GGP"},
+                "--wft MIRROR.GGP: the same file as the plot file MIRROR.GGP"},
+        Refused{"ExportOverThePicture",
+                {"--report", "./MIRROR.PNG"},
+                "--report ./MIRROR.PNG: the same file as the picture MIRROR.PNG"},
+        Refused{"TwoExportsOnOneName",
+                {"--report", "r.html", "--csv", "r.html"},
+                "--csv r.html: the same file as --report r.html"},
+        Refused{"TwoNewExportsOnOneName",
+                {"--json", "new.json", "--wft", "out/../new.json"},
+                "--wft out/../new.json: the same file as --json new.json"},
+        Refused{"ExportInAnOutputDirectoryOverTheInput",
+                {"-o", "out", "--json", "../m.txt"},
+                "--json out/../m.txt: the same file as the measurement file m.txt"},
+        Refused{"MissingDirectoryAmongOtherExports",
+                {"--report", "r.html", "--json", "nodir/j.json", "--csv", "c.csv"},
+                "--json nodir/j.json: no such directory nodir"},
+        Refused{"DirectoryAsAnExport", {"--report", "out"}, "--report out: is a directory"}),
+    NameOf);
 
 TEST(OutputSetTest, AMissingExportDirectoryCostsNoTrials) {
   ScratchDirectory dir;
   dir.Write("m.toml", ExampleText("foucault-8inch-passes.toml"));
   const auto start = std::chrono::steady_clock::now();
-  const ProgramRun run = RunProgram(
-      ZonalBinary(), {"--batch", "--trials", "100000", "--json", "nodir/j.json", "m.toml"},
-      dir.path());
+  const ProgramRun run =
+      RunProgram(ZonalBinary(),
+                 {"--batch", "--trials", "100000", "--json", "nodir/j.json", "m.toml"}, dir.path());
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(run.exitStatus, 1);
-  EXPECT_EQ(run.err, "zonal: error: --json nodir/j.json: no such directory nodir; nothing was "
-                     "written\r\n");
+  EXPECT_EQ(run.err,
+            "zonal: error: --json nodir/j.json: no such directory nodir; nothing was "
+            "written\r\n");
   // 100000 trials take minutes; the check takes no time beside the start.
   EXPECT_LT(took, std::chrono::seconds(5));
   EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>{"m.toml"});
@@ -132,8 +137,8 @@ TEST(OutputSetTest, AFifosReaderReceivesTheJsonDocument) {
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
   std::string received;
   std::thread reader([&] { received = ReadFileBytes(fifo); });
-  const ProgramRun run = RunProgram(ZonalBinary(), {"--batch", "--json", "j.json", "m.txt"},
-                                    dir.path());
+  const ProgramRun run =
+      RunProgram(ZonalBinary(), {"--batch", "--json", "j.json", "m.txt"}, dir.path());
   reader.join();
   EXPECT_EQ(run.exitStatus, 0) << run.out << run.err;
   EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
@@ -209,8 +214,8 @@ TEST(OutputSetTest, AFullDeviceLeavesEveryEarlierFile) {
 
 struct ToStandardOutput {
   const char* option;
-  const char* file;   // the same export written to a file, for comparison
-  bool sameBytes;     // false where the export names its own file (the report)
+  const char* file;  // the same export written to a file, for comparison
+  bool sameBytes;    // false where the export names its own file (the report)
 };
 
 class StandardOutputTest : public ::testing::TestWithParam<ToStandardOutput> {};
@@ -219,13 +224,12 @@ TEST_P(StandardOutputTest, HoldsTheExportAloneAndTheTranscriptGoesToStandardErro
   ScratchDirectory dir;
   dir.Write("m.txt", ExampleText("foucault-8inch.txt"));
   const std::vector<std::string> environment = {"SOURCE_DATE_EPOCH=0"};
-  const ProgramRun toFile = RunProgram(
-      ZonalBinary(), {"--batch", GetParam().option, GetParam().file, "m.txt"}, dir.path(), "",
-      environment);
+  const ProgramRun toFile =
+      RunProgram(ZonalBinary(), {"--batch", GetParam().option, GetParam().file, "m.txt"},
+                 dir.path(), "", environment);
   ASSERT_EQ(toFile.exitStatus, 0) << toFile.err;
-  const ProgramRun run =
-      RunProgram(ZonalBinary(), {"--batch", GetParam().option, "-", "m.txt"}, dir.path(), "",
-                 environment);
+  const ProgramRun run = RunProgram(ZonalBinary(), {"--batch", GetParam().option, "-", "m.txt"},
+                                    dir.path(), "", environment);
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_EQ(run.err, toFile.out);
   if (GetParam().sameBytes) {
@@ -247,15 +251,7 @@ INSTANTIATE_TEST_SUITE_P(Exports, StandardOutputTest,
 
 // --- Options that would write nothing, or not what they say -------------------
 
-struct RefusedOptions {
-  const char* name;
-  std::vector<std::string> arguments;
-  std::string line;  // on standard error, without its line end
-};
-
-void PrintTo(const RefusedOptions& c, std::ostream* os) { *os << c.name; }
-
-class RefusedOptionsTest : public ::testing::TestWithParam<RefusedOptions> {};
+class RefusedOptionsTest : public ::testing::TestWithParam<Refused> {};
 
 TEST_P(RefusedOptionsTest, IsAUsageErrorThatWritesNothing) {
   ScratchDirectory dir;
@@ -270,24 +266,24 @@ TEST_P(RefusedOptionsTest, IsAUsageErrorThatWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Options, RefusedOptionsTest,
     ::testing::Values(
-        RefusedOptions{"EmptyReportName",
-                       {"--batch", "--report", "", "m.toml"},
-                       "--report '': an empty file name; give a name, or - for standard output"},
-        RefusedOptions{"EmptyWavefrontName",
-                       {"--batch", "--wft", "", "m.toml"},
-                       "--wft '': an empty file name; give a name, or - for standard output"},
-        RefusedOptions{"TwoExportsOnStandardOutput",
-                       {"--batch", "--json", "-", "--csv", "-", "m.toml"},
-                       "--json - and --csv -: standard output takes one export"},
-        RefusedOptions{"ClassicWithAReport",
-                       {"--classic", "--report", "r.html", "m.toml"},
-                       "--classic prints the sheet and runs nothing; --report asks for a run"},
-        RefusedOptions{"ClassicWithJsonOnStandardOutput",
-                       {"--classic", "--json", "-", "m.toml"},
-                       "--classic prints the sheet and runs nothing; --json asks for a run"},
-        RefusedOptions{"ClassicWithTrials",
-                       {"--classic", "--trials", "10", "m.toml"},
-                       "--classic prints the sheet and runs nothing; --trials asks for a run"}),
-    [](const ::testing::TestParamInfo<RefusedOptions>& p) { return std::string(p.param.name); });
+        Refused{"EmptyReportName",
+                {"--batch", "--report", "", "m.toml"},
+                "--report '': an empty file name; give a name, or - for standard output"},
+        Refused{"EmptyWavefrontName",
+                {"--batch", "--wft", "", "m.toml"},
+                "--wft '': an empty file name; give a name, or - for standard output"},
+        Refused{"TwoExportsOnStandardOutput",
+                {"--batch", "--json", "-", "--csv", "-", "m.toml"},
+                "--json - and --csv -: standard output takes one export"},
+        Refused{"ClassicWithAReport",
+                {"--classic", "--report", "r.html", "m.toml"},
+                "--classic prints the sheet and runs nothing; --report asks for a run"},
+        Refused{"ClassicWithJsonOnStandardOutput",
+                {"--classic", "--json", "-", "m.toml"},
+                "--classic prints the sheet and runs nothing; --json asks for a run"},
+        Refused{"ClassicWithTrials",
+                {"--classic", "--trials", "10", "m.toml"},
+                "--classic prints the sheet and runs nothing; --trials asks for a run"}),
+    NameOf);
 
 }  // namespace
