@@ -59,7 +59,8 @@ void ProgressLine::Advance(long steps) {
   const long done = done_.fetch_add(steps) + steps;
   if (!shown_) return;
   const Clock::time_point now = Clock::now();
-  if (now - start_ < kQuietStart || now - lastDrawn_ < kRedraw) return;
+  if (now - start_ < kQuietStart) return;
+  // One thread draws; the others go on with their work.
   std::unique_lock<std::mutex> lock(drawing_, std::try_to_lock);
   if (!lock.owns_lock() || now - lastDrawn_ < kRedraw) return;
   lastDrawn_ = now;
