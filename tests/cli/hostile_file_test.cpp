@@ -381,6 +381,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Geometry refused before any fit, in hostile forms.
         FailureCase{"EnormousDiameter", [] { return TwoZones("1e4000"); },
                     kEchoMovingFoucault + kTooLarge, 1},
+        // Every zone inside the hole: nothing of the glass outside it was read.
+        FailureCase{"EveryZoneInsideTheHole", [] { return TwoZones("200 60"); },
+                    kEchoMovingFoucault + "Input error:  every zone lies inside the central hole.\r\n",
+                    1},
         // The first 255 digits are read: 7.77...e254.
         FailureCase{"MegabyteDiameter", [] { return TwoZones(OnlyDigits(kLongLine)); },
                     kEchoMovingFoucault + kTooLarge, 1},
