@@ -536,6 +536,11 @@ toml::table ParseToml(std::string_view bytes, const TomlSourceText& source, cons
               "lists, tables or dotted keys nested more than " + std::to_string(kMaxTomlNesting) +
                   " deep");
   }
+  if (nesting.nonAsciiLine > 0) {
+    faults.At(nesting.nonAsciiLine, "",
+              "a character that is not ASCII outside quoted text (or just after a line-ending "
+              "backslash in it); keys, numbers, true and false are ASCII");
+  }
   std::string text;
   std::string_view parsed = bytes;
   for (int patched = 0;; ++patched) {

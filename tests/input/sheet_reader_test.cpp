@@ -380,6 +380,32 @@ TEST(SheetReaderTest, TextThatIsNotUtf8IsRefusedWithItsLine) {
   }
 }
 
+// A character that is not ASCII outside quoted text is refused before the
+// parse: the parser's test of it for white space is undefined behaviour.
+// Inside quotes and comments it is text like any other.
+TEST(SheetReaderTest, ACharacterThatIsNotAsciiOutsideQuotesIsRefusedWithItsLine) {
+  const std::string kOutside =
+      "error: a character that is not ASCII outside quoted text (or just after a line-ending "
+      "backslash in it); keys, numbers, true and false are ASCII";
+  for (const auto& [text, line] : std::vector<std::pair<std::string, int>>{
+           {"q\xc2\xaf = 1\n", 1},
+           {"title = \"t\"\nhole = 1\xc2\xa7\n", 2},
+           {"[set\xc9\xbe]\n", 1},
+           {"label = \"\"\"\\\n\n  \xc2\xa7\"\"\"\n", 3}}) {
+    SCOPED_TRACE(text);
+    try {
+      Parse(text);
+      ADD_FAILURE() << "sheet accepted";
+    } catch (const SheetError& e) {
+      EXPECT_EQ(e.line(), "m.toml:" + std::to_string(line) + ": " + kOutside);
+    }
+  }
+  const MeasurementSheet sheet =
+      Parse("\xEF\xBB\xBF# \xc2\xa7 comment\n" +
+            Replaced(1, "title = \"\"\"\\\n  a \xc2\xa7 b\"\"\"  # \xc2\xa7"));
+  EXPECT_EQ(sheet.title, "a \xc2\xa7 b");
+}
+
 // Every sheet that once crashed the reader, as the fuzzer found them, is
 // refused or read with a message of its own.
 TEST(SheetReaderTest, EverySheetThatOnceCrashedTheReaderGetsAMessage) {
