@@ -18,6 +18,11 @@ export AFL_NO_UI=1
 export AFL_NO_AFFINITY=1
 # Per-execution timeout in ms: a complete run takes about 10 ms instrumented.
 export ZONAL_FUZZ_TIMEOUT_MS=3000
+# A sheet of several reading sets runs the confidence statement's 2000
+# reductions: 3 to 6 s instrumented, so its inputs get a timeout that such a
+# sheet never reaches, even on a loaded machine, rather than being saved as
+# hangs.
+export ZONAL_FUZZ_SHEET_TIMEOUT_MS=15000
 
 # Prints the fault files (crashes and hangs) under an afl-fuzz output directory.
 zonal_fuzz_faults() {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "confidence/deviates.h"
@@ -14,6 +15,7 @@
 #include "optics/parabola_readings.h"
 #include "runtime/fp_traps.h"
 #include "runtime/worker_pool.h"
+#include "runtime/progress_line.h"
 
 namespace {
 
@@ -262,11 +264,15 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
   summary.seed = settings.seed;
   summary.trials = settings.trials;
   const int tasks = (settings.trials + kTrialsPerTask - 1) / kTrialsPerTask;
+  std::optional<ProgressLine> progress;
+  if (settings.progress) progress.emplace("Trials", settings.trials);
   pool.ParallelFor(tasks, [&](int task) {
     TrialScratch scratch;
     const int end = std::min(settings.trials, (task + 1) * kTrialsPerTask);
     for (int index = task * kTrialsPerTask; index < end; ++index) trial(index, scratch);
+    if (progress) progress->Advance(end - task * kTrialsPerTask);
   });
+  progress.reset();
   summary.threads = pool.threadCount();
   summary.axial = Describe(axial);
   summary.hasLateral = drawLateral;

@@ -23,6 +23,7 @@ struct MonteCarloSettings {
   std::uint64_t seed = kDefaultSeed;
   int trials = kDefaultTrials;  // 1 .. kMaxTrials
   bool noiseFloor = true;       // also run the trials of the noise floor
+  bool progress = true;         // a progress line while the trials run (ProgressLine)
 };
 
 // Runs settings.trials trials on the measurement (an unreduced record as the

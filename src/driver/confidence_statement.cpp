@@ -1,16 +1,35 @@
 // From the reading sets to the printed confidence block.
 #include "driver/confidence_statement.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "confidence/reading_scatter.h"
 #include "runtime/console.h"
 #include "text/confidence_block.h"
+#include "text/format_real.h"
 
 ReadingTable SingleSet(const RealArray1& readings) {
   ReadingTable sets{ReadingZero::absolute, readings.size(), 1, {}};
   for (int z = 1; z <= readings.size(); ++z) sets.values.push_back(readings[z]);
   return sets;
+}
+
+std::string RepeatabilityFault(ExtReal sigma, const RealArray1& readings) {
+  if (sigma < std::numeric_limits<ExtReal>::min()) return "too small (it underflows)";
+  if (readings.size() == 0) return "";
+  ExtReal low = readings[1];
+  ExtReal high = readings[1];
+  for (int z = 1; z <= readings.size(); ++z) {
+    low = std::min(low, readings[z]);
+    high = std::max(high, readings[z]);
+  }
+  if (sigma > high - low) {
+    return "larger than the span of the readings themselves (" + FormatReal(high - low, 0, 4) +
+           " mm); it is the scatter of one reading";
+  }
+  return "";
 }
 
 std::optional<ConfidenceSummary> ShowConfidenceStatement(const ReductionState& measurement,

@@ -24,6 +24,13 @@ struct ConfidenceRequest {
 // absolute.
 ReadingTable SingleSet(const RealArray1& readings);
 
+// Why a stated repeatability (sigma of one reading, mm) cannot be the scatter
+// of these readings, or "": one larger than the span of the readings
+// themselves (the trials would draw readings that no test could give, and
+// fail), or one so small that it underflows (below the smallest normal
+// extended-precision number).
+std::string RepeatabilityFault(ExtReal sigma, const RealArray1& readings);
+
 // Runs the trials for the measurement (the input group of `measurement`, with
 // the combined readings) and the reading sets of its axial and, for the
 // caustic test, lateral readings, on `pool`, and prints the block, or the one line that

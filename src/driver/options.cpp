@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <system_error>
 
@@ -56,9 +57,17 @@ std::string DirectoryFault(const std::string& dir) {
   return "no such directory; create it first";
 }
 
+// Why a text is not a number an option takes: "" when it is one.
+constexpr const char* kNotFinite = "not a finite number";
+constexpr const char* kTooSmall = "too small (it underflows extended precision)";
+
 // Reads the whole text as a finite number; false for anything else (empty,
-// trailing characters, out of range, infinity, not a number).
-bool ReadConicConstant(const std::string& text, ExtReal& value) {
+// trailing characters, out of range, infinity, not a number), with the
+// reason in `why`: a number so small that it underflows (a denormal, or one
+// that reads as 0 though its digits are not all 0) is too small, not
+// infinite.
+bool ReadConicConstant(const std::string& text, ExtReal& value, const char** why = nullptr) {
+  if (why != nullptr) *why = kNotFinite;
   if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) return false;
   // A number beyond the range raises the overflow flag inside strtold, which
   // the program's traps would turn into a runtime error: the conversion runs
@@ -69,7 +78,11 @@ bool ReadConicConstant(const std::string& text, ExtReal& value) {
   char* end = nullptr;
   const ExtReal parsed = std::strtold(text.c_str(), &end);
   std::fesetenv(&held);
-  if (errno == ERANGE || end != text.c_str() + text.size() || !std::isfinite(parsed)) return false;
+  if (end != text.c_str() + text.size() || !std::isfinite(parsed)) return false;
+  if (errno == ERANGE) {
+    if (why != nullptr && std::fabs(parsed) < 1.0L) *why = kTooSmall;
+    return false;
+  }
   value = parsed;
   return true;
 }
@@ -86,11 +99,70 @@ std::optional<std::uint64_t> WholeNumber(const std::string& text) {
   return std::uint64_t(value);
 }
 
-// The value of a text that is a finite number above 0 and nothing else.
-std::optional<ExtReal> PositiveLength(const std::string& text) {
+// The value of a text that is a finite number above 0 and nothing else; why
+// not, in `why`.
+std::optional<ExtReal> PositiveLength(const std::string& text, std::string& why) {
   ExtReal value = 0.0L;
-  if (!ReadConicConstant(text, value) || !(value > 0.0L)) return std::nullopt;
+  const char* reason = nullptr;
+  if (!ReadConicConstant(text, value, &reason)) {
+    why = reason == kTooSmall ? std::string(kTooSmall) : "not a length above 0 mm";
+    return std::nullopt;
+  }
+  if (!(value > 0.0L)) {
+    why = "not a length above 0 mm";
+    return std::nullopt;
+  }
   return value;
+}
+
+// A count as written, sign and digits: anything else is no number at all.
+bool LooksLikeACount(const std::string& text) {
+  const std::size_t digits = text.size() > 1 && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  return text.size() > digits && text.find_first_not_of("0123456789", digits) == std::string::npos;
+}
+
+// A count given in decimal digits alone ("010" is ten, not eight as a C
+// literal would read it), up to the largest int.
+std::optional<int> DecimalCount(const std::string& text) {
+  const std::optional<std::uint64_t> value = WholeNumber(text);
+  if (!value || *value > std::uint64_t(std::numeric_limits<int>::max())) return std::nullopt;
+  return int(*value);
+}
+
+// The first option given beside a mode that runs no reduction (--classic,
+// --mask) and asks for what only a run does (an export, a confidence option,
+// a target, the output directory, which the mask's files do use), or "".
+std::string RunOnlyOption(const CLI::App& app, const char* mode) {
+  if (app.count(mode) == 0) return "";
+  for (const char* option : {"--report", "--json", "--csv", "--wft", "--target-conic", "--trials",
+                             "--seed", "--repeatability", "--output-dir"}) {
+    // The mask's two files go where the output directory says.
+    if (std::string_view(mode) == "--mask" && std::string_view(option) == "--output-dir") continue;
+    if (app.count(option) > 0) return option;
+  }
+  return "";
+}
+
+// An export named "" (nothing would be written, silently), or "-" for more
+// than one export (standard output holds one): the one line, or "".
+std::string ExportNameFault(const CLI::App& app, const ExportPaths& exports) {
+  const std::pair<const char*, const std::string*> named[] = {{"--report", &exports.report},
+                                                              {"--json", &exports.json},
+                                                              {"--csv", &exports.csv},
+                                                              {"--wft", &exports.wft}};
+  const char* toStandardOutput = nullptr;
+  for (const auto& [option, path] : named) {
+    if (app.count(option) > 0 && path->empty()) {
+      return std::string(option) + " '': an empty file name; give a name, or - for standard output";
+    }
+    if (*path != "-") continue;
+    if (toStandardOutput != nullptr) {
+      return std::string(toStandardOutput) + " - and " + option +
+             " -: standard output takes one export";
+    }
+    toStandardOutput = option;
+  }
+  return "";
 }
 
 CommandLine UsageError(std::string line) {
@@ -153,7 +225,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                  "(0 sphere, -1 paraboloid: the default, < -1 hyperboloid)")
       ->type_name("K0")
       ->take_last();
-  app.add_option("--trials", o.confidence.trials,
+  std::string trials;
+  app.add_option("--trials", trials,
                  "trials of the confidence statement (default 2000; 0: none)")
       ->type_name("N")
       ->take_last();
@@ -166,11 +239,13 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                  "scatter (sigma) of one reading, for one set of readings")
       ->type_name("MM")
       ->take_last();
-  app.add_option("--threads", o.threads, "threads to compute with (default: every CPU)")
+  std::string threads;
+  app.add_option("--threads", threads, "threads to compute with (default: every CPU)")
       ->type_name("N")
       ->take_last();
   app.add_flag("--classic", o.classic, "print the sheet FILE as a classic file and exit");
   app.add_flag("--mask", o.mask, "write the mask and the sheet of a mirror sheet FILE and exit");
+  app.add_flag("-q,--quiet", o.quiet, "no progress line on standard error during long work");
 
   try {
     app.parse(argc, argv);
@@ -189,13 +264,25 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 
   std::string unknown = UnknownOption(app.remaining());
   if (!unknown.empty()) return UsageError("unknown option '" + unknown + "'");
-  if (o.confidence.trials < 0 || o.confidence.trials > kMaxTrials) {
-    return UsageError("--trials " + std::to_string(o.confidence.trials) + ": not in 0 .. " +
-                      std::to_string(kMaxTrials));
+  for (const auto& [option, text] : {std::pair{"--trials", &trials}, {"--threads", &threads}}) {
+    if (app.count(option) > 0 && !LooksLikeACount(*text)) {
+      return UsageError(std::string("Could not convert: ") + option + " = " + *text);
+    }
   }
-  if (app.count("--threads") > 0 && (o.threads < 1 || o.threads > WorkerPool::kMaxThreads)) {
-    return UsageError("--threads " + std::to_string(o.threads) + ": not in 1 .. " +
-                      std::to_string(WorkerPool::kMaxThreads));
+  if (app.count("--trials") > 0) {
+    const std::optional<int> n = DecimalCount(trials);
+    if (!n || *n > kMaxTrials) {
+      return UsageError("--trials " + trials + ": not in 0 .. " + std::to_string(kMaxTrials));
+    }
+    o.confidence.trials = *n;
+  }
+  if (app.count("--threads") > 0) {
+    const std::optional<int> n = DecimalCount(threads);
+    if (!n || *n < 1 || *n > WorkerPool::kMaxThreads) {
+      return UsageError("--threads " + threads + ": not in 1 .. " +
+                        std::to_string(WorkerPool::kMaxThreads));
+    }
+    o.threads = *n;
   }
   if (app.count("--seed") > 0) {
     const std::optional<std::uint64_t> value = WholeNumber(seed);
@@ -203,10 +290,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     o.confidence.seed = *value;
   }
   if (app.count("--repeatability") > 0) {
-    const std::optional<ExtReal> sigma = PositiveLength(repeatability);
-    if (!sigma) {
-      return UsageError("--repeatability '" + repeatability + "': not a length above 0 mm");
-    }
+    std::string why;
+    const std::optional<ExtReal> sigma = PositiveLength(repeatability, why);
+    if (!sigma) return UsageError("--repeatability '" + repeatability + "': " + why);
     o.confidence.repeatability = sigma;
   }
   o.confidence.asked =
@@ -220,14 +306,27 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     return UsageError("--mask takes a sheet that describes the mirror, a FILE ending in .toml ('" +
                       o.files[0] + "')");
   }
+  const std::string unused = RunOnlyOption(app, "--classic");
+  if (!unused.empty()) {
+    return UsageError("--classic prints the sheet and runs nothing; " + unused +
+                      " asks for a run");
+  }
+  const std::string unusedByMask = RunOnlyOption(app, "--mask");
+  if (!unusedByMask.empty()) {
+    return UsageError("--mask designs the mask and runs nothing; " + unusedByMask +
+                      " asks for a run");
+  }
+  const std::string exportFault = ExportNameFault(app, o.exports);
+  if (!exportFault.empty()) return UsageError(exportFault);
   if (app.count("--output-dir") > 0) {
     std::string fault = DirectoryFault(o.outputDir);
     if (!fault.empty()) return UsageError("--output-dir '" + o.outputDir + "': " + fault);
   }
   if (app.count("--target-conic") > 0) {
     ExtReal k0 = 0.0L;
-    if (!ReadConicConstant(targetConic, k0)) {
-      return UsageError("--target-conic '" + targetConic + "': not a finite number");
+    const char* why = nullptr;
+    if (!ReadConicConstant(targetConic, k0, &why)) {
+      return UsageError("--target-conic '" + targetConic + "': " + why);
     }
     o.targetConic = k0;
   }

@@ -66,4 +66,15 @@ void CheckReductionLimits(const ReductionState& state, const MeasurementLines& l
                  " lies 1 mm or more beyond the mirror edge.");
     }
   }
+  // Some zones may open inside the hole (a Couder mask cut without regard to
+  // a diagonal's shadow), but with every zone there nothing of the glass
+  // outside it was read: the figures would describe a fit, not the mirror.
+  if (b > 0.0L && state.zoneCount > 0 && state.zoneRadius[state.zoneCount] <= b) {
+    const int zoneLine = state.zoneCount <= lines.zoneLine.last() ? lines.zoneLine[1] : line;
+    Refuse(diagnostics, zoneLine,
+           "every zone lies inside the central hole: zone radii " + Length(state.zoneRadius[1]) +
+               " .. " + Length(state.zoneRadius[state.zoneCount]) + ", hole radius " + Length(b) +
+               " (diameter " + Length(2.0L * b) + "); the zones must read the glass outside it",
+           "Input error:  every zone lies inside the central hole.");
+  }
 }

@@ -15,12 +15,13 @@
 #include "report/report_html.h"
 #include "runtime/line_writer.h"
 #include "runtime/runtime_error.h"
+#include "runtime/safe_output_file.h"
 
 namespace {
 
 // The descriptor of the original standard output once the console has moved
 // to standard error; -1 before.
-int jsonOutput = -1;
+int exportOutput = -1;
 
 std::time_t RunTime() {
   if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH")) {
@@ -33,7 +34,10 @@ std::time_t RunTime() {
 }
 
 void WriteWholeFile(const std::string& path, const std::string& bytes) {
-  LineWriter file = CreateTextFile(path);
+  LineWriter file = path == "-" ? LineWriter(SafeOutputFile::IntoDescriptor(
+                                      exportOutput >= 0 ? exportOutput : STDOUT_FILENO,
+                                      "standard output"))
+                                : CreateTextFile(path);
   file.Write(bytes);
   file.Close();
 }
@@ -49,9 +53,9 @@ RunInfo MakeRunInfo(const std::string& fileName) {
   return {fileName, text, ZONAL_VERSION};
 }
 
-void KeepStandardOutputForJson() {
-  jsonOutput = ::dup(STDOUT_FILENO);
-  if (jsonOutput < 0) RuntimeErrorFromErrno(errno, "duplicating standard output");
+void KeepStandardOutputForExport() {
+  exportOutput = ::dup(STDOUT_FILENO);
+  if (exportOutput < 0) RuntimeErrorFromErrno(errno, "duplicating standard output");
   if (::dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
     RuntimeErrorFromErrno(errno, "sending the console to standard error");
   }
@@ -59,15 +63,7 @@ void KeepStandardOutputForJson() {
 
 void WriteExports(const ExportPaths& paths, const RunResults& results) {
   if (!paths.report.empty()) WriteWholeFile(paths.report, ReportHtml(results));
-  if (paths.JsonToStandardOutput()) {
-    LineWriter out(jsonOutput >= 0 ? jsonOutput : ::dup(STDOUT_FILENO), LineWriter::Flush::whenFull,
-                   "standard output");
-    out.Write(JsonExport(results));
-    out.Close();
-    jsonOutput = -1;
-  } else if (!paths.json.empty()) {
-    WriteWholeFile(paths.json, JsonExport(results));
-  }
+  if (!paths.json.empty()) WriteWholeFile(paths.json, JsonExport(results));
   if (!paths.csv.empty()) WriteWholeFile(paths.csv, CsvExport(results));
   if (!paths.wft.empty()) WriteWholeFile(paths.wft, WftExport(results));
 }

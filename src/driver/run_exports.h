@@ -6,15 +6,20 @@
 
 #include "results/run_results.h"
 
-// The files asked for; an empty path is not written. A JSON path of "-" is
-// standard output.
+// The files asked for; an empty path is not written. A path of "-" is
+// standard output (one export of a run at most).
 struct ExportPaths {
   std::string report;
   std::string json;
   std::string csv;
   std::string wft;
-  bool Any() const { return !report.empty() || !json.empty() || !csv.empty() || !wft.empty(); }
-  bool JsonToStandardOutput() const { return json == "-"; }
+  bool Any() const { return Count() > 0; }
+  int Count() const {
+    return int(!report.empty()) + int(!json.empty()) + int(!csv.empty()) + int(!wft.empty());
+  }
+  bool ToStandardOutput() const {
+    return report == "-" || json == "-" || csv == "-" || wft == "-";
+  }
 };
 
 // What the exports say about the run: the file name as given, the time now
@@ -23,12 +28,13 @@ struct ExportPaths {
 RunInfo MakeRunInfo(const std::string& fileName);
 
 // From here on, everything the console writes goes to standard error, so that
-// standard output holds the JSON document alone. Call before the first line
-// is printed.
-void KeepStandardOutputForJson();
+// standard output holds the one export written there alone. Call before the
+// first line is printed.
+void KeepStandardOutputForExport();
 
-// Writes each requested file: the report, the JSON document (to the standard
-// output kept by KeepStandardOutputForJson for "-"), the CSV table and the
-// wavefront grid. A file that cannot be written ends the run with a runtime
-// error naming it; the files written before it stay.
+// Writes each requested file: the report, the JSON document, the CSV table
+// and the wavefront grid, the one named "-" to the standard output kept by
+// KeepStandardOutputForExport. Each is an output of the run's set
+// (OutputSet): none replaces its name before all are complete. A file that
+// cannot be written ends the run with a runtime error naming it.
 void WriteExports(const ExportPaths& paths, const RunResults& results);

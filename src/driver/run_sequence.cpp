@@ -26,17 +26,21 @@
 #include "optics/evaluate_mirror.h"
 #include "optics/far_field.h"
 #include "picture/raster.h"
-#include "reduction/reading_fit.h"
-#include "reduction/reduce_measurement.h"
+#include "text/confidence_block.h"
+#include "text/deviation_plot.h"
+#include "text/format_real.h"
+#include "text/plot_file.h"
 #include "results/result_recorder.h"
+#include "text/summary.h"
 #include "results/target_results.h"
 #include "runtime/console.h"
 #include "runtime/diagnostics.h"
 #include "runtime/fatal_message.h"
+#include "runtime/output_set.h"
+#include "runtime/progress_line.h"
 #include "runtime/text_file_reader.h"
-#include "text/deviation_plot.h"
-#include "text/plot_file.h"
-#include "text/summary.h"
+#include "reduction/reading_fit.h"
+#include "reduction/reduce_measurement.h"
 
 namespace {
 
@@ -135,6 +139,20 @@ ExportPaths InOutputDirectory(const RunOptions& options) {
   return paths;
 }
 
+// Every file the run writes, with the words that name it in a message.
+std::vector<NamedFile> PlannedOutputs(const RunOptions& options, const ExportPaths& exports) {
+  std::vector<NamedFile> outputs = {{OutputPath(options, kPlotFileName), "the plot file"},
+                                    {OutputPath(options, kPictureFileName), "the picture"}};
+  const std::pair<const std::string*, const char*> named[] = {{&exports.report, "--report"},
+                                                              {&exports.json, "--json"},
+                                                              {&exports.csv, "--csv"},
+                                                              {&exports.wft, "--wft"}};
+  for (const auto& [path, option] : named) {
+    if (!path->empty() && *path != "-") outputs.push_back({*path, option});
+  }
+  return outputs;
+}
+
 }  // namespace
 
 void ShowDeviationPlot(const ReductionState& state, const std::string& pngPath, bool interactive) {
@@ -165,6 +183,7 @@ int RunSequence(const RunOptions& options, ReductionState& state) {
   }
   if (options.classic) return WriteClassicFile(options.files[0]);
   if (options.mask) return WriteMaskFiles(options.files[0], options);
+  AllowProgressLines(!options.quiet);
   return RunMeasurement(options.files[0], options, state);
 }
 
@@ -187,7 +206,6 @@ ExtReal TargetConic(const RunOptions& options, const ReadingSets& sets) {
 
 int RunMeasurement(const std::string& path, const RunOptions& options, ReductionState& state) {
   const ExportPaths& exports = options.exports;
-  if (exports.JsonToStandardOutput()) KeepStandardOutputForJson();
   // Told before anything is printed, as every usage error.
   if (options.confidence.repeatability && IsSheetFileName(path)) {
     const int setCount = SheetSetCount(path);
@@ -196,10 +214,40 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
       return kUsageErrorStatus;
     }
   }
+  // Every output is checked before any work, so that a name that cannot be
+  // written, or that would replace the input or another output, costs
+  // nothing; and all of them are held until the last is complete.
+  const std::vector<NamedFile> outputs = PlannedOutputs(options, InOutputDirectory(options));
+  const std::string fault = OutputSetFault(outputs, {{path, "the measurement file"}});
+  if (!fault.empty()) {
+    ErrorWriteLine("zonal: error: " + fault + "; nothing was written");
+    return 1;
+  }
+  OutputSet outputSet(int(outputs.size()) + (exports.ToStandardOutput() ? 1 : 0));
+  if (exports.ToStandardOutput()) KeepStandardOutputForExport();
   Diagnostics diagnostics(path);
   ReadingSets sets;
   std::optional<MeasurementSheet> asWritten;
   MeasurementLines lines = ReadInput(path, state, diagnostics, sets, asWritten);
+  // A classic file holds one set of readings: without a stated repeatability
+  // there is no scatter to judge, and unless a confidence option asks for it
+  // the run prints nothing more. A sheet brings its sets, and for one set
+  // perhaps the repeatability of a reading, which --repeatability overrides.
+  ConfidenceRequest request = options.confidence;
+  const bool sheet = sets.sets.size() > 0;
+  if (sheet && !request.repeatability && sets.repeatability > 0.0L) {
+    request.repeatability = sets.repeatability;
+  }
+  // A repeatability that cannot be the scatter of these readings is refused
+  // before any work, not found out by trials that all fail.
+  if (request.repeatability && request.trials > 0) {
+    const std::string sigmaFault = RepeatabilityFault(*request.repeatability, state.capX);
+    if (!sigmaFault.empty()) {
+      diagnostics.Error(0, "repeatability " + FormatReal(*request.repeatability, 0, 4) +
+                               " mm: " + sigmaFault);
+      throw FatalMessage("Input error:  repeatability beyond the readings.");
+    }
+  }
   // A slip of the set-up is named before the figures, once: the checks of the
   // readings and of the results would only say its consequences again.
   const std::optional<PlausibilityWarning> slip =
@@ -243,15 +291,6 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   const std::vector<SetFigures> setFigures = PrintReadingSets(state, sets);
   if (results) AttachSets(*results, sets, setFigures);
   const bool targetShown = !target || PrintTargetReport(*target);
-  // A classic file holds one set of readings: without a stated repeatability
-  // there is no scatter to judge, and unless a confidence option asks for it
-  // the run prints nothing more. A sheet brings its sets, and for one set
-  // perhaps the repeatability of a reading, which --repeatability overrides.
-  ConfidenceRequest request = options.confidence;
-  const bool sheet = sets.sets.size() > 0;
-  if (sheet && !request.repeatability && sets.repeatability > 0.0L) {
-    request.repeatability = sets.repeatability;
-  }
   // A sheet is read for the statement: with one set and no repeatability it
   // says in one line that there is none.
   if (sheet) request.asked = true;
@@ -260,9 +299,15 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   const std::optional<ConfidenceSummary> confidence =
       ShowConfidenceStatement(state, axial, &lateral, request, pool);
   if (results) {
-    if (confidence) AttachConfidence(*results, *confidence);
+    // Trials that mostly failed give no interval in any export either.
+    if (confidence && IntervalsMeanNothing(*confidence)) {
+      results->noConfidence = NoStatementReason(*confidence);
+    } else if (confidence) {
+      AttachConfidence(*results, *confidence);
+    }
     WriteExports(InOutputDirectory(options), *results);
   }
+  outputSet.Complete();
   Report(findings, diagnostics);
   return targetShown ? 0 : 1;
 }

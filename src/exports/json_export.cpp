@@ -233,6 +233,7 @@ std::string JsonExport(const RunResults& results) {
   doc["far_field"] = FarFieldJson(results);
   if (results.sets.size() > 1) doc["sets"] = SetsJson(results);
   if (results.confidence) doc["confidence"] = ConfidenceJson(*results.confidence);
+  if (!results.noConfidence.empty()) doc["confidence"] = Json{{"none", results.noConfidence}};
   if (results.target) doc["target"] = TargetJson(*results.target);
   return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }

@@ -14,15 +14,16 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
-#include <sstream>
+#include <optional>
 #include <string>
-#include <toml.hpp>
+#include <toml++/toml.h>
 #include <vector>
 
 #include "input/decimal_comma.h"
 #include "input/inch_length.h"
 #include "input/sheet_error.h"
 #include "input/toml_nesting.h"
+#include "input/toml_source_text.h"
 #include "input/zone_radius.h"
 #include "model/capacities.h"
 #include "runtime/diagnostics.h"
@@ -31,7 +32,7 @@
 
 namespace {
 
-using Value = toml::value;
+using Value = toml::node;
 using Table = toml::table;
 
 // A sheet holds a few kilobytes; the bound keeps a wrong file from being read
@@ -74,38 +75,29 @@ std::string_view NearestKey(std::string_view key, const std::array<std::string_v
 // What a value is, in the words of a message.
 std::string_view KindOf(const Value& v) {
   switch (v.type()) {
-    case toml::value_t::boolean:
+    case toml::node_type::boolean:
       return "true or false";
-    case toml::value_t::integer:
-    case toml::value_t::floating:
+    case toml::node_type::integer:
+    case toml::node_type::floating_point:
       return "a number";
-    case toml::value_t::string:
+    case toml::node_type::string:
       return "text";
-    case toml::value_t::array:
+    case toml::node_type::array:
       return "a list";
-    case toml::value_t::table:
+    case toml::node_type::table:
       return "a table";
     default:
       return "a date or time";
   }
 }
 
-int LineOf(const Value& v) { return int(v.location().line()); }
-
-// The characters of a value as the sheet writes it.
-std::string SourceText(const Value& v) {
-  const toml::source_location loc = v.location();
-  const std::string& line = loc.line_str();
-  const std::size_t start = loc.column() - 1;
-  if (start > line.size()) return "";
-  return line.substr(start, loc.region());
-}
+int LineOf(const Value& v) { return int(v.source().begin.line); }
 
 // The messages of one sheet: every fault is one line naming the file, the line
-// (when one is to blame) and the key.
+// (when one is to blame) and the key; and the sheet's text, which they quote.
 class Faults {
  public:
-  explicit Faults(const std::string& path) : path_(path) {}
+  Faults(const std::string& path, const TomlSourceText& source) : path_(path), source_(source) {}
 
   // The line in the compilers' form that the remarks of a run take, with
   // control characters of quoted text made visible.
@@ -119,29 +111,41 @@ class Faults {
     At(LineOf(v), key, what);
   }
 
+  // The characters of a number or other bare value as the sheet writes it.
+  std::string SourceText(const Value& v) const {
+    return std::string(source_.TokenAt(v.source().begin.line, v.source().begin.column));
+  }
+
  private:
   const std::string& path_;
+  const TomlSourceText& source_;
 };
 
 // A number as the sheet writes it, in extended precision: integers exactly,
 // floating values from their own digits (the parser keeps only a double).
-// No length of a mirror test comes near this many of its units; a number
-// beyond it is a slip, and would only overflow the reduction later.
+// No length of a mirror test comes near this many millimetres, nor a conic
+// constant near this value; a number beyond it is a slip, and would only
+// overflow the reduction later. A length is held to it in millimetres, in
+// whatever unit the sheet writes it (unit: mm per unit of the number; 1 for a
+// number without a unit).
 constexpr ExtReal kMaxMagnitude = 1e15L;
 
-ExtReal InRange(const Faults& faults, const Value& v, std::string_view key, ExtReal value) {
-  if (std::fabs(value) > kMaxMagnitude) faults.At(v, key, "out of range (beyond 1e15)");
+ExtReal InRange(const Faults& faults, const Value& v, std::string_view key, ExtReal value,
+                ExtReal unit) {
+  if (std::fabs(value) * unit > kMaxMagnitude) {
+    faults.At(v, key, unit == 1.0L ? "out of range (beyond 1e15)" : "out of range (beyond 1e15 mm)");
+  }
   return value;
 }
 
-ExtReal Number(const Faults& faults, const Value& v, std::string_view key) {
-  if (v.is_integer()) return InRange(faults, v, key, ExtReal(v.as_integer()));
-  if (!v.is_floating()) {
+ExtReal Number(const Faults& faults, const Value& v, std::string_view key, ExtReal unit = 1.0L) {
+  if (v.is_integer()) return InRange(faults, v, key, ExtReal(v.as_integer()->get()), unit);
+  if (!v.is_floating_point()) {
     faults.At(v, key, "expected a number, found " + std::string(KindOf(v)));
   }
-  if (!std::isfinite(v.as_floating())) faults.At(v, key, "not a finite number");
+  if (!std::isfinite(v.as_floating_point()->get())) faults.At(v, key, "not a finite number");
   std::string digits;
-  for (char c : SourceText(v)) {
+  for (char c : faults.SourceText(v)) {
     if (c != '_') digits += c;
   }
   char* end = nullptr;
@@ -154,12 +158,12 @@ ExtReal Number(const Faults& faults, const Value& v, std::string_view key) {
   if (digits.empty() || end != digits.c_str() + digits.size() || !std::isfinite(value)) {
     faults.At(v, key, "not a finite number");
   }
-  return InRange(faults, v, key, value);
+  return InRange(faults, v, key, value, unit);
 }
 
 std::string Text(const Faults& faults, const Value& v, std::string_view key) {
   if (!v.is_string()) faults.At(v, key, "expected text, found " + std::string(KindOf(v)));
-  return v.as_string().str;
+  return v.as_string()->get();
 }
 
 // The index of the value among the choices, or the message that lists them.
@@ -190,39 +194,38 @@ struct Numbered {
   bool integer = false;  // written as an integer (for the decimal-comma hint)
 };
 
-std::vector<Numbered> Numbers(const Faults& faults, const Value& v, std::string_view key) {
+// A list of lengths, in the sheet's units (unit: mm per unit).
+std::vector<Numbered> Numbers(const Faults& faults, const Value& v, std::string_view key,
+                              ExtReal unit) {
   if (!v.is_array()) {
     faults.At(v, key, "expected a list of numbers, found " + std::string(KindOf(v)));
   }
   std::vector<Numbered> numbers;
-  for (const Value& element : v.as_array()) {
-    numbers.push_back(
-        {Number(faults, element, key), LineOf(element), SourceText(element), element.is_integer()});
+  for (const Value& element : *v.as_array()) {
+    numbers.push_back({Number(faults, element, key, unit), LineOf(element),
+                       faults.SourceText(element), element.is_integer()});
   }
   return numbers;
 }
 
-const Value* Find(const Table& table, std::string_view key) {
-  auto it = table.find(std::string(key));
-  return it == table.end() ? nullptr : &it->second;
-}
+const Value* Find(const Table& table, std::string_view key) { return table.get(key); }
 
 // The first unknown key of a table in the order of the sheet, with the known
 // key nearest to it.
 template <std::size_t N>
 void RejectUnknownKeys(const Faults& faults, const Table& table,
                        const std::array<std::string_view, N>& known, const std::string& prefix) {
-  const std::string* first = nullptr;
+  std::optional<std::string_view> first;
   int firstLine = 0;
   for (const auto& [key, value] : table) {
-    if (std::find(known.begin(), known.end(), key) != known.end()) continue;
-    if (first == nullptr || LineOf(value) < firstLine) {
-      first = &key;
+    if (std::find(known.begin(), known.end(), key.str()) != known.end()) continue;
+    if (!first || LineOf(value) < firstLine) {
+      first = key.str();
       firstLine = LineOf(value);
     }
   }
-  if (first == nullptr) return;
-  faults.At(firstLine, prefix + *first,
+  if (!first) return;
+  faults.At(firstLine, prefix + std::string(*first),
             "unknown key; did you mean \"" + std::string(NearestKey(*first, known)) + "\"?");
 }
 
@@ -236,10 +239,19 @@ bool IsOneLine(std::string_view text) {
   return text.substr(0, 3) != "\xEF\xBB\xBF";
 }
 
+// The first kMaxTextLength bytes of UTF-8 text, cut before a character that
+// would not fit whole, so that no line shows half of one.
+std::string AtMostTextLength(const std::string& text) {
+  if (text.size() <= kMaxTextLength) return text;
+  std::size_t cut = kMaxTextLength;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return text.substr(0, cut);
+}
+
 std::string OneLineText(const Faults& faults, const Value& v, std::string_view key) {
   std::string text = Text(faults, v, key);
   if (!IsOneLine(text)) faults.At(v, key, "must be one line of text, without control characters");
-  return ToText(text);
+  return AtMostTextLength(text);
 }
 
 struct SheetParts {
@@ -261,7 +273,7 @@ const Value& Required(const SheetParts& parts, std::string_view key) {
 }
 
 ExtReal PositiveLength(const SheetParts& parts, const Value& v, std::string_view key) {
-  const ExtReal value = Number(parts.faults, v, key);
+  const ExtReal value = Number(parts.faults, v, key, parts.unit);
   if (!(value > 0.0L)) parts.faults.At(v, key, "must be above 0");
   return Mm(parts, value);
 }
@@ -272,13 +284,14 @@ void ReadMirror(const SheetParts& parts, MeasurementSheet& sheet) {
   const ExtReal diameter = PositiveLength(parts, diameterValue, "diameter");
   sheet.outerRadius = diameter * 0.5L;
   if (const Value* hole = Find(parts.top, "hole")) {
-    const ExtReal value = Number(parts.faults, *hole, "hole");
+    const ExtReal value = Number(parts.faults, *hole, "hole", parts.unit);
     if (value < 0.0L) parts.faults.At(*hole, "hole", "must not be below 0");
     const ExtReal mm = Mm(parts, value);
     if (!(mm < diameter)) {
       parts.faults.At(
           *hole, "hole",
-          SourceText(*hole) + " is not below the diameter " + SourceText(diameterValue));
+          parts.faults.SourceText(*hole) + " is not below the diameter " +
+              parts.faults.SourceText(diameterValue));
     }
     sheet.innerRadius = mm * 0.5L;
   }
@@ -312,8 +325,8 @@ void ReadSetUp(const SheetParts& parts, MeasurementSheet& sheet) {
       sheet.sourceMode = SourceMode::fixed;
       sheet.sourceDistance = sheet.roc;
     }
-  } else if (source.is_integer() || source.is_floating()) {
-    const ExtReal distance = Number(parts.faults, source, "source");
+  } else if (source.is_integer() || source.is_floating_point()) {
+    const ExtReal distance = Number(parts.faults, source, "source", parts.unit);
     if (!(distance > 0.0L)) {
       parts.faults.At(source, "source",
                       "a fixed source stands in front of the mirror, above 0; "
@@ -405,7 +418,7 @@ std::string BeyondTheEdge(const SheetParts& parts, const Numbered& n, const Numb
 }
 
 void ZonesFromRadii(const SheetParts& parts, const Value& v, MeasurementSheet& sheet) {
-  const std::vector<Numbered> radii = Numbers(parts.faults, v, "radii");
+  const std::vector<Numbered> radii = Numbers(parts.faults, v, "radii", parts.unit);
   CheckZoneCount(parts, v, "radii", int(radii.size()));
   CheckIncreasing(parts, radii, "radii");
   for (const Numbered& r : radii) {
@@ -455,7 +468,7 @@ void CheckFirstOpening(const SheetParts& parts, const std::vector<Numbered>& edg
   const ExtReal second = Mm(parts, edges[1].value);
   if (hole != nullptr && sheet.innerRadius >= second) {
     parts.faults.At(*hole, "hole",
-                    "the hole " + SourceText(*hole) + " (radius " +
+                    "the hole " + parts.faults.SourceText(*hole) + " (radius " +
                         FormatLength(sheet.innerRadius / parts.unit) +
                         ") covers the mask's first opening, edges " + edges[0].text + " to " +
                         edges[1].text +
@@ -469,7 +482,7 @@ void ZonesFromEdges(const SheetParts& parts, const Value& v, MeasurementSheet& s
     rule =
         ZoneRadiusRule(Choice(parts.faults, *ruleValue, "zone_radius", {"carlin", "mean", "rms"}));
   }
-  const std::vector<Numbered> edges = Numbers(parts.faults, v, "edges");
+  const std::vector<Numbered> edges = Numbers(parts.faults, v, "edges", parts.unit);
   CheckZoneCount(parts, v, "edges", std::max(0, int(edges.size()) - 1));
   if (edges[0].value < 0.0L) parts.faults.At(edges[0].line, "edges", "must not be below 0");
   CheckIncreasing(parts, edges, "edges");
@@ -512,8 +525,8 @@ void ReadZones(const SheetParts& parts, MeasurementSheet& sheet) {
 
 // A reading left out of a set: `nan`, or the empty text "" as an empty slot.
 bool IsMissedSlot(const Value& v) {
-  return (v.is_floating() && std::isnan(v.as_floating())) ||
-         (v.is_string() && v.as_string().str.empty());
+  return (v.is_floating_point() && std::isnan(v.as_floating_point()->get())) ||
+         (v.is_string() && v.as_string()->get().empty());
 }
 
 // The count of readings against the zones, with the decimal-comma hint when
@@ -547,14 +560,14 @@ RealArray1 Readings(const SheetParts& parts, const Value& v, const std::string& 
     parts.faults.At(v, key, "expected a list of numbers, found " + std::string(KindOf(v)));
   }
   std::vector<Numbered> numbers;
-  for (const Value& element : v.as_array()) {
+  for (const Value& element : *v.as_array()) {
     if (IsMissedSlot(element)) {
       missed.push_back(int(numbers.size()) + 1);
-      numbers.push_back({0.0L, LineOf(element), SourceText(element)});
+      numbers.push_back({0.0L, LineOf(element), parts.faults.SourceText(element)});
       continue;
     }
-    numbers.push_back({Number(parts.faults, element, key), LineOf(element), SourceText(element),
-                       element.is_integer()});
+    numbers.push_back({Number(parts.faults, element, key, parts.unit), LineOf(element),
+                       parts.faults.SourceText(element), element.is_integer()});
   }
   CheckReadingCount(parts, v, key, numbers, zones);
   RealArray1 mm;
@@ -568,7 +581,7 @@ SheetSet ReadSet(const SheetParts& parts, const Value& v, int number,
   if (!v.is_table()) {
     parts.faults.At(v, "set", "expected [[set]] tables, one per reading set");
   }
-  const Table& table = v.as_table();
+  const Table& table = *v.as_table();
   RejectUnknownKeys(parts.faults, table, kSetKeys, prefix);
   SheetSet set;
   set.label = "set " + std::to_string(number);
@@ -630,10 +643,10 @@ void CheckMissedZones(const SheetParts& parts, const MeasurementSheet& sheet) {
 void ReadSets(const SheetParts& parts, MeasurementSheet& sheet) {
   const Value* sets = Find(parts.top, "set");
   if (sets == nullptr) parts.faults.At(0, "set", "missing; give at least one [[set]] of readings");
-  if (!sets->is_array() || sets->as_array().empty()) {
+  if (!sets->is_array() || sets->as_array()->empty()) {
     parts.faults.At(*sets, "set", "expected [[set]] tables, one per reading set");
   }
-  const toml::array& list = sets->as_array();
+  const toml::array& list = *sets->as_array();
   if (int(list.size()) > kMaxSets) {
     parts.faults.At(list[std::size_t(kMaxSets)], "set",
                     "more than " + std::to_string(kMaxSets) + " reading sets");
@@ -651,21 +664,45 @@ void ReadSets(const SheetParts& parts, MeasurementSheet& sheet) {
   }
 }
 
-std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
-
-// toml11's first message line, "[error] toml::function: what", as "what".
-std::string SyntaxProblem(const std::string& message) {
-  std::string line = FirstLine(message);
-  const std::string tag = "[error] ";
-  if (line.compare(0, tag.size(), tag) == 0) line.erase(0, tag.size());
-  if (line.compare(0, 6, "toml::") == 0) {
-    const std::size_t colon = line.find(": ");
-    if (colon != std::string::npos) line.erase(0, colon + 2);
+// The parser's description of a syntax fault, in the words this program has
+// always used for the two that a hand-written sheet meets most: a key
+// without its "=", and a key given twice.
+std::string SyntaxProblem(std::string_view description) {
+  constexpr std::string_view kRedefine = "cannot redefine existing ";
+  if (description.find("invalid utf-8") != std::string_view::npos) {
+    return "not UTF-8 text; save the sheet as UTF-8";
   }
-  return line;
+  if (description.find("expected '='") != std::string_view::npos) {
+    return "missing key-value separator `=`";
+  }
+  const std::size_t redefine = description.find(kRedefine);
+  if (redefine != std::string_view::npos) {
+    // "... cannot redefine existing integer 'diameter'": the key is quoted last.
+    const std::size_t open = description.find('\'', redefine);
+    if (open != std::string_view::npos && description.back() == '\'') {
+      const std::string_view key = description.substr(open + 1, description.size() - open - 2);
+      return "value (\"" + std::string(key) + "\") already exists.";
+    }
+  }
+  return std::string(description);
 }
 
-Value ParseToml(std::string_view bytes, const Faults& faults) {
+// The parser holds numbers in a double and in 64-bit integers, and refuses
+// one beyond their range; this program reads every number again from its own
+// digits, in extended precision, and names one out of range with its key. So
+// such a number is given to the parser as "0.0" padded with blanks to its
+// length, which keeps every line and column, and is read from the sheet as
+// written. A few are enough to name the first; a sheet of thousands of them
+// is refused by the parser's message after these, so that it is parsed a
+// bounded number of times.
+constexpr int kMaxNumbersPatched = 16;
+
+bool IsNumberOutOfRange(std::string_view description) {
+  return description.find("could not be interpreted as a value") != std::string_view::npos ||
+         description.find("is not representable in 64 bits") != std::string_view::npos;
+}
+
+toml::table ParseToml(std::string_view bytes, const TomlSourceText& source, const Faults& faults) {
   if (bytes.size() > kMaxSheetBytes) {
     faults.At(0, "", "larger than 1 MB; a sheet holds a few kilobytes");
   }
@@ -675,16 +712,32 @@ Value ParseToml(std::string_view bytes, const Faults& faults) {
               "lists, tables or dotted keys nested more than " + std::to_string(kMaxTomlNesting) +
                   " deep");
   }
-  std::istringstream stream{std::string(bytes)};
-  try {
-    // The parser's conversions of numbers are library arithmetic: a value
-    // beyond the range of a double must not trap inside it.
-    MaskedFloatingPointTraps masked;
-    return toml::parse(stream, "sheet");
-  } catch (const toml::exception& e) {
-    faults.At(int(e.location().line()), "", SyntaxProblem(e.what()) + " (not valid TOML)");
-  } catch (const std::exception& e) {
-    faults.At(0, "", SyntaxProblem(e.what()) + " (not valid TOML)");
+  if (nesting.nonAsciiLine > 0) {
+    faults.At(nesting.nonAsciiLine, "",
+              "a character that is not ASCII outside quoted text (or just after a line-ending "
+              "backslash in it); keys, numbers, true and false are ASCII");
+  }
+  std::string text;
+  std::string_view parsed = bytes;
+  for (int patched = 0;; ++patched) {
+    try {
+      // The parser's conversions of numbers are library arithmetic: a value
+      // beyond the range of a double must not trap inside it.
+      MaskedFloatingPointTraps masked;
+      return toml::parse(parsed, std::string_view("sheet"));
+    } catch (const toml::parse_error& e) {
+      const toml::source_position at = e.source().begin;
+      std::size_t start = 0;
+      std::size_t end = 0;
+      if (patched < kMaxNumbersPatched && IsNumberOutOfRange(e.description()) &&
+          source.TokenBefore(at.line, at.column, start, end) && end - start >= 3) {
+        if (text.empty()) text = std::string(bytes);
+        text.replace(start, end - start, "0.0" + std::string(end - start - 3, ' '));
+        parsed = text;
+        continue;
+      }
+      faults.At(int(at.line), "", SyntaxProblem(e.description()) + " (not valid TOML)");
+    }
   }
 }
 
@@ -698,7 +751,7 @@ constexpr std::array<std::string_view, 19> kMaskSheetKeys = {
 
 bool Flag(const Faults& faults, const Value& v, std::string_view key) {
   if (!v.is_boolean()) faults.At(v, key, "expected true or false, found " + std::string(KindOf(v)));
-  return v.as_boolean();
+  return v.as_boolean()->get();
 }
 
 // The keys that belong to a sheet of readings, not to a mirror about to be
@@ -820,13 +873,20 @@ void ReadMaskCut(const SheetParts& parts, MaskSheet& mask) {
 
 bool IsSheetFileName(std::string_view path) {
   constexpr std::string_view kSuffix = ".toml";
-  return path.size() >= kSuffix.size() && path.substr(path.size() - kSuffix.size()) == kSuffix;
+  if (path.size() < kSuffix.size()) return false;
+  const std::string_view end = path.substr(path.size() - kSuffix.size());
+  // In any case: a sheet saved as S.TOML is still a sheet.
+  for (std::size_t i = 0; i < kSuffix.size(); ++i) {
+    const char c = end[i] >= 'A' && end[i] <= 'Z' ? char(end[i] - 'A' + 'a') : end[i];
+    if (c != kSuffix[i]) return false;
+  }
+  return true;
 }
 
 MeasurementSheet ParseSheet(std::string_view bytes, const std::string& path) {
-  const Faults faults(path);
-  const Value document = ParseToml(bytes, faults);
-  const Table& top = document.as_table();
+  const TomlSourceText source(bytes);
+  const Faults faults(path, source);
+  const Table top = ParseToml(bytes, source, faults);
   RejectUnknownKeys(faults, top, kSheetKeys, "");
 
   SheetParts parts{faults, top};
@@ -873,9 +933,9 @@ MeasurementSheet ReadSheet(const std::string& path, Diagnostics* diagnostics) {
 }
 
 MaskSheet ParseMaskSheet(std::string_view bytes, const std::string& path) {
-  const Faults faults(path);
-  const Value document = ParseToml(bytes, faults);
-  const Table& top = document.as_table();
+  const TomlSourceText source(bytes);
+  const Faults faults(path, source);
+  const Table top = ParseToml(bytes, source, faults);
   SheetParts parts{faults, top};
   RejectReadingKeys(parts);
   RejectUnknownKeys(faults, top, kMaskSheetKeys, "");

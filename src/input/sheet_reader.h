@@ -11,7 +11,7 @@
 #include "runtime/diagnostics.h"
 
 // Sheets are told from classic measurement files by the name alone: it ends
-// in ".toml".
+// in ".toml", in any case (".TOML" too).
 bool IsSheetFileName(std::string_view path);
 
 // Reads and checks the sheet at path and converts every length to mm (inches

@@ -88,3 +88,10 @@ inline constexpr ExtReal kFailedTrialWarning = 0.01L;
 inline bool TooManyFailedTrials(const ConfidenceSummary& summary) {
   return ExtReal(summary.failedTrials) > kFailedTrialWarning * ExtReal(summary.trials);
 }
+
+// When more than half of the trials fail, the ones left are the readings that
+// happen to reduce, not a sample of the scatter: their intervals mean nothing,
+// and none is given anywhere.
+inline bool IntervalsMeanNothing(const ConfidenceSummary& summary) {
+  return 2 * static_cast<long long>(summary.failedTrials) > summary.trials;
+}

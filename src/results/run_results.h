@@ -158,6 +158,8 @@ struct RunResults {
   std::vector<std::string> setLabels;  // the reading sets, when there are several
   std::vector<SetResult> sets;
   std::optional<ConfidenceFigures> confidence;
+  // Why a statement that was made gives no intervals (its trials failed), or "".
+  std::string noConfidence;
   std::optional<TargetResults> target;
   // Set in a view whose figures, zones, profile and far field are against the
   // target conic (TargetView): the charts then name the target.

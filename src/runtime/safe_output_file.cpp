@@ -13,8 +13,11 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "runtime/runtime_failure.h"
 
@@ -108,6 +111,59 @@ int SyncData(int fd) {
   }
 }
 
+// An output that is complete and waits for the rest of its set: a temporary
+// file under its pending slot, or the bytes for a written-into output.
+struct HeldOutput {
+  std::string finalPath;
+  int slot = -1;
+  bool writtenInto = false;
+  int targetFd = -1;
+  std::string kept;
+};
+
+// The set being held: how many outputs it still waits for, and those held.
+int outputsAwaited = 0;
+std::vector<HeldOutput> heldOutputs;
+
+// Writes all of [p, p + size), retrying after signals; a failure ends the run
+// with the runtime error "writing <name>: <cause>".
+void WriteAllOrFail(int fd, const char* p, std::size_t size, const std::string& name) {
+  while (size > 0) {
+    const ssize_t done = ::write(fd, p, size);
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      RuntimeErrorFromErrno(errno, "writing " + name);
+    }
+    p += done;
+    size -= std::size_t(done);
+  }
+}
+
+// What a shell's "> name" does: open (creating it if it is gone meanwhile),
+// truncate what can be truncated, write, close.
+void WriteInto(const std::string& finalPath, int targetFd, const std::string& data) {
+  if (targetFd >= 0) {
+    WriteAllOrFail(targetFd, data.data(), data.size(), finalPath);
+    return;
+  }
+  int fd = -1;
+  do {
+    fd = ::open(finalPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) RuntimeErrorFromErrno(errno, "opening " + finalPath);
+  WriteAllOrFail(fd, data.data(), data.size(), finalPath);
+  if (::close(fd) != 0 && errno != EINTR) RuntimeErrorFromErrno(errno, "closing " + finalPath);
+}
+
+void RenameOver(int slotIndex, const std::string& finalPath) {
+  PendingSlot& slot = pendingSlots[slotIndex];
+  if (::rename(slot.path, finalPath.c_str()) != 0) {
+    RuntimeErrorFromErrno(errno, "replacing " + finalPath);
+  }
+  // A signal between the rename and this store finds no file by the old name.
+  slot.state.store(kFree, std::memory_order_release);
+}
+
 void OnTerminatingSignal(int signal) {
   EndPendingOutputs();
   struct sigaction byDefault = {};
@@ -124,12 +180,60 @@ void OnTerminatingSignal(int signal) {
 
 }  // namespace
 
+namespace {
+
+bool UnderSystemTree(std::string_view path) {
+  for (std::string_view tree : {"/proc/", "/dev/"}) {
+    if (path.substr(0, tree.size()) == tree) return true;
+  }
+  return false;
+}
+
+// A name that the system keeps for a descriptor or a device, whatever it
+// leads to: /dev/stdout, /dev/fd/63 (a shell's process substitution),
+// /proc/self/fd/1. Standard output sent to a file makes /dev/stdout lead to a
+// regular file, which a rename would put in place of the link for the whole
+// machine.
+bool IsSystemName(const std::string& path) {
+  char resolved[PATH_MAX];
+  const std::size_t slash = path.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  if (::realpath(directory.c_str(), resolved) != nullptr) {
+    std::string dir = resolved;
+    dir += '/';
+    if (UnderSystemTree(dir)) return true;
+  }
+  char target[PATH_MAX];
+  const ssize_t length = ::readlink(path.c_str(), target, sizeof target - 1);
+  return length > 0 && UnderSystemTree(std::string_view(target, std::size_t(length)));
+}
+
+}  // namespace
+
+bool IsWrittenInto(const std::string& path) {
+  struct stat target;
+  if (::stat(path.c_str(), &target) != 0) return false;
+  if (!S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode)) return true;
+  return S_ISREG(target.st_mode) && IsSystemName(path);
+}
+
+SafeOutputFile::SafeOutputFile(std::string name, int targetFd)
+    : finalPath_(std::move(name)), writtenInto_(true), targetFd_(targetFd) {}
+
+SafeOutputFile SafeOutputFile::IntoDescriptor(int fd, std::string name) {
+  return SafeOutputFile(std::move(name), fd);
+}
+
 SafeOutputFile::SafeOutputFile(std::string finalPath) : finalPath_(std::move(finalPath)) {
   // rename(2) cannot put a file over a directory; saying so now spares the
   // user a whole run that would fail at its end.
   struct stat existing;
   if (::lstat(finalPath_.c_str(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
     RuntimeErrorFromErrno(EISDIR, "creating " + finalPath_);
+  }
+  if (IsWrittenInto(finalPath_)) {
+    writtenInto_ = true;
+    return;
   }
   slot_ = ReserveSlot();
   if (slot_ < 0) RuntimeErrorFromErrno(EMFILE, "creating " + finalPath_);
@@ -174,7 +278,10 @@ SafeOutputFile::SafeOutputFile(std::string finalPath) : finalPath_(std::move(fin
 SafeOutputFile::SafeOutputFile(SafeOutputFile&& other) noexcept
     : finalPath_(std::move(other.finalPath_)),
       fd_(std::exchange(other.fd_, -1)),
-      slot_(std::exchange(other.slot_, -1)) {}
+      slot_(std::exchange(other.slot_, -1)),
+      writtenInto_(std::exchange(other.writtenInto_, false)),
+      targetFd_(std::exchange(other.targetFd_, -1)),
+      kept_(std::move(other.kept_)) {}
 
 SafeOutputFile::~SafeOutputFile() { Discard(); }
 
@@ -190,18 +297,24 @@ void SafeOutputFile::Discard() noexcept {
 }
 
 void SafeOutputFile::Write(const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t done = ::write(fd_, data, size);
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      RuntimeErrorFromErrno(errno, "writing " + finalPath_);
-    }
-    data += done;
-    size -= std::size_t(done);
+  if (writtenInto_) {
+    kept_.append(data, size);
+    return;
   }
+  WriteAllOrFail(fd_, data, size, finalPath_);
 }
 
 void SafeOutputFile::Commit() {
+  if (writtenInto_) {
+    writtenInto_ = false;
+    if (outputsAwaited > 0) {
+      heldOutputs.push_back({finalPath_, -1, true, targetFd_, std::move(kept_)});
+      if (--outputsAwaited == 0) ReleaseHeldOutputs();
+      return;
+    }
+    WriteInto(finalPath_, targetFd_, kept_);
+    return;
+  }
   if (slot_ < 0) return;
   // On the disk before it takes the name, so that a crash of the system just
   // after the run cannot leave an empty file where the earlier one was; and a
@@ -210,13 +323,44 @@ void SafeOutputFile::Commit() {
   if (error != 0) RuntimeErrorFromErrno(error, "writing " + finalPath_);
   const int fd = std::exchange(fd_, -1);
   if (::close(fd) != 0) RuntimeErrorFromErrno(errno, "closing " + finalPath_);
-  PendingSlot& slot = pendingSlots[slot_];
-  if (::rename(slot.path, finalPath_.c_str()) != 0) {
-    RuntimeErrorFromErrno(errno, "replacing " + finalPath_);
+  if (outputsAwaited > 0) {
+    // Still pending under its temporary name: a failure or signal before the
+    // set is complete removes it like any other pending file.
+    heldOutputs.push_back({finalPath_, std::exchange(slot_, -1), false, -1, {}});
+    if (--outputsAwaited == 0) ReleaseHeldOutputs();
+    return;
   }
-  // A signal between the rename and this store finds no file by the old name.
-  slot.state.store(kFree, std::memory_order_release);
-  slot_ = -1;
+  RenameOver(std::exchange(slot_, -1), finalPath_);
+}
+
+void HoldOutputs(int count) {
+  DiscardHeldOutputs();
+  outputsAwaited = std::max(count, 0);
+}
+
+void ReleaseHeldOutputs() {
+  std::vector<HeldOutput> held = std::move(heldOutputs);
+  heldOutputs.clear();
+  outputsAwaited = 0;
+  // The outputs written into go first: a full device or a reader gone fails
+  // there, and then no file has been replaced yet. A rename hardly fails.
+  for (const HeldOutput& output : held) {
+    if (output.writtenInto) WriteInto(output.finalPath, output.targetFd, output.kept);
+  }
+  for (const HeldOutput& output : held) {
+    if (!output.writtenInto) RenameOver(output.slot, output.finalPath);
+  }
+}
+
+void DiscardHeldOutputs() noexcept {
+  for (const HeldOutput& output : heldOutputs) {
+    if (output.slot < 0) continue;
+    PendingSlot& slot = pendingSlots[output.slot];
+    ::unlink(slot.path);
+    slot.state.store(kFree, std::memory_order_release);
+  }
+  heldOutputs.clear();
+  outputsAwaited = 0;
 }
 
 void RemovePendingOutputs() noexcept {

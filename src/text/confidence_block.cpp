@@ -95,6 +95,10 @@ std::vector<std::string> ConfidenceBlockLines(const ConfidenceSummary& s) {
     lines.push_back("Every trial failed to reduce: no confidence statement.");
     return lines;
   }
+  if (IntervalsMeanNothing(s)) {
+    lines.push_back(NoStatementReason(s) + ": no confidence statement.");
+    return lines;
+  }
   ScatterLines("Axial readings", s.axial, lines);
   if (s.hasLateral) ScatterLines("Lateral readings", s.lateral, lines);
   lines.push_back("");
@@ -116,6 +120,12 @@ std::vector<std::string> ConfidenceBlockLines(const ConfidenceSummary& s) {
                     " of the trials failed; the intervals describe the rest.");
   }
   return lines;
+}
+
+std::string NoStatementReason(const ConfidenceSummary& s) {
+  if (s.failedTrials >= s.trials) return "every trial failed to reduce";
+  return Count(s.failedTrials, "", "") + "of " + Count(s.trials, "trial", "trials") +
+         " failed to reduce";
 }
 
 std::string NoConfidenceLine(const std::string& reason) {

@@ -24,3 +24,8 @@ std::vector<std::string> ConfidenceBlockLines(const ConfidenceSummary& summary);
 
 // The line printed instead when the readings allow no confidence statement.
 std::string NoConfidenceLine(const std::string& reason);
+
+// Why trials whose intervals mean nothing (IntervalsMeanNothing) give no
+// statement: "every trial failed to reduce", "1500 of 2000 trials failed to
+// reduce".
+std::string NoStatementReason(const ConfidenceSummary& summary);

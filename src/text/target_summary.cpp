@@ -101,6 +101,11 @@ std::string TargetFailureLine(const TargetEvaluation& target, const TargetCorrec
   if (target.fit.status != ConicFitStatus::converged) {
     switch (target.fit.status) {
       case ConicFitStatus::leavesConic:
+        // A paraboloid or hyperboloid reaches every radius: only a fit that
+        // ran away (its vertex radius through 0) leaves it.
+        if (target.conicConstant <= -1.0L) {
+          return name + ": the fit of its vertex radius diverged: no such surface fits.";
+        }
         return name + " does not reach the edge of the mirror: no such surface fits.";
       case ConicFitStatus::singular:
         return name + ": the fit's normal equations are singular.";

@@ -89,15 +89,19 @@ TEST(ExportRun, JsonOnStandardOutputLeavesTheTranscriptOnStandardError) {
   EXPECT_EQ(dir.Read("MIRROR.GGP"), plain.Read("MIRROR.GGP"));
 }
 
-TEST(ExportRun, AnExportThatCannotBeWrittenIsARuntimeErrorAfterThePlotFile) {
+// Every output name is checked before the work: an export that cannot be
+// written ends the run at once, and nothing is written.
+TEST(ExportRun, AnExportThatCannotBeWrittenEndsTheRunBeforeAnyWork) {
   ScratchDirectory dir;
   const ProgramRun run = RunProgram(
       ZonalBinary(),
       {"--batch", "--report", "no-such-dir/r.html", ExamplePath("foucault-8inch.txt")}, dir.path());
-  EXPECT_NE(run.exitStatus, 0);
-  EXPECT_NE(run.out.find("Runtime error"), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find("no-such-dir/r.html"), std::string::npos) << run.out;
-  EXPECT_NE(dir.Read("MIRROR.GGP").find("FF_DIFF"), std::string::npos);
+  EXPECT_EQ(run.exitStatus, 1);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "zonal: error: --report no-such-dir/r.html: no such directory no-such-dir; nothing "
+            "was written\r\n");
+  EXPECT_FALSE(dir.Exists("MIRROR.GGP"));
 }
 
 }  // namespace

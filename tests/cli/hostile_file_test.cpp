@@ -381,6 +381,10 @@ INSTANTIATE_TEST_SUITE_P(
         // Geometry refused before any fit, in hostile forms.
         FailureCase{"EnormousDiameter", [] { return TwoZones("1e4000"); },
                     kEchoMovingFoucault + kTooLarge, 1},
+        // Every zone inside the hole: nothing of the glass outside it was read.
+        FailureCase{"EveryZoneInsideTheHole", [] { return TwoZones("200 60"); },
+                    kEchoMovingFoucault + "Input error:  every zone lies inside the central hole.\r\n",
+                    1},
         // The first 255 digits are read: 7.77...e254.
         FailureCase{"MegabyteDiameter", [] { return TwoZones(OnlyDigits(kLongLine)); },
                     kEchoMovingFoucault + kTooLarge, 1},
@@ -664,14 +668,17 @@ TEST(SanitizedProgramTest, ReportsAbortSoTheyCannotPassForAMessageOfTheProgram) 
 
 // --- A plot file that cannot be written -------------------------------------
 
-TEST(HostileSurroundingsTest, PlotFileNameTakenByADirectoryIsARuntimeError) {
+// Found before any work, as every output name of the run is.
+TEST(HostileSurroundingsTest, PlotFileNameTakenByADirectoryEndsTheRunAtOnce) {
   ScratchDirectory dir;
   std::filesystem::create_directory(dir.path() / kPlotFile);
-  ProgramRun run = RunBounded(dir, ExampleFile("foucault-8inch.txt"));
-  const std::string echo = Echo("8 inch f/6, second test") + "Moving-source Foucault\r\n";
-  constexpr int kIsADirectory = 21;  // EISDIR
-  EXPECT_EQ(run.out.substr(0, echo.size() + 18), echo + "Runtime error 21: ");
-  EXPECT_EQ(run.exitStatus, kIsADirectory);
+  dir.Write(kMeasurementFile, ExampleFile("foucault-8inch.txt"));
+  ProgramRun run = RunProgram(ZonalBinary(), {kMeasurementFile}, dir.path(), "", {},
+                              {kTimeoutMs, 0, 0});
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err,
+            "zonal: error: the plot file MIRROR.GGP: is a directory; nothing was written\r\n");
+  EXPECT_EQ(run.exitStatus, 1);
   EXPECT_TRUE(std::filesystem::is_directory(dir.path() / kPlotFile));
   EXPECT_EQ(FilesIn(dir.path()), (std::set<std::string>{kMeasurementFile, kPlotFile}));
 }
@@ -754,11 +761,11 @@ std::set<std::string> OtherFiles(const ScratchDirectory& dir, std::set<std::stri
   return others;
 }
 
-// --- Something other than a file at an output name --------------------------
-// A link, a FIFO or a device at any name a run writes (MIRROR.GGP, MIRROR.PNG,
-// each export, and each of them in an output directory) is replaced by the
-// new file; what a link leads to is neither written nor created, and a FIFO
-// is never opened (which would block the run).
+// --- A link at an output name ------------------------------------------------
+// A link to a file, or a dangling one, at any name a run writes (MIRROR.GGP,
+// MIRROR.PNG, each export, and each of them in an output directory) is
+// replaced by the new file; what it leads to is neither written nor created.
+// (A FIFO or a device is written into: tests/cli/output_set_test.cpp.)
 
 struct OutputName {
   const char* name;
@@ -778,7 +785,7 @@ const OutputName kOutputNames[] = {
     {"JsonInOutputDirectory", {"-o", "out", "--json", "r.json"}, "out/r.json"},
 };
 
-enum class AtTheName { linkToAFile, danglingLink, fifo, linkToADevice };
+enum class AtTheName { linkToAFile, danglingLink };
 
 const char* NameOf(AtTheName what) {
   switch (what) {
@@ -786,10 +793,6 @@ const char* NameOf(AtTheName what) {
       return "LinkToAFile";
     case AtTheName::danglingLink:
       return "DanglingLink";
-    case AtTheName::fifo:
-      return "Fifo";
-    case AtTheName::linkToADevice:
-      return "LinkToADevice";
   }
   return "";
 }
@@ -817,12 +820,6 @@ TEST_P(OutputNameTest, IsReplacedByTheNewFile) {
     case AtTheName::danglingLink:
       std::filesystem::create_symlink(elsewhere.path() / "target", at);
       break;
-    case AtTheName::fifo:
-      ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0);
-      break;
-    case AtTheName::linkToADevice:
-      std::filesystem::create_symlink("/dev/full", at);
-      break;
   }
   ProgramRun run = RunBounded(dir, file, output.options);
   EXPECT_EQ(run.exitStatus, 0);
@@ -832,22 +829,20 @@ TEST_P(OutputNameTest, IsReplacedByTheNewFile) {
   ExpectSameFiles(AllFiles(dir), reference.files);
   EXPECT_EQ(elsewhere.Read("victim"), what == AtTheName::linkToAFile ? kEarlierPlotFile : "");
   EXPECT_FALSE(elsewhere.Exists("target"));
-  EXPECT_TRUE(std::filesystem::is_character_file("/dev/full") ||
-              !std::filesystem::exists("/dev/full"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Names, OutputNameTest,
     ::testing::Combine(::testing::ValuesIn(kOutputNames),
-                       ::testing::Values(AtTheName::linkToAFile, AtTheName::danglingLink,
-                                         AtTheName::fifo, AtTheName::linkToADevice)),
+                       ::testing::Values(AtTheName::linkToAFile, AtTheName::danglingLink)),
     [](const ::testing::TestParamInfo<OutputNameCase>& p) {
       return std::string(std::get<0>(p.param).name) + NameOf(std::get<1>(p.param));
     });
 
 // --- A file-size limit and a full file system --------------------------------
-// A write that fails is a runtime error with the system's number, and the
-// output it was meant for keeps its earlier file; no temporary file is left.
+// A write that fails is a runtime error with the system's number, and every
+// output keeps its earlier file, the ones complete before the failure too (the
+// outputs of a run are one set); no temporary file is left.
 
 constexpr int kFileTooLarge = 27;  // EFBIG
 constexpr int kNoSpaceLeft = 28;   // ENOSPC
@@ -883,18 +878,15 @@ TEST_P(FileSizeLimitTest, IsARuntimeErrorThatKeepsTheEarlierFile) {
     const std::size_t prompt = reference.transcript.find(kPrompt);
     ASSERT_NE(prompt, std::string::npos);
     EXPECT_EQ(run.out, reference.transcript.substr(0, prompt + kPrompt.size()) + error);
-    EXPECT_EQ(dir.Read(kPlotFile), reference.plot);
+    EXPECT_EQ(dir.Read(kPlotFile), kEarlierPlotFile);
   } else {
     // The exports are written after everything the run prints.
     EXPECT_EQ(run.out, reference.transcript + error);
-    EXPECT_EQ(dir.Read(kPlotFile), reference.plot);
-    EXPECT_EQ(dir.Read(kPicture), reference.picture);
+    EXPECT_EQ(dir.Read(kPlotFile), kEarlierPlotFile);
     const std::string exported = dir.Read(failing);
     EXPECT_TRUE(exported == kEarlierExport) << failing << " of " << exported.size() << " bytes";
   }
-  if (!isExport) {
-    EXPECT_EQ(dir.Read(kPicture), kEarlierPicture);
-  }
+  EXPECT_EQ(dir.Read(kPicture), kEarlierPicture);
   EXPECT_EQ(OtherFiles(dir, {kMeasurementFile, failing}), std::set<std::string>{});
 }
 
@@ -942,7 +934,8 @@ TEST(FullFileSystemTest, PictureThatDoesNotFitIsARuntimeErrorAfterTheSummary) {
   if (!fileSystem.mounted()) GTEST_SKIP() << fileSystem.why();
   PrepareDirectory(dir, file);
   RunningProgram zonal(ZonalBinary(), {kMeasurementFile}, dir.path());
-  // The plot file is in place by the first wait; then the disk fills up.
+  // The plot file is complete by the first wait, held for the picture; then
+  // the disk fills up.
   ASSERT_TRUE(zonal.AwaitOutput(kPrompt, std::chrono::milliseconds(kTimeoutMs)));
   ASSERT_TRUE(fileSystem.Fill(dir.path() / "filler"));
   zonal.CloseInput();
@@ -951,18 +944,42 @@ TEST(FullFileSystemTest, PictureThatDoesNotFitIsARuntimeErrorAfterTheSummary) {
   EXPECT_EQ(zonal.out(), reference.transcript.substr(0, prompt + kPrompt.size()) +
                              "Runtime error 28: writing MIRROR.PNG: No space left on device\r\n");
   EXPECT_EQ(zonal.err(), "");
-  EXPECT_EQ(dir.Read(kPlotFile), reference.plot);
+  EXPECT_EQ(dir.Read(kPlotFile), kEarlierPlotFile);
   EXPECT_EQ(dir.Read(kPicture), kEarlierPicture);
   EXPECT_EQ(OtherFiles(dir, {kMeasurementFile, "filler"}), std::set<std::string>{});
+}
+
+// The exports of a run and its two files are one set: a disk that fills up
+// in the middle leaves the earlier report and wavefront grid together with
+// the earlier plot file and picture, never a mix of two runs.
+TEST(FullFileSystemTest, ExportsThatDoNotFitLeaveEveryEarlierFileOfTheSet) {
+  ScratchDirectory dir;
+  PrivateTmpfs fileSystem(dir.path(), kSmallFileSystem);
+  if (!fileSystem.mounted()) GTEST_SKIP() << fileSystem.why();
+  PrepareDirectory(dir, ExampleFile("foucault-8inch.txt"));
+  dir.Write("r.html", kEarlierExport);
+  dir.Write("r.wft", kEarlierExport);
+  RunningProgram zonal(ZonalBinary(), {"--report", "r.html", "--wft", "r.wft", kMeasurementFile},
+                       dir.path());
+  ASSERT_TRUE(zonal.AwaitOutput(kPrompt, std::chrono::milliseconds(kTimeoutMs)));
+  ASSERT_TRUE(fileSystem.Fill(dir.path() / "filler"));
+  zonal.CloseInput();
+  EXPECT_EQ(zonal.WaitForExit(std::chrono::milliseconds(kTimeoutMs)), kNoSpaceLeft);
+  EXPECT_EQ(dir.Read(kPlotFile), kEarlierPlotFile);
+  EXPECT_EQ(dir.Read(kPicture), kEarlierPicture);
+  EXPECT_EQ(dir.Read("r.html"), kEarlierExport);
+  EXPECT_EQ(dir.Read("r.wft"), kEarlierExport);
+  EXPECT_EQ(OtherFiles(dir, {kMeasurementFile, "filler", "r.html", "r.wft"}),
+            std::set<std::string>{});
 }
 
 // --- Runs cut short by a signal ----------------------------------------------
 // The largest mirror takes long enough (some 0.15 s, more under the
 // sanitizers) to be cut at several moments while MIRROR.GGP is being written,
-// and then at each wait for Enter. Whatever the moment, each output name holds
-// the earlier file or the whole new one, byte for byte; the run ends by the
-// signal; a signal that can be caught leaves no temporary file, and SIGKILL
-// at most ones named for what they are.
+// and then at each wait for Enter. Whatever the moment, the output names hold
+// the earlier files, or, once the picture is complete, both whole new ones,
+// byte for byte; the run ends by the signal; a signal that can be caught
+// leaves no temporary file, and SIGKILL at most ones named for what they are.
 
 struct Moment {
   const char* name;
@@ -1015,14 +1032,11 @@ TEST_P(InterruptedRunTest, LeavesEachOutputEarlierOrWholeNew) {
     EXPECT_EQ(zonal.WaitForExit(limit), 128 + signal);
     const std::string plot = dir.Read(kPlotFile);
     const std::string picture = dir.Read(kPicture);
-    if (moment.waits == 0) {
-      EXPECT_TRUE(plot == kEarlierPlotFile || plot == reference.plot)
-          << "MIRROR.GGP of " << plot.size() << " bytes";
-    } else {
-      EXPECT_TRUE(plot == reference.plot) << "MIRROR.GGP of " << plot.size() << " bytes";
-    }
     // Standard input stays open, so the run never passes its first wait
-    // unless told to.
+    // unless told to; the two files go to their names together, once the
+    // picture is written after it.
+    EXPECT_TRUE(plot == (moment.waits == 2 ? reference.plot : kEarlierPlotFile))
+        << "MIRROR.GGP of " << plot.size() << " bytes";
     EXPECT_TRUE(picture == (moment.waits == 2 ? reference.picture : kEarlierPicture))
         << "MIRROR.PNG of " << picture.size() << " bytes";
     for (const std::string& name : OtherFiles(dir, {kMeasurementFile})) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -12,6 +15,7 @@
 #include "numerics/numerics_test_support.h"
 #include "runtime/fatal_message.h"
 #include "support/run_program.h"
+#include "support/sanitizer_build.h"
 
 namespace {
 
@@ -411,6 +415,145 @@ TEST(SheetReaderTest, ATargetConicThatIsNoNumberGetsItsLine) {
       EXPECT_EQ(e.line(), message);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Bytes that are not UTF-8, in every kind of string and in a comment, are
+// refused with the line; the parser never reads past its text (the literal
+// strings of an earlier parser did, and crashed on a long file after them).
+TEST(SheetReaderTest, TextThatIsNotUtf8IsRefusedWithItsLine) {
+  const std::string kNotUtf8 = "m.toml:1: error: not UTF-8 text; save the sheet as UTF-8 (not valid TOML)";
+  for (const std::string& title :
+       {std::string("'\xff'"), std::string("'''\xc3'''"), std::string("\"\xe2\x82\""),
+        std::string("\"\"\"\xed\xa0\x80\"\"\""), std::string("'\xc0\xaf'"),
+        std::string("\"t\" # \xff")}) {
+    SCOPED_TRACE(title);
+    try {
+      Parse("title = " + title + "\n# " + std::string(300000, '0') + "\n");
+      ADD_FAILURE() << "sheet accepted";
+    } catch (const SheetError& e) {
+      EXPECT_EQ(e.line(), kNotUtf8);
+    }
+  }
+}
+
+// A character that is not ASCII outside quoted text is refused before the
+// parse: the parser's test of it for white space is undefined behaviour.
+// Inside quotes and comments it is text like any other.
+TEST(SheetReaderTest, ACharacterThatIsNotAsciiOutsideQuotesIsRefusedWithItsLine) {
+  const std::string kOutside =
+      "error: a character that is not ASCII outside quoted text (or just after a line-ending "
+      "backslash in it); keys, numbers, true and false are ASCII";
+  for (const auto& [text, line] : std::vector<std::pair<std::string, int>>{
+           {"q\xc2\xaf = 1\n", 1},
+           {"title = \"t\"\nhole = 1\xc2\xa7\n", 2},
+           {"[set\xc9\xbe]\n", 1},
+           {"label = \"\"\"\\\n\n  \xc2\xa7\"\"\"\n", 3}}) {
+    SCOPED_TRACE(text);
+    try {
+      Parse(text);
+      ADD_FAILURE() << "sheet accepted";
+    } catch (const SheetError& e) {
+      EXPECT_EQ(e.line(), "m.toml:" + std::to_string(line) + ": " + kOutside);
+    }
+  }
+  const MeasurementSheet sheet =
+      Parse("\xEF\xBB\xBF# \xc2\xa7 comment\n" +
+            Replaced(1, "title = \"\"\"\\\n  a \xc2\xa7 b\"\"\"  # \xc2\xa7"));
+  EXPECT_EQ(sheet.title, "a \xc2\xa7 b");
+}
+
+// Every sheet that once crashed the reader, as the fuzzer found them, is
+// refused or read with a message of its own.
+TEST(SheetReaderTest, EverySheetThatOnceCrashedTheReaderGetsAMessage) {
+  const std::filesystem::path dir = std::filesystem::path(ZONAL_SOURCE_DIR) / "fuzz/sheets/regressions";
+  int cases = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    SCOPED_TRACE(entry.path().filename().string());
+    ++cases;
+    try {
+      Parse(ReadFileBytes(entry.path()));
+    } catch (const SheetError& e) {
+      EXPECT_EQ(e.line().rfind("m.toml:", 0), 0u) << e.line();
+    }
+  }
+  EXPECT_GE(cases, 3);
+}
+
+// The largest sheet that is read at all, in the shapes that make a parser
+// slow (one key with half a million numbers, half a million keys or tables,
+// one long string or comment), is read or refused at once: the parse takes
+// one pass over the text. (The bound is generous; bench/ measures it.)
+TEST(SheetReaderTest, AMegabyteSheetOfAnyShapeIsReadOrRefusedAtOnce) {
+  constexpr std::size_t kSize = (1u << 20) - 64;
+  auto filled = [](std::string head, const std::string& item, std::string tail) {
+    while (head.size() + item.size() + tail.size() < kSize) head += item;
+    return head + tail;
+  };
+  const std::vector<std::pair<const char*, std::string>> shapes = {
+      {"one key, many numbers", filled("radii = [", "1,", "1]\n")},
+      {"many readings of a set", filled(kHead + "source = \"moving\"\nradii = [1, 2]\n[[set]]\naxial = [", "0.5, ", "1]\n")},
+      {"many keys", filled("", "k = 1\n", "")},
+      {"many distinct keys", [] {
+         std::string text;
+         for (int i = 0; text.size() < kSize - 16; ++i) {
+          text += 'k';
+          text += std::to_string(i);
+          text += " = 1\n";
+        }
+         return text;
+       }()},
+      {"many sets", filled(kHead + "source = \"moving\"\nradii = [1, 2]\n", "[[set]]\naxial = [1, 2]\n", "")},
+      {"many small lists", filled("x = [", "[1],", "[1]]\n")},
+      {"many inline tables", filled("x = [", "{a=1},", "{a=1}]\n")},
+      {"one long literal string", filled("title = '", "a", "'\n")},
+      {"one long multi-line string", filled("title = '''", "ab\n", "'''\n")},
+      {"one long comment", filled("#", "x", "\n")},
+      {"many blank lines", filled("", "\n", "")},
+  };
+  const auto bound = std::chrono::seconds(kSanitizerBuild ? 5 : 1);
+  for (const auto& [name, text] : shapes) {
+    SCOPED_TRACE(name);
+    ASSERT_LE(text.size(), std::size_t(1u << 20));
+    const auto start = std::chrono::steady_clock::now();
+    try {
+      Parse(text);
+    } catch (const SheetError&) {
+    }
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, bound) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+                           << " ms";
+  }
+}
+
+// A sheet in inches is held to the same bound in millimetres as one in mm.
+TEST(SheetReaderTest, TheBoundOfALengthIsInMillimetresInAnyUnit) {
+  try {
+    Parse(Changed({{1, "title = \"t\"\nunits = \"in\""}, {2, "diameter = 1e14"}}));
+    ADD_FAILURE() << "sheet accepted";
+  } catch (const SheetError& e) {
+    EXPECT_EQ(e.line(), "m.toml:3: error: diameter: out of range (beyond 1e15 mm)");
+  }
+}
+
+// A title longer than the bound is cut before a character that would not fit
+// whole: never inside one.
+TEST(SheetReaderTest, CutsALongTitleAtACharacter) {
+  const std::string title = std::string(254, 'x') + "\xc3\xa9\xc3\xa9";  // 254 + 2 x "é"
+  const MeasurementSheet sheet = Parse("title = \"" + title + "\"\n" + kAbsolute.substr(21));
+  EXPECT_EQ(sheet.title, std::string(254, 'x'));
+  const std::string threeBytes = std::string(253, 'x') + "\xe2\x82\xac";  // 253 + "€"
+  EXPECT_EQ(Parse("title = \"" + threeBytes + "\"\n" + kAbsolute.substr(21)).title,
+            std::string(253, 'x'));
+}
+
+TEST(SheetReaderTest, TellsSheetsByTheirFileNameInAnyCase) {
+  EXPECT_TRUE(IsSheetFileName("S.TOML"));
+  EXPECT_TRUE(IsSheetFileName("mirror.Toml"));
+  EXPECT_FALSE(IsSheetFileName("S.TOMX"));
 }
 
 }  // namespace

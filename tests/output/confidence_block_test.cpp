@@ -152,6 +152,23 @@ TEST(ConfidenceBlock, SaysWhatTheCaseNeeds) {
   EXPECT_EQ(failed[2], "Every trial failed to reduce: no confidence statement.");
 }
 
+// With more than half of the trials failed, the rest are the readings that
+// happen to reduce: no interval at all, only why.
+TEST(ConfidenceBlock, MostTrialsFailedGiveNoIntervals) {
+  ConfidenceSummary s = Example();
+  s.trials = 2000;
+  s.failedTrials = 1001;
+  const std::vector<std::string> lines = ConfidenceBlockLines(s);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2], "1001 of 2000 trials failed to reduce: no confidence statement.");
+  EXPECT_EQ(NoStatementReason(s), "1001 of 2000 trials failed to reduce");
+  s.failedTrials = 1000;  // half: the statement stands, with its warning
+  std::string all;
+  for (const std::string& line : ConfidenceBlockLines(s)) all += line + "\n";
+  EXPECT_NE(all.find("80 % interval"), std::string::npos) << all;
+  EXPECT_NE(all.find("Warning: 50.0 % of the trials failed"), std::string::npos) << all;
+}
+
 TEST(ConfidenceBlock, ALongSeedMovesToALineOfItsOwn) {
   ConfidenceSummary s = Example();
   s.seed = 12345678901234567890u;

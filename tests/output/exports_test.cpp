@@ -231,6 +231,16 @@ TEST_P(Exports, JsonHoldsTheRequiredKeysWithExactNumbers) {
   EXPECT_FALSE(doc.contains("target"));
 }
 
+// A statement whose trials mostly failed gives no interval in the exports:
+// the JSON says why, the report shows no interval column.
+TEST_P(Exports, AStatementWithoutIntervalsSaysWhy) {
+  RunResults r = Results();
+  r.noConfidence = "every trial failed to reduce";
+  const nlohmann::json doc = nlohmann::json::parse(JsonExport(r));
+  EXPECT_EQ(doc.at("confidence"), nlohmann::json({{"none", "every trial failed to reduce"}}));
+  EXPECT_EQ(ReportHtml(r).find("% interval"), std::string::npos);
+}
+
 TEST_P(Exports, ThePerfectPatternHoldsMostOfItsLightWithinTheTable) {
   const RunResults r = Results();
   ASSERT_EQ(r.farField.size(), 99u);

@@ -7,10 +7,12 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -181,17 +183,11 @@ INSTANTIATE_TEST_SUITE_P(
                       fs::create_symlink(dir.path() / "target", at);
                     },
                     [](const ScratchDirectory& dir) { EXPECT_FALSE(dir.Exists("target")); }},
-        InPlaceCase{"Fifo",
-                    [](const ScratchDirectory&, const fs::path& at) {
-                      ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0);
+        InPlaceCase{"LinkIntoAMissingDirectory",
+                    [](const ScratchDirectory& dir, const fs::path& at) {
+                      fs::create_symlink(dir.path() / "gone" / "target", at);
                     },
-                    [](const ScratchDirectory&) {}},
-        InPlaceCase{
-            "LinkToADevice",
-            [](const ScratchDirectory&, const fs::path& at) {
-              fs::create_symlink("/dev/null", at);
-            },
-            [](const ScratchDirectory&) { EXPECT_TRUE(fs::is_character_file("/dev/null")); }}),
+                    [](const ScratchDirectory& dir) { EXPECT_FALSE(dir.Exists("gone")); }}),
     [](const ::testing::TestParamInfo<InPlaceCase>& p) { return std::string(p.param.name); });
 
 TEST(SafeOutputFileTest, RemovePendingOutputsTakesAwayEveryTemporaryFile) {
@@ -324,6 +320,137 @@ TEST_F(SafeOutputFileDeathTest, ASignalIgnoredFromTheStartStaysIgnored) {
       },
       ::testing::ExitedWithCode(0), "");
   EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>{"MIRROR.GGP"});
+}
+
+// --- A name that is not a file of ours: written into, never replaced --------
+
+// What a reader of the FIFO at path receives, read on a thread of its own
+// while the writer runs.
+class FifoReader {
+ public:
+  explicit FifoReader(const fs::path& path)
+      : thread_([this, path] { received_ = ReadFileBytes(path); }) {}
+  std::string Received() {
+    thread_.join();
+    return received_;
+  }
+
+ private:
+  std::string received_;
+  std::thread thread_;
+};
+
+TEST(WrittenIntoTest, AFifosReaderGetsTheBytesAndTheFifoStays) {
+  ScratchDirectory dir;
+  const fs::path at = dir.path() / "r.json";
+  ASSERT_EQ(::mkfifo(at.c_str(), 0644), 0);
+  FifoReader reader(at);
+  SafeOutputFile file(at.string());
+  file.Write(kNew.data(), kNew.size());
+  file.Commit();
+  EXPECT_EQ(reader.Received(), kNew);
+  EXPECT_TRUE(fs::is_fifo(fs::symlink_status(at)));
+  EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>{"r.json"});
+}
+
+TEST(WrittenIntoTest, ALinkToADeviceStaysALinkToTheDevice) {
+  ScratchDirectory dir;
+  const fs::path at = dir.path() / "MIRROR.GGP";
+  fs::create_symlink("/dev/null", at);
+  SafeOutputFile file(at.string());
+  file.Write(kNew.data(), kNew.size());
+  file.Commit();
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(at)));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>{"MIRROR.GGP"});
+}
+
+// A device of the scratch directory's own (the null device's numbers), where
+// the test may make one (as root, on a file system that allows devices).
+TEST(WrittenIntoTest, ACharacterDeviceStaysADevice) {
+  ScratchDirectory dir;
+  const fs::path at = dir.path() / "MIRROR.PNG";
+  if (::mknod(at.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+    GTEST_SKIP() << "no character device can be made here: " << std::strerror(errno);
+  }
+  SafeOutputFile file(at.string());
+  file.Write(kNew.data(), kNew.size());
+  file.Commit();
+  EXPECT_TRUE(fs::is_character_file(fs::symlink_status(at)));
+  EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>{"MIRROR.PNG"});
+}
+
+TEST(WrittenIntoTest, AFullDeviceIsARuntimeErrorAtTheCommit) {
+  if (!fs::is_character_file("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  SafeOutputFile file("/dev/full");
+  file.Write(kNew.data(), kNew.size());
+  std::optional<RuntimeFailure> failure = CaughtRuntimeFailure([&] { file.Commit(); });
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->code(), ENOSPC);
+  EXPECT_EQ(failure->text(), "writing /dev/full: No space left on device");
+}
+
+// --- The outputs of a run as one set ------------------------------------------
+
+void WriteAndCommit(const fs::path& path) {
+  SafeOutputFile file(path.string());
+  file.Write(kNew.data(), kNew.size());
+  file.Commit();
+}
+
+TEST(HeldOutputsTest, NoNameIsReplacedBeforeTheLastOutputIsComplete) {
+  ScratchDirectory dir;
+  for (const char* name : {"a", "b", "c"}) dir.Write(name, kEarlier);
+  HoldOutputs(3);
+  WriteAndCommit(dir.path() / "a");
+  WriteAndCommit(dir.path() / "b");
+  EXPECT_EQ(dir.Read("a"), kEarlier);
+  EXPECT_EQ(dir.Read("b"), kEarlier);
+  EXPECT_EQ(FilesIn(dir.path()).size(), 5u);  // two temporary files wait
+  WriteAndCommit(dir.path() / "c");
+  for (const char* name : {"a", "b", "c"}) EXPECT_EQ(dir.Read(name), kNew) << name;
+  EXPECT_EQ(FilesIn(dir.path()), (std::set<std::string>{"a", "b", "c"}));
+  // The set is done: the next output goes to its name at once.
+  WriteAndCommit(dir.path() / "d");
+  EXPECT_EQ(dir.Read("d"), kNew);
+}
+
+TEST(HeldOutputsTest, ASetLeftIncompleteLeavesEveryEarlierFile) {
+  ScratchDirectory dir;
+  for (const char* name : {"a", "b"}) dir.Write(name, kEarlier);
+  {
+    HoldOutputs(3);
+    WriteAndCommit(dir.path() / "a");
+    WriteAndCommit(dir.path() / "b");
+    DiscardHeldOutputs();
+  }
+  EXPECT_EQ(dir.Read("a"), kEarlier);
+  EXPECT_EQ(dir.Read("b"), kEarlier);
+  EXPECT_EQ(FilesIn(dir.path()), (std::set<std::string>{"a", "b"}));
+}
+
+TEST(HeldOutputsTest, ARuntimeErrorRemovesTheHeldTemporaryFiles) {
+  ScratchDirectory dir;
+  dir.Write("a", kEarlier);
+  HoldOutputs(2);
+  WriteAndCommit(dir.path() / "a");
+  RemovePendingOutputs();
+  DiscardHeldOutputs();
+  EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>{"a"});
+  EXPECT_EQ(dir.Read("a"), kEarlier);
+}
+
+TEST(HeldOutputsTest, AWrittenIntoOutputWaitsForTheSetToo) {
+  ScratchDirectory dir;
+  const fs::path fifo = dir.path() / "r.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  dir.Write("a", kEarlier);
+  HoldOutputs(2);
+  WriteAndCommit(fifo);  // held: nothing opens the FIFO yet
+  FifoReader reader(fifo);
+  WriteAndCommit(dir.path() / "a");
+  EXPECT_EQ(reader.Received(), kNew);
+  EXPECT_EQ(dir.Read("a"), kNew);
 }
 
 }  // namespace
