@@ -283,7 +283,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "--classic prints the sheet and runs nothing; --json asks for a run"},
         Refused{"ClassicWithTrials",
                 {"--classic", "--trials", "10", "m.toml"},
-                "--classic prints the sheet and runs nothing; --trials asks for a run"}),
+                "--classic prints the sheet and runs nothing; --trials asks for a run"},
+        Refused{"MaskWithAReport",
+                {"--mask", "--report", "r.html", "m.toml"},
+                "--mask designs the mask and runs nothing; --report asks for a run"}),
     NameOf);
 
 }  // namespace
