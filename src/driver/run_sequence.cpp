@@ -14,6 +14,7 @@
 #include "driver/reading_sets_report.h"
 #include "driver/reduction_limits.h"
 #include "driver/run_exports.h"
+#include "driver/run_images.h"
 #include "driver/sheet_input.h"
 #include "driver/target_report.h"
 #include "input/measurement_reader.h"
@@ -177,6 +178,13 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   std::optional<RunResults> results;
   if (exports.Any()) {
     results = CollectRunResults(state, rows.surface, rows.farField, MakeRunInfo(path));
+    AttachMtf(*results, state);
+  }
+  // The pictures, for the image files and the report.
+  std::vector<ImagePanel> pictures;
+  if (options.images.Any() || !exports.report.empty()) {
+    pictures = RunImages(state, ImageRequestOf(options.images, sets));
+    if (results) results->images = pictures;
   }
   const std::optional<TargetReport> target =
       JudgeAgainstTarget(state, TargetConic(options, sets), pool);
@@ -217,6 +225,7 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
     if (confidence) AttachConfidence(*results, *confidence);
     WriteExports(InOutputDirectory(options), *results);
   }
+  if (options.images.Any()) WriteImageFiles(options.images.directory, pictures);
   Report(findings, diagnostics);
   return targetShown ? 0 : 1;
 }

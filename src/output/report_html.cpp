@@ -4,6 +4,7 @@
 
 #include "output/format_real.h"
 #include "output/report_charts.h"
+#include "output/report_images.h"
 #include "output/svg_chart.h"
 #include "output/target_results.h"
 #include "output/verdicts.h"
@@ -35,6 +36,10 @@ figure.chart { margin: 0; break-inside: avoid; page-break-inside: avoid; }
 figure.chart svg { width: 100%; height: auto; display: block; }
 figcaption { font-size: 0.8em; color: #444; }
 .note { font-size: 0.8em; color: #444; }
+.pictures { display: flex; flex-wrap: wrap; gap: 1em; margin-top: 1em; }
+figure.picture { margin: 0; max-width: 100%; break-inside: avoid; page-break-inside: avoid; }
+figure.picture img { max-width: 100%; height: auto; display: block; }
+figure.picture figcaption { max-width: 40em; }
 @page { margin: 12mm; }
 @media print {
   body { margin: 0; max-width: none; font-size: 9pt; padding: 0; }
@@ -332,6 +337,7 @@ std::string ReportHtml(const RunResults& results) {
   // With a target conic the charts and the zones are those against it.
   const RunResults shown = TargetView(results);
   html += "<h2>Charts</h2>" + Charts(shown);
+  html += ImagesSection(results);
   html += "<div class=\"zones\"><h2>Zones</h2>" + ZoneTable(shown) + SetTable(results) + "</div>";
   html += "\n</body>\n</html>\n";
   return html;

@@ -13,6 +13,8 @@
 #include "model/confidence_summary.h"
 #include "model/reading_sets.h"
 #include "model/reduction_state.h"
+#include "images/image_panel.h"
+#include "images/mtf.h"
 #include "model/test_kind.h"
 #include "numerics/ext_real.h"
 #include "optics/surface_row.h"
@@ -169,6 +171,13 @@ struct RunResults {
   // Set in a view whose figures, zones, profile and far field are against the
   // target conic (TargetView): the charts then name the target.
   bool againstTarget = false;
+  // The MTF against the best-fit parabola at s = 0, 0.02, ..., 1 and the share
+  // of the perfect mirror's contrast lost at s = 0.2 and 0.5 (AttachMtf).
+  std::vector<MtfPoint> mtf;
+  ExtReal contrastLoss02 = 0.0L;
+  ExtReal contrastLoss05 = 0.0L;
+  // The knife-edge, Ronchi and star-test pictures of the run, for the report.
+  std::vector<ImagePanel> images;
 };
 
 // The name of the test as the exports write it: "foucault", "caustic" or
