@@ -8,13 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "images/mtf.h"
-#include "images/radial_wavefront.h"
 #include "platform/safe_output_file.h"
 
 namespace {
-
-constexpr ExtReal kMtfStep = 0.02L;
 
 // The whole text as a finite number, with the traps held (strtold may raise
 // overflow for a huge number); nullopt for anything else.
@@ -47,11 +43,6 @@ std::vector<ExtReal> Vector(const RealArray0& a, int last) {
   std::vector<ExtReal> v;
   for (int i = 0; i <= last; ++i) v.push_back(a[i]);
   return v;
-}
-
-RadialWavefront WavefrontOf(const ReductionState& state) {
-  return WavefrontOfSurfaceError(Vector(state.profileR, state.profileLast),
-                                 Vector(state.surfaceError, state.profileLast), 0.00055L);
 }
 
 }  // namespace
@@ -103,13 +94,6 @@ ImageRequest ImageRequestOf(const ImageOptions& options, const ReadingSets& sets
   request.clearCentre = options.clearCentre;
   if (!options.defocus.empty()) request.defocusWaves = *ReadNumber(options.defocus);
   return request;
-}
-
-void AttachMtf(RunResults& results, const ReductionState& state) {
-  const RadialWavefront w = WavefrontOf(state);
-  results.mtf = MtfCurve(w, kMtfStep);
-  results.contrastLoss02 = ContrastLoss(w, 0.2L);
-  results.contrastLoss05 = ContrastLoss(w, 0.5L);
 }
 
 std::vector<ImagePanel> RunImages(const ReductionState& state, const ImageRequest& request) {

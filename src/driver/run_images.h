@@ -32,11 +32,6 @@ ImageRequest ImageRequestOf(const ImageOptions& options, const ReadingSets& sets
 // else the usage error's text.
 std::string ImageOptionsFault(const ImageOptions& options);
 
-// The MTF against the best-fit parabola, from the surface error of the
-// evaluated record, at s = 0, 0.02, ..., 1, and the contrast lost at 0.2 and
-// 0.5, into `results`.
-void AttachMtf(RunResults& results, const ReductionState& state);
-
 // The pictures of the evaluated record against its best-fit parabola.
 std::vector<ImagePanel> RunImages(const ReductionState& state, const ImageRequest& request);
 

@@ -178,7 +178,6 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   std::optional<RunResults> results;
   if (exports.Any()) {
     results = CollectRunResults(state, rows.surface, rows.farField, MakeRunInfo(path));
-    AttachMtf(*results, state);
   }
   // The pictures, for the image files and the report.
   std::vector<ImagePanel> pictures;

@@ -64,7 +64,9 @@ Chart MtfChart(const RunResults& results) {
 
 std::string ImagesSection(const RunResults& results) {
   if (results.mtf.empty() && results.images.empty()) return "";
-  std::string html = "<h2 id=\"seeing\">What the tester sees</h2><div class=\"charts\">";
+  // On the screen only: the printed report stays on its two pages.
+  std::string html =
+      "<div class=\"screen\" id=\"seeing\"><h2>What the tester sees</h2><div class=\"charts\">";
   if (!results.mtf.empty()) html += MtfFigure(results);
   html += "</div>";
   if (!results.images.empty()) {
@@ -72,7 +74,7 @@ std::string ImagesSection(const RunResults& results) {
     for (const ImagePanel& panel : results.images) html += Picture(panel);
     html += "</div>";
   }
-  return html;
+  return html + "</div>";
 }
 
 std::string Base64(const std::vector<unsigned char>& bytes) {

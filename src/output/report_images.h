@@ -13,7 +13,7 @@
 // at s = 206265 lambda / 116 mm).
 Chart MtfChart(const RunResults& results);
 
-// The section: a heading, the MTF chart with the contrast lost at s = 0.2 and
+// The section, shown on the screen and left out of print: a heading, the MTF chart with the contrast lost at s = 0.2 and
 // 0.5, and each picture as an <img> whose source is a data: URI of its PNG
 // (the page still fetches nothing), with its caption. Empty when the results
 // hold neither an MTF nor a picture.

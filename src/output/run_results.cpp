@@ -7,6 +7,7 @@
 #include "optics/encircled_energy.h"
 #include "optics/parabola_readings.h"
 #include "optics/strehl_ratio.h"
+#include "output/mtf_results.h"
 
 namespace {
 
@@ -171,6 +172,7 @@ RunResults CollectRunResults(const ReductionState& state, const std::vector<Surf
   results.zones = CollectZones(state, slope, results.figures.airyRadiusMm);
   results.profile = CollectProfile(state, rows, slope, results.figures.airyRadiusMm);
   results.farField = CollectFarField(state, farFieldRows);
+  AttachMtf(results, state);
   return results;
 }
 

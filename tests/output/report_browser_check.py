@@ -3,7 +3,8 @@
 
 Talks to the browser over the DevTools protocol on a pipe (no network port):
 fails on any console error, uncaught exception, error log entry or failed
-resource; checks that the page holds the four charts and the figures table
+resource; checks that the page holds the five charts, the pictures of the
+mirror (each decoded by the browser) and the figures table
 (and the per-set table when asked); prints the page to A4 and Letter and
 checks it fits on one or two pages; saves a screenshot of the whole page and
 the A4 print beside it (SCREENSHOT with .a4.pdf for .png).
@@ -139,6 +140,9 @@ PAGE_CHECK = """(() => ({
   zones: document.querySelectorAll('table#zones tbody tr').length,
   sets: document.querySelectorAll('table#sets tbody tr').length,
   scripts: document.querySelectorAll('script').length,
+  pictures: document.querySelectorAll('figure.picture img').length,
+  shownPictures: Array.from(document.querySelectorAll('figure.picture img'))
+      .filter(i => i.complete && i.naturalWidth > 0 && i.src.startsWith('data:image/png')).length,
 }))()"""
 
 
@@ -176,10 +180,14 @@ def main():
             browser.wait_for("Page.loadEventFired")
             page = browser.call("Runtime.evaluate", {"expression": PAGE_CHECK, "returnByValue": True},
                                 session=session)["result"]["value"]
-            if page["charts"] != 4:
-                failures.append(f"{page['charts']} charts, expected 4")
-            if page["chartSvgs"] < 4:
-                failures.append(f"{page['chartSvgs']} chart pictures, expected at least 4")
+            if page["charts"] != 5:
+                failures.append(f"{page['charts']} charts, expected 5")
+            if page["chartSvgs"] < 5:
+                failures.append(f"{page['chartSvgs']} chart pictures, expected at least 5")
+            # A knife-edge picture or more, the Ronchigram and the star test.
+            if page["pictures"] < 3 or page["shownPictures"] != page["pictures"]:
+                failures.append(f"{page['shownPictures']} of {page['pictures']} pictures shown, "
+                                "expected 3 or more, all")
             if page["figures"] < 6:
                 failures.append(f"figures table has {page['figures']} rows, expected 6")
             if page["zones"] < 1:
@@ -230,7 +238,7 @@ def main():
             print(f"{args.report}: expected a problem with '{t}', none found", file=sys.stderr)
         return 1 if missed else 0
     if not failures:
-        print(f"{args.report}: 4 charts, figures table, no console error or failed resource; "
+        print(f"{args.report}: 5 charts, pictures, figures table, no console error or failed resource; "
               f"screenshot {args.screenshot}")
     return 1 if failures else 0
 
