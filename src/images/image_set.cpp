@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int kGap = 8;
-constexpr int kProfileSamples = 241;
+constexpr int kProfileSamples = 161;
 
 std::string Number(ExtReal v, int decimals) {
   char text[64];

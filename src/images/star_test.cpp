@@ -2,6 +2,7 @@
 #include "images/star_test.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -12,15 +13,86 @@ namespace {
 
 constexpr ExtReal kPi = std::numbers::pi_v<ExtReal>;
 
+// pi/2 in two parts: the first 33 bits, whose products with a whole k below
+// 2^31 are exact, and the rest to double precision.
+constexpr ExtReal kHalfPiHead = 1.57079632673412561417e+00L;
+constexpr ExtReal kHalfPiTail = 6.07710050650619224932e-11L;
+constexpr ExtReal kTwoOverPi = 0.636619772367581343075535053490057448L;
+
+// cos x, sin x for 0 <= x < 2^30, reduced to |r| <= pi/4 here: the
+// library's extended-precision functions reduce a larger argument by a
+// multi-word method that costs ten times the evaluation, and J0 takes
+// millions of them per picture.
+void CosSin(ExtReal x, ExtReal& c, ExtReal& s) {
+  // x >= 0: the nearest whole number by truncation, which costs far less
+  // than the library's rounding with its mode switch.
+  const ExtReal k = ExtReal(static_cast<long long>(x * kTwoOverPi + 0.5L));
+  const ExtReal r = (x - k * kHalfPiHead) - k * kHalfPiTail;
+  const ExtReal cr = std::cos(r);
+  const ExtReal sr = std::sin(r);
+  switch (static_cast<long long>(k) & 3) {
+    case 0:
+      c = cr;
+      s = sr;
+      break;
+    case 1:
+      c = -sr;
+      s = cr;
+      break;
+    case 2:
+      c = -cr;
+      s = -sr;
+      break;
+    default:
+      c = sr;
+      s = -cr;
+      break;
+  }
+}
+
+ExtReal Cos(ExtReal x) {
+  ExtReal c = 0.0L;
+  ExtReal s = 0.0L;
+  CosSin(std::fabs(x), c, s);
+  return c;
+}
+
+constexpr int kSteps = 40;
+
+// cos(k pi / kSteps) for k < kSteps / 2, the nodes of the trapezoid rule;
+// built once, read only after.
+const std::array<ExtReal, kSteps / 2>& TrapezoidCosines() {
+  static const std::array<ExtReal, kSteps / 2> table = [] {
+    std::array<ExtReal, kSteps / 2> t{};
+    for (int k = 0; k < kSteps / 2; ++k) {
+      t[std::size_t(k)] = std::cos(kPi * ExtReal(k) / ExtReal(kSteps));
+    }
+    return t;
+  }();
+  return table;
+}
+
+// The power series sum (-x^2/4)^k / k!^2, for x below 12, where its largest
+// term stays under 10^4 and the cancellation costs four of the 19 digits.
+ExtReal SeriesJ0(ExtReal x) {
+  const ExtReal q = -(x * x) / 4.0L;
+  ExtReal term = 1.0L;
+  ExtReal sum = 1.0L;
+  for (int k = 1; k < 80; ++k) {
+    term *= q / (ExtReal(k) * ExtReal(k));
+    sum += term;
+    if (std::fabs(term) < 1e-22L) break;
+  }
+  return sum;
+}
+
 ExtReal TrapezoidJ0(ExtReal x) {
   // cos(x cos t) is even about t = pi/2, so the nodes k and N - k give the
   // same value: the rule is (cos x + 1 + 2 sum_{k < N/2} f_k) / N, the ends
   // t = 0 and pi (half weight each) giving cos x, the middle t = pi/2 giving 1.
-  constexpr int kSteps = 40;
-  ExtReal sum = 0.5L * (std::cos(x) + 1.0L);
-  for (int k = 1; k < kSteps / 2; ++k) {
-    sum += std::cos(x * std::cos(kPi * ExtReal(k) / ExtReal(kSteps)));
-  }
+  const std::array<ExtReal, kSteps / 2>& nodes = TrapezoidCosines();
+  ExtReal sum = 0.5L * (Cos(x) + 1.0L);
+  for (int k = 1; k < kSteps / 2; ++k) sum += Cos(x * nodes[std::size_t(k)]);
   return sum * 2.0L / ExtReal(kSteps);
 }
 
@@ -42,8 +114,13 @@ ExtReal HankelJ0(ExtReal x) {
     }
     if (std::fabs(b) < 1e-21L) break;
   }
-  const ExtReal chi = x - kPi / 4.0L;
-  return std::sqrt(2.0L / (kPi * x)) * (p * std::cos(chi) - q * std::sin(chi));
+  // cos(x - pi/4) = (cos x + sin x) / sqrt 2, sin(x - pi/4) = (sin x - cos x) / sqrt 2.
+  ExtReal c = 0.0L;
+  ExtReal s = 0.0L;
+  CosSin(x, c, s);
+  const ExtReal cosChi = (c + s) / std::numbers::sqrt2_v<ExtReal>;
+  const ExtReal sinChi = (s - c) / std::numbers::sqrt2_v<ExtReal>;
+  return std::sqrt(2.0L / (kPi * x)) * (p * cosChi - q * sinChi);
 }
 
 int NodeCount(const RadialWavefront& wavefront, ExtReal w20, ExtReal uMax) {
@@ -55,6 +132,7 @@ int NodeCount(const RadialWavefront& wavefront, ExtReal w20, ExtReal uMax) {
 
 ExtReal BesselJ0Any(ExtReal x) {
   x = std::fabs(x);
+  if (x < 12.0L) return SeriesJ0(x);
   return x < 25.0L ? TrapezoidJ0(x) : HankelJ0(x);
 }
 

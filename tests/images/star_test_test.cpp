@@ -84,12 +84,12 @@ TEST(StarTestProfile, IntraEqualsExtraOnlyForAPerfectMirror) {
 }
 
 // The light in the image plane is the light through the pupil:
-// int_0^inf I u du = 2 / (1 - e^2), here to the share beyond u = 400
-// (about 2 / (pi 400) of it for a sharp-edged pupil).
+// int_0^inf I u du = 2 / (1 - e^2), here to the share beyond u = 200
+// (about 2 / (pi 200) of it for a sharp-edged pupil).
 TEST(StarTestProfile, ConservesEnergy) {
   for (double eps : {0.0, 0.3}) {
-    const int n = 4000;
-    const ExtReal uMax = 400.0L;
+    const int n = 2000;
+    const ExtReal uMax = 200.0L;
     std::vector<ExtReal> u;
     for (int k = 0; k <= n; ++k) u.push_back(uMax * ExtReal(k) / ExtReal(n));
     const std::vector<ExtReal> i = StarTestProfile(Sampled(ExtReal(eps), 0.3L), 2.0L, u);

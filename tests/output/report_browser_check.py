@@ -9,7 +9,8 @@ mirror (each decoded by the browser) and the figures table
 checks it fits on one or two pages; saves a screenshot of the whole page and
 the A4 print beside it (SCREENSHOT with .a4.pdf for .png).
 
-Usage: report_browser_check.py REPORT.html SCREENSHOT.png [--sets] [--chromium PATH]
+Usage: report_browser_check.py REPORT.html SCREENSHOT.png [--sets] [--no-pictures]
+       [--chromium PATH]
        [--expect-problem TEXT]...
 Exit status: 0 pass, 1 fail, 77 no Chromium found (outside CI only).
 """
@@ -155,6 +156,8 @@ def main():
     parser.add_argument("report")
     parser.add_argument("screenshot")
     parser.add_argument("--sets", action="store_true", help="the page must hold a per-set table")
+    parser.add_argument("--no-pictures", action="store_true",
+                        help="a page written by a test from results without pictures")
     parser.add_argument("--chromium", default=os.environ.get("CHROMIUM"))
     parser.add_argument("--expect-problem", action="append", default=[],
                         help="check the check: pass only if a problem containing this text is found")
@@ -185,7 +188,8 @@ def main():
             if page["chartSvgs"] < 5:
                 failures.append(f"{page['chartSvgs']} chart pictures, expected at least 5")
             # A knife-edge picture or more, the Ronchigram and the star test.
-            if page["pictures"] < 3 or page["shownPictures"] != page["pictures"]:
+            if page["shownPictures"] != page["pictures"] or (
+                    not args.no_pictures and page["pictures"] < 3):
                 failures.append(f"{page['shownPictures']} of {page['pictures']} pictures shown, "
                                 "expected 3 or more, all")
             if page["figures"] < 6:
