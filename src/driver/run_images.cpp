@@ -92,6 +92,7 @@ ImageRequest ImageRequestOf(const ImageOptions& options, const ReadingSets& sets
     if (r.size() > 1) request.ronchiOffset = r[1];
   }
   request.clearCentre = options.clearCentre;
+  request.waveOptics = options.waveOptics;
   if (!options.defocus.empty()) request.defocusWaves = *ReadNumber(options.defocus);
   return request;
 }

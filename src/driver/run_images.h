@@ -19,6 +19,7 @@ struct ImageOptions {
   std::vector<std::string> knives;  // --knife L[,K], each as given
   std::string ronchi;               // --ronchi LPI[,OFFSET], as given
   bool clearCentre = false;         // --clear-centre
+  bool waveOptics = false;          // --wave-optics
   std::string defocus;              // --defocus W20, as given
   bool Any() const { return !directory.empty(); }
 };

@@ -10,6 +10,7 @@
 #include "images/radial_wavefront.h"
 #include "images/ronchi_image.h"
 #include "images/star_test.h"
+#include "images/wave_knife_image.h"
 
 namespace {
 
@@ -45,17 +46,20 @@ ImagePanel KnifePanel(const MirrorImageInputs& in, const ImageRequest& request,
                       ExtReal knifeZ, ExtReal offset, const std::string& where) {
   KnifeSetup setup{in.movingSource ? knifeZ : in.sourceZ, knifeZ, offset, request.sourceWidth,
                    request.source, request.side};
-  const GreyImage both =
-      SideBySide({KnifeEdgeImage(mirror, in.innerRadius, setup, request.size),
-                  KnifeEdgeImage(reference, in.innerRadius, setup, request.size)},
-                 {"mirror", in.referenceName}, kGap);
+  const auto picture = [&](const RadialSurface& surface) {
+    return request.waveOptics
+               ? WaveKnifeEdgeImage(surface, in.innerRadius, setup, request.size, in.wavelengthMm)
+               : KnifeEdgeImage(surface, in.innerRadius, setup, request.size);
+  };
+  const GreyImage both = SideBySide({picture(mirror), picture(reference)},
+                                    {"mirror", in.referenceName}, kGap);
   char name[32];
   std::snprintf(name, sizeof name, "knife-%02d.png", index);
   std::string caption = "Knife-edge at " + Number(knifeZ, 3) + " mm" + where;
   caption += ", edge " + Number(offset, 3) + " mm from the axis, coming in from the ";
   caption += request.side == KnifeSide::left ? "left; " : "right; ";
-  caption += SourceText(request.source);
-  if (request.source != SourceShape::point) {
+  caption += request.waveOptics ? "wave optics, a point source" : SourceText(request.source);
+  if (!request.waveOptics && request.source != SourceShape::point) {
     caption += ' ';
     caption += Number(request.sourceWidth, 3);
     caption += " mm";

@@ -38,6 +38,9 @@ struct ImageRequest {
   // (axial position L, lateral offset K) of each knife position, mm; none:
   // each zone's own reading with the edge on the axis.
   std::vector<std::pair<ExtReal, ExtReal>> knives;
+  // The knife-edge pictures in wave optics (a point source, the diffraction
+  // at the edge) instead of geometric optics with the source's width.
+  bool waveOptics = false;
   ExtReal sourceWidth = 0.05L;  // slit width (or pinhole diameter), mm
   SourceShape source = SourceShape::slit;
   KnifeSide side = KnifeSide::left;
