@@ -110,7 +110,7 @@ std::vector<ImagePanel> RunImages(const ReductionState& state, const ImageReques
   in.sourceZ = state.sourceDistance;
   for (int k = 1; k <= state.zoneCount; ++k) {
     in.zoneRadius.push_back(state.zoneRadius[k]);
-    in.zoneReading.push_back(state.capX[k]);
+    if (state.testKind == TestKind::foucault) in.zoneReading.push_back(state.capX[k]);
   }
   in.focalRatio = state.focalLength / (2.0L * state.outerRadius);
   return MakeImagePanels(in, request);

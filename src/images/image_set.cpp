@@ -141,11 +141,17 @@ std::vector<ImagePanel> MakeImagePanels(const MirrorImageInputs& in, const Image
       ConicSurface(in.r, in.referenceRadius, in.referenceConic, in.referenceZ0);
   int index = 0;
   if (request.knives.empty()) {
-    for (std::size_t k = 0; k < in.zoneRadius.size() && k < in.zoneReading.size(); ++k) {
-      const std::string where = " (the reading of zone " + std::to_string(k + 1) + ", r = " +
-                                Number(in.zoneRadius[k], 1) + " mm)";
-      panels.push_back(
-          KnifePanel(in, request, mirror, reference, ++index, in.zoneReading[k], 0.0L, where));
+    const bool readings = in.zoneReading.size() == in.zoneRadius.size();
+    for (std::size_t k = 0; k < in.zoneRadius.size(); ++k) {
+      const ExtReal r = in.zoneRadius[k];
+      const ExtReal knife =
+          readings ? in.zoneReading[k]
+                   : AxisCrossing(r, MapAt(mirror, mirror.z, r), MapAt(mirror, mirror.slope, r),
+                                  in.sourceZ, in.movingSource);
+      const std::string where = std::string(readings ? " (the reading" : " (the null") +
+                                " of zone " + std::to_string(k + 1) + ", r = " + Number(r, 1) +
+                                " mm)";
+      panels.push_back(KnifePanel(in, request, mirror, reference, ++index, knife, 0.0L, where));
     }
   } else {
     for (const auto& [knifeZ, offset] : request.knives) {

@@ -28,7 +28,10 @@ struct MirrorImageInputs {
   bool movingSource = true;
   ExtReal sourceZ = 0.0L;  // a fixed source's axial position, mm
   std::vector<ExtReal> zoneRadius;   // mm
-  std::vector<ExtReal> zoneReading;  // each zone's axial reading, mm
+  // Each zone's knife-edge reading, mm: the Foucault test's own readings; for
+  // the caustic tests, which read the zone's centre of curvature instead,
+  // leave it empty and the measured surface's null at each zone is used.
+  std::vector<ExtReal> zoneReading;
   ExtReal focalRatio = 0.0L;         // f / D, for the captions
   ExtReal wavelengthMm = 0.00055L;
 };

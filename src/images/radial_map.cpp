@@ -69,6 +69,24 @@ ExtReal ReflectedCrossing(ExtReal rho, ExtReal z, ExtReal slope, ExtReal sourceZ
   return rho + (planeZ - z) / rz * rr;
 }
 
+ExtReal AxisCrossing(ExtReal rho, ExtReal z, ExtReal slope, ExtReal sourceZ, bool moving) {
+  if (!(rho > 0.0L) || slope == 0.0L) return sourceZ;
+  // The source on the normal sends the light back along it.
+  if (moving) return z + rho / slope;
+  const ExtReal norm = std::sqrt(1.0L + slope * slope);
+  const ExtReal nr = -slope / norm;
+  const ExtReal nz = 1.0L / norm;
+  const ExtReal dz0 = z - sourceZ;
+  const ExtReal length = std::sqrt(rho * rho + dz0 * dz0);
+  const ExtReal dr = rho / length;
+  const ExtReal dz = dz0 / length;
+  const ExtReal dn = dr * nr + dz * nz;
+  const ExtReal rr = dr - 2.0L * dn * nr;
+  const ExtReal rz = dz - 2.0L * dn * nz;
+  if (rr == 0.0L) return sourceZ;
+  return z - rho / rr * rz;
+}
+
 std::vector<ExtReal> RadialMap(const RadialSurface& surface, ExtReal sourceZ, ExtReal planeZ) {
   std::vector<ExtReal> xi(surface.r.size());
   for (std::size_t i = 0; i < xi.size(); ++i) {

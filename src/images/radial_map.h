@@ -41,6 +41,14 @@ RadialSurface ConicSurface(const std::vector<ExtReal>& r, ExtReal vertexRadius, 
 // it gives xi = 1e30 mm, on its side, far outside any image.
 ExtReal ReflectedCrossing(ExtReal rho, ExtReal z, ExtReal slope, ExtReal sourceZ, ExtReal planeZ);
 
+// The plane Z at which the reflected ray of the point (rho, z) of slope m,
+// lit from the source on the axis at sourceZ, crosses the axis: where the
+// knife-edge greys that zone (for a moving source, sourceZ = Z, solved by a
+// few fixed-point steps from the normal's own crossing z + rho / m). For a
+// point on the axis or a flat slope, the normal's crossing is undefined: it
+// returns sourceZ.
+ExtReal AxisCrossing(ExtReal rho, ExtReal z, ExtReal slope, ExtReal sourceZ, bool moving);
+
 // ReflectedCrossing at every sample of the surface.
 std::vector<ExtReal> RadialMap(const RadialSurface& surface, ExtReal sourceZ, ExtReal planeZ);
 

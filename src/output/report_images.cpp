@@ -66,7 +66,7 @@ std::string ImagesSection(const RunResults& results) {
   if (results.mtf.empty() && results.images.empty()) return "";
   // On the screen only: the printed report stays on its two pages.
   std::string html =
-      "<div class=\"screen\" id=\"seeing\"><h2>What the tester sees</h2><div class=\"charts\">";
+      "<div class=\"screen\" id=\"seeing\"><h2>What the tester sees</h2><div class=\"mtf\">";
   if (!results.mtf.empty()) html += MtfFigure(results);
   html += "</div>";
   if (!results.images.empty()) {

@@ -69,6 +69,21 @@ TEST(KnifeEdgeImage, ParaboloidWithMovingSourceNullsAtItsZone) {
   EXPECT_EQ(image.At(199 - outer, 100), 0);
 }
 
+// The knife's null of a zone: for a moving source the normal's crossing of
+// the axis, z + rho / m (R + rho^2 / 2R beyond the vertex of a paraboloid);
+// for a fixed source the plane where the zone's reflected ray crosses it.
+TEST(AxisCrossing, IsWhereTheZonesLightCrossesTheAxis) {
+  const ExtReal bigR = 2000.0L;
+  for (ExtReal rho : {10.0L, 55.0L, 99.0L}) {
+    const ExtReal z = rho * rho / (2.0L * bigR);
+    const ExtReal m = rho / bigR;
+    EXPECT_NEAR(double(AxisCrossing(rho, z, m, 0.0L, true)), double(bigR + z), 1e-12);
+    const ExtReal l = AxisCrossing(rho, z, m, bigR, false);
+    EXPECT_NEAR(double(ReflectedCrossing(rho, z, m, bigR, l)), 0.0, 1e-12);
+    EXPECT_GT(l, bigR);  // a paraboloid's outer zones focus beyond its centre
+  }
+}
+
 TEST(PassedShare, SlitPinholeAndPoint) {
   KnifeSetup s{0.0L, 0.0L, 0.1L, 0.2L, SourceShape::slit, KnifeSide::left};
   EXPECT_DOUBLE_EQ(PassedShare(0.1L, s), 0.5);
