@@ -183,7 +183,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                  "of curvature (negative inside)")
       ->type_name("LPI[,OFFSET]")
       ->take_last();
-  app.add_flag("--clear-centre", o.images.clearCentre, "a gap of the grating on the axis, not a bar");
+  app.add_flag("--clear-centre", o.images.clearCentre,
+               "a gap of the grating on the axis, not a bar");
   app.add_flag("--wave-optics", o.images.waveOptics,
                "knife-edge pictures in wave optics: a point source, the edge's diffraction");
   app.add_option("--defocus", o.images.defocus,

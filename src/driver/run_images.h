@@ -15,7 +15,7 @@
 
 // The options of the pictures as given on the command line.
 struct ImageOptions {
-  std::string directory;  // --images DIR: the PNG files go there; "" none
+  std::string directory;            // --images DIR: the PNG files go there; "" none
   std::vector<std::string> knives;  // --knife L[,K], each as given
   std::string ronchi;               // --ronchi LPI[,OFFSET], as given
   bool clearCentre = false;         // --clear-centre

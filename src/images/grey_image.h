@@ -14,7 +14,9 @@ struct GreyImage {
   GreyImage() = default;
   GreyImage(int w, int h, std::uint8_t fill)
       : width(w), height(h), pixels(std::size_t(w) * std::size_t(h), fill) {}
-  std::uint8_t& At(int x, int y) { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
+  std::uint8_t& At(int x, int y) {
+    return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+  }
   std::uint8_t At(int x, int y) const {
     return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)];
   }

@@ -46,8 +46,8 @@ bool EncodeInto(const GreyImage& image, std::vector<unsigned char>* bytes) {
                PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < image.height; ++y) {
-    png_write_row(png, const_cast<png_bytep>(image.pixels.data() + std::size_t(y) *
-                                                                       std::size_t(image.width)));
+    png_write_row(png, const_cast<png_bytep>(image.pixels.data() +
+                                             std::size_t(y) * std::size_t(image.width)));
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);

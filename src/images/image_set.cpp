@@ -44,15 +44,19 @@ const char* SourceText(SourceShape shape) {
 ImagePanel KnifePanel(const MirrorImageInputs& in, const ImageRequest& request,
                       const RadialSurface& mirror, const RadialSurface& reference, int index,
                       ExtReal knifeZ, ExtReal offset, const std::string& where) {
-  KnifeSetup setup{in.movingSource ? knifeZ : in.sourceZ, knifeZ, offset, request.sourceWidth,
-                   request.source, request.side};
+  KnifeSetup setup{in.movingSource ? knifeZ : in.sourceZ,
+                   knifeZ,
+                   offset,
+                   request.sourceWidth,
+                   request.source,
+                   request.side};
   const auto picture = [&](const RadialSurface& surface) {
     return request.waveOptics
                ? WaveKnifeEdgeImage(surface, in.innerRadius, setup, request.size, in.wavelengthMm)
                : KnifeEdgeImage(surface, in.innerRadius, setup, request.size);
   };
-  const GreyImage both = SideBySide({picture(mirror), picture(reference)},
-                                    {"mirror", in.referenceName}, kGap);
+  const GreyImage both =
+      SideBySide({picture(mirror), picture(reference)}, {"mirror", in.referenceName}, kGap);
   char name[32];
   std::snprintf(name, sizeof name, "knife-%02d.png", index);
   std::string caption = "Knife-edge at " + Number(knifeZ, 3) + " mm" + where;
@@ -87,8 +91,8 @@ ImagePanel RonchiPanel(const MirrorImageInputs& in, const ImageRequest& request,
       Number(std::fabs(offset), 2) + " mm " + (offset < 0.0L ? "inside" : "outside") +
       " the centre of curvature of the " + in.referenceName + " (at " + Number(gratingZ, 2) +
       " mm), " + (request.clearCentre ? "a gap" : "a bar") + " on the axis" +
-      (in.movingSource ? ", source moving with the grating" : "") + ". Left the mirror, right the " +
-      in.referenceName + ".";
+      (in.movingSource ? ", source moving with the grating" : "") +
+      ". Left the mirror, right the " + in.referenceName + ".";
   return Panel("ronchi.png", caption, both);
 }
 

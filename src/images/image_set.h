@@ -26,13 +26,13 @@ struct MirrorImageInputs {
   ExtReal referenceZ0 = 0.0L;
   std::string referenceName = "parabola";  // its label in the pictures
   bool movingSource = true;
-  ExtReal sourceZ = 0.0L;  // a fixed source's axial position, mm
-  std::vector<ExtReal> zoneRadius;   // mm
+  ExtReal sourceZ = 0.0L;           // a fixed source's axial position, mm
+  std::vector<ExtReal> zoneRadius;  // mm
   // Each zone's knife-edge reading, mm: the Foucault test's own readings; for
   // the caustic tests, which read the zone's centre of curvature instead,
   // leave it empty and the measured surface's null at each zone is used.
   std::vector<ExtReal> zoneReading;
-  ExtReal focalRatio = 0.0L;         // f / D, for the captions
+  ExtReal focalRatio = 0.0L;  // f / D, for the captions
   ExtReal wavelengthMm = 0.00055L;
 };
 

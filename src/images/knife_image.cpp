@@ -21,8 +21,8 @@ double PassedShare(ExtReal u, const KnifeSetup& setup) {
   return double(share);
 }
 
-GreyImage KnifeEdgeImage(const RadialSurface& surface, ExtReal innerRadius,
-                         const KnifeSetup& setup, int size) {
+GreyImage KnifeEdgeImage(const RadialSurface& surface, ExtReal innerRadius, const KnifeSetup& setup,
+                         int size) {
   GreyImage image(size, size, kImageGround);
   if (surface.r.empty()) return image;
   const std::vector<ExtReal> xi = RadialMap(surface, setup.sourceZ, setup.knifeZ);

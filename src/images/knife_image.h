@@ -20,9 +20,9 @@ enum class KnifeSide : std::uint8_t {
 };
 
 struct KnifeSetup {
-  ExtReal sourceZ = 0.0L;      // axial position of the source, mm (the knife's for a moving source)
-  ExtReal knifeZ = 0.0L;       // axial position of the knife's plane, mm
-  ExtReal offset = 0.0L;       // lateral position of the edge from the axis, mm, positive to the right
+  ExtReal sourceZ = 0.0L;  // axial position of the source, mm (the knife's for a moving source)
+  ExtReal knifeZ = 0.0L;   // axial position of the knife's plane, mm
+  ExtReal offset = 0.0L;   // lateral position of the edge from the axis, mm, positive to the right
   ExtReal sourceWidth = 0.0L;  // slit width or pinhole diameter, mm
   SourceShape source = SourceShape::slit;
   KnifeSide side = KnifeSide::left;
@@ -41,8 +41,8 @@ double PassedShare(ExtReal u, const KnifeSetup& setup);
 // (a = the last radius of the surface), the hole of radius innerRadius and
 // the ground outside the mirror dark grey. The mirror's point (x, y) sends its
 // light to u = xi(rho) x / rho across the edge.
-GreyImage KnifeEdgeImage(const RadialSurface& surface, ExtReal innerRadius,
-                         const KnifeSetup& setup, int size);
+GreyImage KnifeEdgeImage(const RadialSurface& surface, ExtReal innerRadius, const KnifeSetup& setup,
+                         int size);
 
 // The grey level of the ground outside the mirror and in its hole.
 inline constexpr std::uint8_t kImageGround = 40;

@@ -111,8 +111,7 @@ ExtReal StrehlOfTransfer(const std::vector<MtfPoint>& curve) {
   for (std::size_t i = 0; i + 2 <= even; i += 2) {
     const ExtReal h = curve[i + 2].s - curve[i].s;
     const auto simpson = [&](auto value) {
-      return h / 6.0L *
-             (value(curve[i]) + 4.0L * value(curve[i + 1]) + value(curve[i + 2]));
+      return h / 6.0L * (value(curve[i]) + 4.0L * value(curve[i + 1]) + value(curve[i + 2]));
     };
     mirror += simpson([](const MtfPoint& p) { return p.otf * p.s; });
     perfect += simpson([](const MtfPoint& p) { return p.perfect * p.s; });

@@ -7,9 +7,9 @@
 #include "images/radial_map.h"
 
 struct RonchiSetup {
-  ExtReal sourceZ = 0.0L;   // axial position of the source, mm (the grating's for a moving source)
-  ExtReal gratingZ = 0.0L;  // axial position of the grating, mm
-  ExtReal period = 0.254L;  // one bar and one gap, mm (25.4 / lines per inch)
+  ExtReal sourceZ = 0.0L;    // axial position of the source, mm (the grating's for a moving source)
+  ExtReal gratingZ = 0.0L;   // axial position of the grating, mm
+  ExtReal period = 0.254L;   // one bar and one gap, mm (25.4 / lines per inch)
   bool clearCentre = false;  // a gap, not a bar, centred on the axis
 };
 

@@ -10,10 +10,10 @@
 #include "numerics/ext_real.h"
 
 // J0(x) for any x >= 0 (the far field's tables end at 20): below 12 the
-// power series; from 12 to 25 the trapezoid rule with 40 steps on J0(x) = (1/pi) int_0^pi cos(x cos t) dt,
-// which for a periodic integrand errs by about 2 J80(x), far below the last
-// bit; from 25 on Hankel's asymptotic series, summed until its terms fall
-// below 1e-21 of the leading one. Negative x gives J0(|x|).
+// power series; from 12 to 25 the trapezoid rule with 40 steps on J0(x) = (1/pi) int_0^pi cos(x cos
+// t) dt, which for a periodic integrand errs by about 2 J80(x), far below the last bit; from 25 on
+// Hankel's asymptotic series, summed until its terms fall below 1e-21 of the leading one. Negative
+// x gives J0(|x|).
 ExtReal BesselJ0Any(ExtReal x);
 
 // The intensity at the normalised radius u of the image plane (u = 2 pi a r /

@@ -38,9 +38,9 @@ constexpr int kMaxSets = 100;
 constexpr ExtReal kMmPerInch = 25.4L;
 
 constexpr std::array<std::string_view, 18> kSheetKeys = {
-    "title", "units", "diameter", "hole",        "test",          "source",       "roc", "readings",
-    "scale", "radii", "edges",    "zone_radius", "repeatability", "target_conic", "set",
-    "slit_width", "knife_side", "grating_lpi"};
+    "title",         "units",        "diameter", "hole",       "test",       "source",
+    "roc",           "readings",     "scale",    "radii",      "edges",      "zone_radius",
+    "repeatability", "target_conic", "set",      "slit_width", "knife_side", "grating_lpi"};
 constexpr std::array<std::string_view, 3> kSetKeys = {"label", "axial", "lateral"};
 
 // The edit distance (insertions, deletions, substitutions) between two keys.

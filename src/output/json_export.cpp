@@ -249,7 +249,8 @@ std::string JsonExport(const RunResults& results) {
   doc["profile"] = ProfileJson(results);
   doc["far_field"] = FarFieldJson(results);
   doc["mtf"] = MtfJson(results);
-  doc["contrast_loss"] = Json{{"s0_2", D(results.contrastLoss02)}, {"s0_5", D(results.contrastLoss05)}};
+  doc["contrast_loss"] =
+      Json{{"s0_2", D(results.contrastLoss02)}, {"s0_5", D(results.contrastLoss05)}};
   if (results.sets.size() > 1) doc["sets"] = SetsJson(results);
   if (results.confidence) doc["confidence"] = ConfidenceJson(*results.confidence);
   if (results.target) doc["target"] = TargetJson(*results.target);

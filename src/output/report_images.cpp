@@ -14,19 +14,20 @@ constexpr ExtReal kDawesArcsecMm = 116.0L;  // the Dawes limit is 116 / D arcsec
 
 double D(ExtReal v) { return static_cast<double>(v); }
 
-
 std::string MtfFigure(const RunResults& r) {
   // Detail of one period per lambda / (s D) radians: s = 1 is lambda / D.
   const ExtReal cutoffArcsec = kArcsecPerRadian * kWavelengthMm / r.diameter;
   return "<figure class=\"chart\">" + RenderSvgChart(MtfChart(r), kChartWidth, kChartHeight) +
          "<figcaption>" +
-         XmlEscape("(e) Contrast of a sine grating against its fineness s = ν/ν_c; s = 1 is "
-                   "detail with a period of λ/D = " +
-                   FormatReal(cutoffArcsec, 0, 3) + " arcsec, s = 0.5 of " +
-                   FormatReal(cutoffArcsec * 2.0L, 0, 3) + " arcsec. Contrast lost against "
-                   "the perfect mirror of the same obstruction: " +
-                   FormatReal(r.contrastLoss02 * 100.0L, 0, 1) + " % at s = 0.2, " +
-                   FormatReal(r.contrastLoss05 * 100.0L, 0, 1) + " % at s = 0.5.") +
+         XmlEscape(
+             "(e) Contrast of a sine grating against its fineness s = ν/ν_c; s = 1 is "
+             "detail with a period of λ/D = " +
+             FormatReal(cutoffArcsec, 0, 3) + " arcsec, s = 0.5 of " +
+             FormatReal(cutoffArcsec * 2.0L, 0, 3) +
+             " arcsec. Contrast lost against "
+             "the perfect mirror of the same obstruction: " +
+             FormatReal(r.contrastLoss02 * 100.0L, 0, 1) + " % at s = 0.2, " +
+             FormatReal(r.contrastLoss05 * 100.0L, 0, 1) + " % at s = 0.5.") +
          "</figcaption></figure>";
 }
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "images/image_panel.h"
+#include "images/mtf.h"
 #include "model/confidence_summary.h"
 #include "model/reading_sets.h"
 #include "model/reduction_state.h"
-#include "images/image_panel.h"
-#include "images/mtf.h"
 #include "model/test_kind.h"
 #include "numerics/ext_real.h"
 #include "optics/surface_row.h"

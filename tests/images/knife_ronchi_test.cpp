@@ -140,7 +140,8 @@ TEST(RonchiImage, SphereBandsAreEquallySpaced) {
   int changes = 0;
   for (int i = 1; i < 400; ++i) changes += (image.At(i, 200) > 127) != (image.At(i - 1, 200) > 127);
   int changesHigh = 0;
-  for (int i = 1; i < 400; ++i) changesHigh += (image.At(i, 60) > 127) != (image.At(i - 1, 60) > 127);
+  for (int i = 1; i < 400; ++i)
+    changesHigh += (image.At(i, 60) > 127) != (image.At(i - 1, 60) > 127);
   EXPECT_GE(changes, changesHigh);
 }
 

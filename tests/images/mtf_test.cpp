@@ -22,7 +22,8 @@ double LensArea(double r1, double r2, double d) {
 // the annulus's area.
 double ONeillTransfer(double eps, double s) {
   const double d = 2.0 * s;
-  const double overlap = LensArea(1.0, 1.0, d) - 2.0 * LensArea(1.0, eps, d) + LensArea(eps, eps, d);
+  const double overlap =
+      LensArea(1.0, 1.0, d) - 2.0 * LensArea(1.0, eps, d) + LensArea(eps, eps, d);
   return overlap / (std::numbers::pi * (1.0 - eps * eps));
 }
 

@@ -95,8 +95,9 @@ TEST(StarTestProfile, ConservesEnergy) {
     const std::vector<ExtReal> i = StarTestProfile(Sampled(ExtReal(eps), 0.3L), 2.0L, u);
     ExtReal sum = 0.0L;
     for (int k = 1; k <= n; ++k) {
-      sum += (i[std::size_t(k - 1)] * u[std::size_t(k - 1)] + i[std::size_t(k)] * u[std::size_t(k)]) /
-             2.0L * (uMax / ExtReal(n));
+      sum +=
+          (i[std::size_t(k - 1)] * u[std::size_t(k - 1)] + i[std::size_t(k)] * u[std::size_t(k)]) /
+          2.0L * (uMax / ExtReal(n));
     }
     EXPECT_NEAR(double(sum), 2.0 / (1.0 - eps * eps), 0.01 * 2.0 / (1.0 - eps * eps))
         << "eps " << eps;
