@@ -51,7 +51,14 @@ RadialSurface ConicSurface(const std::vector<ExtReal>& r, ExtReal vertexRadius, 
   return s;
 }
 
-ExtReal ReflectedCrossing(ExtReal rho, ExtReal z, ExtReal slope, ExtReal sourceZ, ExtReal planeZ) {
+namespace {
+
+// The reflected ray's direction (r, z components) at the surface point
+// (rho, z) of slope m, lit from the source on the axis at sourceZ: the
+// incident direction d and the normal n = (-m, 1) / sqrt(1 + m^2) in the
+// meridian plane, d' = d - 2 (d.n) n.
+void ReflectedDirection(ExtReal rho, ExtReal z, ExtReal slope, ExtReal sourceZ, ExtReal& rr,
+                        ExtReal& rz) {
   const ExtReal norm = std::sqrt(1.0L + slope * slope);
   const ExtReal nr = -slope / norm;
   const ExtReal nz = 1.0L / norm;
@@ -60,12 +67,17 @@ ExtReal ReflectedCrossing(ExtReal rho, ExtReal z, ExtReal slope, ExtReal sourceZ
   const ExtReal dr = rho / length;
   const ExtReal dz = dz0 / length;
   const ExtReal dn = dr * nr + dz * nz;
-  const ExtReal rr = dr - 2.0L * dn * nr;
-  const ExtReal rz = dz - 2.0L * dn * nz;
-  if (rz == 0.0L) {
-    const ExtReal big = kNoCrossing;
-    return rr < 0.0L ? -big : big;
-  }
+  rr = dr - 2.0L * dn * nr;
+  rz = dz - 2.0L * dn * nz;
+}
+
+}  // namespace
+
+ExtReal ReflectedCrossing(ExtReal rho, ExtReal z, ExtReal slope, ExtReal sourceZ, ExtReal planeZ) {
+  ExtReal rr = 0.0L;
+  ExtReal rz = 0.0L;
+  ReflectedDirection(rho, z, slope, sourceZ, rr, rz);
+  if (rz == 0.0L) return rr < 0.0L ? -kNoCrossing : kNoCrossing;
   return rho + (planeZ - z) / rz * rr;
 }
 
@@ -73,16 +85,9 @@ ExtReal AxisCrossing(ExtReal rho, ExtReal z, ExtReal slope, ExtReal sourceZ, boo
   if (!(rho > 0.0L) || slope == 0.0L) return sourceZ;
   // The source on the normal sends the light back along it.
   if (moving) return z + rho / slope;
-  const ExtReal norm = std::sqrt(1.0L + slope * slope);
-  const ExtReal nr = -slope / norm;
-  const ExtReal nz = 1.0L / norm;
-  const ExtReal dz0 = z - sourceZ;
-  const ExtReal length = std::sqrt(rho * rho + dz0 * dz0);
-  const ExtReal dr = rho / length;
-  const ExtReal dz = dz0 / length;
-  const ExtReal dn = dr * nr + dz * nz;
-  const ExtReal rr = dr - 2.0L * dn * nr;
-  const ExtReal rz = dz - 2.0L * dn * nz;
+  ExtReal rr = 0.0L;
+  ExtReal rz = 0.0L;
+  ReflectedDirection(rho, z, slope, sourceZ, rr, rz);
   if (rr == 0.0L) return sourceZ;
   return z - rho / rr * rz;
 }

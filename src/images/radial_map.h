@@ -43,10 +43,10 @@ ExtReal ReflectedCrossing(ExtReal rho, ExtReal z, ExtReal slope, ExtReal sourceZ
 
 // The plane Z at which the reflected ray of the point (rho, z) of slope m,
 // lit from the source on the axis at sourceZ, crosses the axis: where the
-// knife-edge greys that zone (for a moving source, sourceZ = Z, solved by a
-// few fixed-point steps from the normal's own crossing z + rho / m). For a
-// point on the axis or a flat slope, the normal's crossing is undefined: it
-// returns sourceZ.
+// knife-edge greys that zone. A moving source (`moving`, sourceZ unused)
+// stands on the normal there, whose crossing is z + rho / m. For a point on
+// the axis, a flat slope or a ray parallel to the axis there is no crossing:
+// it returns sourceZ.
 ExtReal AxisCrossing(ExtReal rho, ExtReal z, ExtReal slope, ExtReal sourceZ, bool moving);
 
 // ReflectedCrossing at every sample of the surface.
