@@ -26,8 +26,8 @@ std::string MtfFigure(const RunResults& r) {
              FormatReal(cutoffArcsec * 2.0L, 0, 3) +
              " arcsec. Contrast lost against "
              "the perfect mirror of the same obstruction: " +
-             FormatReal(r.contrastLoss02 * 100.0L, 0, 1) + " % at s = 0.2, " +
-             FormatReal(r.contrastLoss05 * 100.0L, 0, 1) + " % at s = 0.5.") +
+             FormatReal(r.contrastLoss02 * 100.0L, 0, 2) + " % at s = 0.2, " +
+             FormatReal(r.contrastLoss05 * 100.0L, 0, 2) + " % at s = 0.5.") +
          "</figcaption></figure>";
 }
 
