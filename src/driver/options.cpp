@@ -186,7 +186,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   app.add_flag("--clear-centre", o.images.clearCentre,
                "a gap of the grating on the axis, not a bar");
   app.add_flag("--wave-optics", o.images.waveOptics,
-               "knife-edge pictures in wave optics: a point source, the edge's diffraction");
+               "knife-edge pictures by diffraction of a point source");
   app.add_option("--defocus", o.images.defocus,
                  "waves of defocus of the star test's images (default 4)")
       ->type_name("W20")
