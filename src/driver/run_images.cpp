@@ -12,6 +12,9 @@
 
 namespace {
 
+constexpr ExtReal kMaxDistanceMm = 1e6L;
+constexpr ExtReal kMaxOffsetMm = 1000.0L;
+
 // The whole text as a finite number, with the traps held (strtold may raise
 // overflow for a huge number); nullopt for anything else.
 std::optional<ExtReal> ReadNumber(const std::string& text) {
@@ -48,18 +51,22 @@ std::vector<ExtReal> Vector(const RealArray0& a, int last) {
 }  // namespace
 
 std::string ImageOptionsFault(const ImageOptions& options) {
+  // Bounds far beyond any test stand keep the ray arithmetic finite.
   for (const std::string& knife : options.knives) {
-    if (ReadPair(knife).empty()) {
-      return "--knife '" + knife + "': not L or L,K (the knife's axial position and its " +
-             "offset from the axis, mm)";
+    const std::vector<ExtReal> v = ReadPair(knife);
+    if (v.empty() || std::fabs(v[0]) > kMaxDistanceMm ||
+        (v.size() > 1 && std::fabs(v[1]) > kMaxOffsetMm)) {
+      return "--knife '" + knife + "': not L or L,K (the knife's axial position, up to 10^6 " +
+             "mm, and its offset from the axis, up to 1000 mm)";
     }
   }
   if (!options.ronchi.empty()) {
     const std::vector<ExtReal> r = ReadPair(options.ronchi);
-    if (r.empty() || !(r[0] > 0.0L) || r[0] > 2000.0L) {
+    if (r.empty() || !(r[0] > 0.0L) || r[0] > 2000.0L ||
+        (r.size() > 1 && std::fabs(r[1]) > kMaxOffsetMm)) {
       return "--ronchi '" + options.ronchi +
              "': not LPI or LPI,OFFSET (lines per inch above 0 and up to 2000, the offset "
-             "from the centre of curvature in mm)";
+             "from the centre of curvature up to 1000 mm)";
     }
   }
   if (!options.defocus.empty()) {

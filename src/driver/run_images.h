@@ -29,8 +29,10 @@ struct ImageOptions {
 // must have passed ImageOptionsFault.
 ImageRequest ImageRequestOf(const ImageOptions& options, const ReadingSets& sets);
 
-// The option values checked alone, before the run: "" when every value reads,
-// else the usage error's text.
+// The option values checked alone, before the run: "" when every value reads
+// and lies within bounds far beyond any test stand (an axial position up to
+// 10^6 mm, an offset up to 1000 mm, up to 2000 lines per inch, up to 50 waves
+// of defocus) and the images directory exists; else the usage error's text.
 std::string ImageOptionsFault(const ImageOptions& options);
 
 // The pictures of the evaluated record against its best-fit parabola.

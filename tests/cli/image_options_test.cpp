@@ -79,6 +79,8 @@ TEST(ImageRun, BadValuesAreUsageErrors) {
   const std::vector<Case> cases = {
       {{"--knife", "far"}, "--knife 'far': not L or L,K"},
       {{"--knife", "2000,"}, "--knife '2000,': not L or L,K"},
+      {{"--knife", "1e300"}, "--knife '1e300': not L or L,K"},
+      {{"--ronchi", "100,5000"}, "--ronchi '100,5000': not LPI or LPI,OFFSET"},
       {{"--ronchi", "0"}, "--ronchi '0': not LPI or LPI,OFFSET"},
       {{"--ronchi", "100,x"}, "--ronchi '100,x': not LPI or LPI,OFFSET"},
       {{"--defocus", "1e999"}, "--defocus '1e999': not a number of waves from -50 to 50"},
