@@ -185,6 +185,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       ->take_last();
   app.add_flag("--clear-centre", o.images.clearCentre,
                "a gap of the grating on the axis, not a bar");
+  app.add_flag("--pinhole", o.images.pinhole,
+               "the source is a pinhole of the slit's width (slit_width), not a slit");
   app.add_flag("--wave-optics", o.images.waveOptics,
                "knife-edge pictures by diffraction of a point source");
   app.add_option("--defocus", o.images.defocus,

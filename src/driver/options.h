@@ -28,7 +28,8 @@ struct RunOptions {
   // `asked` is set when any of them is given.
   ConfidenceRequest confidence;
   // --images DIR, --knife L[,K], --ronchi LPI[,OFFSET], --clear-centre,
-  // --defocus W20, --wave-optics: the pictures of the mirror and what they show.
+  // --defocus W20, --pinhole, --wave-optics: the pictures of the mirror and what
+  // they show.
   ImageOptions images;
   int threads = 0;       // --threads N: the threads a run computes with; 0 every CPU it may use
   bool classic = false;  // --classic: write the sheet FILE as a classic file, no run

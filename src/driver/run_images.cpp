@@ -100,6 +100,7 @@ ImageRequest ImageRequestOf(const ImageOptions& options, const ReadingSets& sets
   }
   request.clearCentre = options.clearCentre;
   request.waveOptics = options.waveOptics;
+  if (options.pinhole) request.source = SourceShape::pinhole;
   if (!options.defocus.empty()) request.defocusWaves = *ReadNumber(options.defocus);
   return request;
 }

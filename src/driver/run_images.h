@@ -20,6 +20,7 @@ struct ImageOptions {
   std::string ronchi;               // --ronchi LPI[,OFFSET], as given
   bool clearCentre = false;         // --clear-centre
   bool waveOptics = false;          // --wave-optics
+  bool pinhole = false;             // --pinhole: a round source of the slit's width
   std::string defocus;              // --defocus W20, as given
   bool Any() const { return !directory.empty(); }
 };

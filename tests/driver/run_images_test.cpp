@@ -46,6 +46,7 @@ TEST(ImageRequestOf, OptionsStandOverTheSheetsKeys) {
   options.ronchi = "100,-5";
   options.knives = {"2000", "2001.5,0.25"};
   options.defocus = "-3";
+  options.pinhole = true;
   request = ImageRequestOf(options, sets);
   EXPECT_EQ(request.gratingLpi, 100.0L);
   EXPECT_EQ(*request.ronchiOffset, -5.0L);
@@ -53,6 +54,8 @@ TEST(ImageRequestOf, OptionsStandOverTheSheetsKeys) {
   EXPECT_EQ(request.knives[1].first, 2001.5L);
   EXPECT_EQ(request.knives[1].second, 0.25L);
   EXPECT_EQ(request.defocusWaves, -3.0L);
+  EXPECT_EQ(request.source, SourceShape::pinhole);
+  EXPECT_EQ(request.sourceWidth, 0.1L);
 }
 
 }  // namespace
