@@ -26,8 +26,12 @@ int SamplesPerPixel(const RadialSurface& surface, const KnifeSetup& setup, int s
   const ExtReal pixel = 2.0L * a / ExtReal(size);
   const ExtReal d = std::fabs(setup.knifeZ - surface.z.front());
   const ExtReal step = largest > 0.0L ? wavelengthMm * d / (2.5L * largest) : pixel;
-  const int m = int(std::ceil(pixel / step));
-  return std::clamp(std::min(m, kMaxSamples / size), 1, kMaxPerPixel);
+  // Clamped before the conversion: a knife at the mirror (d = 0) or a ray that
+  // never reaches its plane asks for more samples than any picture takes.
+  const int most = std::clamp(kMaxSamples / size, 1, kMaxPerPixel);
+  if (!(step > 0.0L)) return most;
+  const ExtReal m = std::ceil(pixel / step);
+  return m >= ExtReal(most) ? most : std::max(1, int(m));
 }
 
 // The height at rho by cubic Hermite interpolation of the samples' heights

@@ -62,4 +62,15 @@ TEST(WaveKnifeEdgeImage, ShowsAZoneFarBelowAQuarterWave) {
   EXPECT_GT(largest, 20);
 }
 
+// A knife at the mirror itself, and one far beyond any stand, still give a
+// picture: the sampling is bounded, never a conversion out of range.
+TEST(WaveKnifeEdgeImage, KnifeAtTheMirrorOrFarAwayStillGivesAPicture) {
+  const RadialSurface sphere = Sphere(2000.0L, 100.0L, 0.0L);
+  for (ExtReal at : {0.0L, 1e6L}) {
+    const KnifeSetup setup{at, at, 0.0L, 0.0L, SourceShape::point, KnifeSide::left};
+    const GreyImage image = WaveKnifeEdgeImage(sphere, 0.0L, setup, 40, kLambda);
+    EXPECT_EQ(image.pixels.size(), 1600u);
+  }
+}
+
 }  // namespace
