@@ -246,6 +246,29 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   app.add_flag("--classic", o.classic, "print the sheet FILE as a classic file and exit");
   app.add_flag("--mask", o.mask, "write the mask and the sheet of a mirror sheet FILE and exit");
   app.add_flag("-q,--quiet", o.quiet, "no progress line on standard error during long work");
+  app.add_option("--images", o.images.directory,
+                 "write the knife-edge, Ronchi and star-test pictures as PNG into DIR")
+      ->type_name("DIR")
+      ->take_last();
+  app.add_option("--knife", o.images.knives,
+                 "a knife-edge picture at axial position L, edge K mm off the axis\n"
+                 "(repeatable; default: each zone's reading)")
+      ->type_name("L[,K]");
+  app.add_option("--ronchi", o.images.ronchi,
+                 "Ronchi grating of LPI lines per inch, OFFSET mm from the centre\n"
+                 "of curvature (negative inside)")
+      ->type_name("LPI[,OFFSET]")
+      ->take_last();
+  app.add_flag("--clear-centre", o.images.clearCentre,
+               "a gap of the grating on the axis, not a bar");
+  app.add_flag("--pinhole", o.images.pinhole,
+               "the source is a pinhole of the slit's width (slit_width), not a slit");
+  app.add_flag("--wave-optics", o.images.waveOptics,
+               "knife-edge pictures by diffraction of a point source");
+  app.add_option("--defocus", o.images.defocus,
+                 "waves of defocus of the star test's images (default 4)")
+      ->type_name("W20")
+      ->take_last();
 
   try {
     app.parse(argc, argv);
@@ -321,6 +344,15 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   if (app.count("--output-dir") > 0) {
     std::string fault = DirectoryFault(o.outputDir);
     if (!fault.empty()) return UsageError("--output-dir '" + o.outputDir + "': " + fault);
+  }
+  if (const std::string fault = ImageOptionsFault(o.images); !fault.empty()) {
+    return UsageError(fault);
+  }
+  if (app.count("--images") > 0) {
+    // Found before the run, as the output directory is: the pictures are
+    // written last, and a run is not spent to learn the name was wrong.
+    std::string fault = DirectoryFault(o.images.directory);
+    if (!fault.empty()) return UsageError("--images '" + o.images.directory + "': " + fault);
   }
   if (app.count("--target-conic") > 0) {
     ExtReal k0 = 0.0L;

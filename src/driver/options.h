@@ -10,6 +10,7 @@
 
 #include "driver/confidence_statement.h"
 #include "driver/run_exports.h"
+#include "driver/run_images.h"
 #include "numerics/ext_real.h"
 
 // What a run is asked to do. A new option is one field here and one line in
@@ -26,6 +27,10 @@ struct RunOptions {
   // --trials N, --seed S, --repeatability MM: the confidence statement;
   // `asked` is set when any of them is given.
   ConfidenceRequest confidence;
+  // --images DIR, --knife L[,K], --ronchi LPI[,OFFSET], --clear-centre,
+  // --defocus W20, --pinhole, --wave-optics: the pictures of the mirror and what
+  // they show.
+  ImageOptions images;
   int threads = 0;       // --threads N: the threads a run computes with; 0 every CPU it may use
   bool classic = false;  // --classic: write the sheet FILE as a classic file, no run
   bool mask = false;     // --mask: design the mask and the sheet of the mirror sheet FILE, no run

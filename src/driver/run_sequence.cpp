@@ -17,6 +17,7 @@
 #include "driver/reading_slips.h"
 #include "driver/reduction_limits.h"
 #include "driver/run_exports.h"
+#include "driver/run_images.h"
 #include "driver/sheet_input.h"
 #include "driver/target_report.h"
 #include "input/measurement_reader.h"
@@ -271,6 +272,12 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   if (exports.Any()) {
     results = CollectRunResults(state, rows.surface, rows.farField, MakeRunInfo(path));
   }
+  // The pictures, for the image files and the report.
+  std::vector<ImagePanel> pictures;
+  if (options.images.Any() || !exports.report.empty()) {
+    pictures = RunImages(state, ImageRequestOf(options.images, sets));
+    if (results) results->images = pictures;
+  }
   const std::optional<TargetReport> target =
       JudgeAgainstTarget(state, TargetConic(options, sets), pool);
   if (results && target && TargetFitted(*target)) {
@@ -307,6 +314,7 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
     }
     WriteExports(InOutputDirectory(options), *results);
   }
+  if (options.images.Any()) WriteImageFiles(options.images.directory, pictures);
   outputSet.Complete();
   Report(findings, diagnostics);
   return targetShown ? 0 : 1;

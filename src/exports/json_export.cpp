@@ -220,6 +220,19 @@ Json TargetJson(const TargetResults& t) {
   return target;
 }
 
+// The MTF as the program's readers take it: its magnitude, beside the two
+// perfect mirrors'.
+Json MtfJson(const RunResults& r) {
+  Json rows = Json::array();
+  for (const MtfPoint& p : r.mtf) {
+    rows.push_back(Json{{"s", D(p.s)},
+                        {"mtf", D(p.otf < 0.0L ? -p.otf : p.otf)},
+                        {"perfect", D(p.perfect)},
+                        {"perfect_unobstructed", D(p.perfectUnobstructed)}});
+  }
+  return rows;
+}
+
 }  // namespace
 
 std::string JsonExport(const RunResults& results) {
@@ -231,6 +244,9 @@ std::string JsonExport(const RunResults& results) {
   doc["zone_table"] = ZoneTableJson(results);
   doc["profile"] = ProfileJson(results);
   doc["far_field"] = FarFieldJson(results);
+  doc["mtf"] = MtfJson(results);
+  doc["contrast_loss"] =
+      Json{{"s0_2", D(results.contrastLoss02)}, {"s0_5", D(results.contrastLoss05)}};
   if (results.sets.size() > 1) doc["sets"] = SetsJson(results);
   if (results.confidence) doc["confidence"] = ConfidenceJson(*results.confidence);
   if (!results.noConfidence.empty()) doc["confidence"] = Json{{"none", results.noConfidence}};

@@ -46,6 +46,9 @@ struct MeasurementSheet {
   RealArray1 zoneRadius;               // [1..zoneCount] effective radii, mm, increasing
   ExtReal repeatability = 0.0L;        // mm; 0 when not given
   std::optional<ExtReal> targetConic;  // target_conic: the conic the mirror is judged against
+  std::optional<ExtReal> slitWidth;    // slit_width: the source's width, mm
+  bool knifeFromRight = false;         // knife_side = "right"
+  std::optional<ExtReal> gratingLpi;   // grating_lpi: the Ronchi grating's lines per inch
   IndexedArray<SheetSet, 1> sets;      // [1..setCount]
 
   // Where the sheet gives them, for remarks about the measurement after it is

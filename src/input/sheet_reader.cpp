@@ -41,9 +41,10 @@ constexpr std::size_t kMaxSheetBytes = 1u << 20;
 constexpr int kMaxSets = 100;
 constexpr ExtReal kMmPerInch = 25.4L;
 
-constexpr std::array<std::string_view, 15> kSheetKeys = {
-    "title", "units", "diameter", "hole",        "test",          "source",       "roc", "readings",
-    "scale", "radii", "edges",    "zone_radius", "repeatability", "target_conic", "set"};
+constexpr std::array<std::string_view, 18> kSheetKeys = {
+    "title",         "units",        "diameter", "hole",       "test",       "source",
+    "roc",           "readings",     "scale",    "radii",      "edges",      "zone_radius",
+    "repeatability", "target_conic", "set",      "slit_width", "knife_side", "grating_lpi"};
 constexpr std::array<std::string_view, 3> kSetKeys = {"label", "axial", "lateral"};
 
 // The edit distance (insertions, deletions, substitutions) between two keys.
@@ -297,6 +298,25 @@ void ReadMirror(const SheetParts& parts, MeasurementSheet& sheet) {
   }
 }
 
+// What the tester's stand looks like, for the pictures: the source's width in
+// the sheet's units, the side the knife comes in from, the grating's lines per
+// inch (always per inch, as gratings are sold).
+void ReadTesterKeys(const SheetParts& parts, MeasurementSheet& sheet) {
+  if (const Value* w = Find(parts.top, "slit_width")) {
+    sheet.slitWidth = PositiveLength(parts, *w, "slit_width");
+  }
+  if (const Value* side = Find(parts.top, "knife_side")) {
+    sheet.knifeFromRight = Choice(parts.faults, *side, "knife_side", {"left", "right"}) == 1;
+  }
+  if (const Value* lpi = Find(parts.top, "grating_lpi")) {
+    const ExtReal value = Number(parts.faults, *lpi, "grating_lpi");
+    if (!(value > 0.0L) || value > 2000.0L) {
+      parts.faults.At(*lpi, "grating_lpi", "must be above 0 and at most 2000 lines per inch");
+    }
+    sheet.gratingLpi = value;
+  }
+}
+
 void ReadSetUp(const SheetParts& parts, MeasurementSheet& sheet) {
   sheet.testKind = TestKind(Choice(
       parts.faults, Required(parts, "test"), "test",
@@ -311,6 +331,7 @@ void ReadSetUp(const SheetParts& parts, MeasurementSheet& sheet) {
   if (const Value* k0 = Find(parts.top, "target_conic")) {
     sheet.targetConic = Number(parts.faults, *k0, "target_conic");
   }
+  ReadTesterKeys(parts, sheet);
 
   const Value& source = Required(parts, "source");
   sheet.sourceLine = LineOf(source);

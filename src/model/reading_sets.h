@@ -32,5 +32,11 @@ struct ReadingSets {
   // The conic constant of the surface the sheet asks the mirror to be judged
   // against besides the paraboloid (its target_conic), when it names one.
   std::optional<ExtReal> targetConic;
+  // The tester's stand as the sheet describes it, for the pictures: the
+  // source's width (slit_width, mm), the knife coming in from the right
+  // (knife_side), the Ronchi grating's lines per inch (grating_lpi).
+  std::optional<ExtReal> slitWidth;
+  bool knifeFromRight = false;
+  std::optional<ExtReal> gratingLpi;
   IndexedArray<ReadingSet, 1> sets;  // [1..setCount], in the order of the sheet
 };

@@ -108,7 +108,7 @@ ExtReal DefaultChord(const MaskDesign& design) {
 
 ExtReal ZoneCountForSpread(ExtReal a, ExtReal r0, ExtReal roc, ExtReal q) {
   const ExtReal area = a * a - r0 * r0;
-  return area / std::sqrt(2.0L * q * kMaskWavelength * roc * roc * roc);
+  return area / std::sqrt(2.0L * q * kWavelengthMm * roc * roc * roc);
 }
 
 int DefaultZoneCount(ExtReal a, ExtReal r0, ExtReal roc, bool odd, bool centralZone) {

@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "input/mask_sheet.h"
+#include "model/optical_units.h"
 #include "numerics/ext_real.h"
 
 // The ratio, shared by equal-area zones, of the spread of an opening's rays
 // along the axis to the depth of its diffraction blur, that the default zone
-// count aims at; and the light it is reckoned in.
+// count aims at (reckoned in the light of kWavelengthMm).
 inline constexpr ExtReal kZoneSpreadToBlur = 0.5L;
-inline constexpr ExtReal kMaskWavelength = 0.00055L;  // mm
 
 // Equal-area zones between the radii r0 < a split the annulus into parts of
 // C = (a^2 - r0^2) / (2 N) each. A paraboloid's readings grow as h^2 / (2 R),

@@ -3,6 +3,7 @@
 #include "report/report_html.h"
 
 #include "report/report_charts.h"
+#include "report/report_images.h"
 #include "report/svg_chart.h"
 #include "results/target_results.h"
 #include "results/verdicts.h"
@@ -35,6 +36,11 @@ figure.chart { margin: 0; break-inside: avoid; page-break-inside: avoid; }
 figure.chart svg { width: 100%; height: auto; display: block; }
 figcaption { font-size: 0.8em; color: #444; }
 .note { font-size: 0.8em; color: #444; }
+.mtf { max-width: 640px; }
+.pictures { display: flex; flex-wrap: wrap; gap: 1em; margin-top: 1em; }
+figure.picture { margin: 0; max-width: 100%; break-inside: avoid; page-break-inside: avoid; }
+figure.picture img { max-width: 100%; height: auto; display: block; }
+figure.picture figcaption { max-width: 40em; }
 @page { margin: 12mm; }
 @media print {
   body { margin: 0; max-width: none; font-size: 9pt; padding: 0; }
@@ -322,6 +328,7 @@ std::string ReportHtml(const RunResults& results) {
   // With a target conic the charts and the zones are those against it.
   const RunResults shown = TargetView(results);
   html += "<h2>Charts</h2>" + Charts(shown);
+  html += ImagesSection(results);
   html += "<div class=\"zones\"><h2>Zones</h2>" + ZoneTable(shown) + SetTable(results) + "</div>";
   html += "\n</body>\n</html>\n";
   return html;

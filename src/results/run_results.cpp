@@ -9,6 +9,7 @@
 #include "optics/encircled_energy.h"
 #include "optics/strehl_ratio.h"
 #include "optics/surface_evaluation.h"
+#include "results/mtf_results.h"
 
 namespace {
 
@@ -114,6 +115,10 @@ RunResults ResultsAgainst(const ReductionState& state, const Profile& profile,
   results.zones = CollectZones(state, against);
   results.profile = CollectProfile(state, profile, against, rows, results.figures.airyRadiusMm);
   results.farField = CollectFarField(state, against.farField);
+  RunMtf mtf = MtfAgainst(profile, against);
+  results.mtf = std::move(mtf.curve);
+  results.contrastLoss02 = mtf.contrastLoss02;
+  results.contrastLoss05 = mtf.contrastLoss05;
   return results;
 }
 

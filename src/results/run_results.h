@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "images/image_panel.h"
+#include "images/mtf.h"
 #include "model/confidence_summary.h"
 #include "model/optical_units.h"
 #include "model/reading_sets.h"
@@ -164,6 +166,13 @@ struct RunResults {
   // Set in a view whose figures, zones, profile and far field are against the
   // target conic (TargetView): the charts then name the target.
   bool againstTarget = false;
+  // The MTF against the best-fit parabola at s = 0, 0.02, ..., 1 and the share
+  // of the perfect mirror's contrast lost at s = 0.2 and 0.5 (MtfAgainst).
+  std::vector<MtfPoint> mtf;
+  ExtReal contrastLoss02 = 0.0L;
+  ExtReal contrastLoss05 = 0.0L;
+  // The knife-edge, Ronchi and star-test pictures of the run, for the report.
+  std::vector<ImagePanel> images;
 };
 
 // Fills a RunResults from a complete run: the reduction record after the

@@ -3,12 +3,14 @@
 
 Talks to the browser over the DevTools protocol on a pipe (no network port):
 fails on any console error, uncaught exception, error log entry or failed
-resource; checks that the page holds the four charts and the figures table
+resource; checks that the page holds the five charts, the pictures of the
+mirror (each decoded by the browser) and the figures table
 (and the per-set table when asked); prints the page to A4 and Letter and
 checks it fits on one or two pages; saves a screenshot of the whole page and
 the A4 print beside it (SCREENSHOT with .a4.pdf for .png).
 
-Usage: report_browser_check.py REPORT.html SCREENSHOT.png [--sets] [--chromium PATH]
+Usage: report_browser_check.py REPORT.html SCREENSHOT.png [--sets] [--no-pictures]
+       [--chromium PATH]
        [--expect-problem TEXT]...
 Exit status: 0 pass, 1 fail, 77 no Chromium found (outside CI only).
 """
@@ -139,6 +141,9 @@ PAGE_CHECK = """(() => ({
   zones: document.querySelectorAll('table#zones tbody tr').length,
   sets: document.querySelectorAll('table#sets tbody tr').length,
   scripts: document.querySelectorAll('script').length,
+  pictures: document.querySelectorAll('figure.picture img').length,
+  shownPictures: Array.from(document.querySelectorAll('figure.picture img'))
+      .filter(i => i.complete && i.naturalWidth > 0 && i.src.startsWith('data:image/png')).length,
 }))()"""
 
 
@@ -151,6 +156,8 @@ def main():
     parser.add_argument("report")
     parser.add_argument("screenshot")
     parser.add_argument("--sets", action="store_true", help="the page must hold a per-set table")
+    parser.add_argument("--no-pictures", action="store_true",
+                        help="a page written by a test from results without pictures")
     parser.add_argument("--chromium", default=os.environ.get("CHROMIUM"))
     parser.add_argument("--expect-problem", action="append", default=[],
                         help="check the check: pass only if a problem containing this text is found")
@@ -176,10 +183,15 @@ def main():
             browser.wait_for("Page.loadEventFired")
             page = browser.call("Runtime.evaluate", {"expression": PAGE_CHECK, "returnByValue": True},
                                 session=session)["result"]["value"]
-            if page["charts"] != 4:
-                failures.append(f"{page['charts']} charts, expected 4")
-            if page["chartSvgs"] < 4:
-                failures.append(f"{page['chartSvgs']} chart pictures, expected at least 4")
+            if page["charts"] != 5:
+                failures.append(f"{page['charts']} charts, expected 5")
+            if page["chartSvgs"] < 5:
+                failures.append(f"{page['chartSvgs']} chart pictures, expected at least 5")
+            # A knife-edge picture or more, the Ronchigram and the star test.
+            if page["shownPictures"] != page["pictures"] or (
+                    not args.no_pictures and page["pictures"] < 3):
+                failures.append(f"{page['shownPictures']} of {page['pictures']} pictures shown, "
+                                "expected 3 or more, all")
             if page["figures"] < 6:
                 failures.append(f"figures table has {page['figures']} rows, expected 6")
             if page["zones"] < 1:
@@ -230,7 +242,7 @@ def main():
             print(f"{args.report}: expected a problem with '{t}', none found", file=sys.stderr)
         return 1 if missed else 0
     if not failures:
-        print(f"{args.report}: 4 charts, figures table, no console error or failed resource; "
+        print(f"{args.report}: 5 charts, pictures, figures table, no console error or failed resource; "
               f"screenshot {args.screenshot}")
     return 1 if failures else 0
 

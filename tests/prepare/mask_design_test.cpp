@@ -160,7 +160,7 @@ TEST(MaskDesignTest, DefaultCountsAreThoseInPractice) {
   // At the count the formula gives, the zones meet q exactly.
   const ExtReal n = ZoneCountForSpread(127.0L, 30.0L, 2540.0L, 0.5L);
   const ExtReal c = (127.0L * 127.0L - 900.0L) / (2.0L * n);
-  EXPECT_NEAR(double(2.0L * c * c / (kMaskWavelength * 2540.0L * 2540.0L * 2540.0L)), 0.5, 1e-15);
+  EXPECT_NEAR(double(2.0L * c * c / (kWavelengthMm * 2540.0L * 2540.0L * 2540.0L)), 0.5, 1e-15);
   for (int odd : {3, 5, 7, 9}) {
     const std::vector<ExtReal> e = EqualAreaEdges(0.0L, 100.0L, odd);
     const std::size_t middle = std::size_t(odd / 2);

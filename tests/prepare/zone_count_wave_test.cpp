@@ -27,7 +27,7 @@ constexpr ExtReal kCentre = 90.0L;  // mm, the circle that halves the opening's 
 // has the ratio q: C = sqrt(q lambda R^3 / 2).
 MaskZone OpeningOf(const MirrorShape& mirror, ExtReal q) {
   const ExtReal r = mirror.vertexRadius;
-  const ExtReal c = std::sqrt(q * kMaskWavelength * r * r * r / 2.0L);
+  const ExtReal c = std::sqrt(q * kWavelengthMm * r * r * r / 2.0L);
   return {std::sqrt(kCentre * kCentre - c), std::sqrt(kCentre * kCentre + c)};
 }
 
@@ -81,7 +81,7 @@ TEST(ZoneCountWaveTest, DefaultSpreadKeepsTheDesignedRadiusWithinTheReadingError
   const ExtReal n = ZoneCountForSpread(127.0L, 0.0L, 2540.0L, kZoneSpreadToBlur);
   const int count = DefaultZoneCount(127.0L, 0.0L, 2540.0L, false, true);
   const ExtReal c = 127.0L * 127.0L / (2.0L * ExtReal(count));
-  const ExtReal q = 2.0L * c * c / (kMaskWavelength * 2540.0L * 2540.0L * 2540.0L);
+  const ExtReal q = 2.0L * c * c / (kWavelengthMm * 2540.0L * 2540.0L * 2540.0L);
   EXPECT_NEAR(double(q), 0.5 * double(n * n) / double(count * count), 1e-12);
   EXPECT_LT(q, 0.6L);
 }

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "images/row_fft.h"
+
 namespace {
 
 // The simulation's accuracy is set by its sampling, far above the rounding of
@@ -19,32 +21,6 @@ using Complex = std::complex<double>;
 constexpr ExtReal kWavelength = 0.00055L;  // mm
 constexpr ExtReal kStep = 0.5L;            // pupil sampling, mm
 constexpr int kSupersample = 4;            // per cell side, for the openings' edges
-
-// In-place radix-2 FFT of a length that is a power of two; inverse when
-// `inverse` (without the 1/n, which the balance does not need).
-void Fft(std::vector<Complex>& a, bool inverse) {
-  const std::size_t n = a.size();
-  for (std::size_t i = 1, j = 0; i < n; ++i) {
-    std::size_t bit = n >> 1;
-    for (; j & bit; bit >>= 1) j ^= bit;
-    j ^= bit;
-    if (i < j) std::swap(a[i], a[j]);
-  }
-  for (std::size_t len = 2; len <= n; len <<= 1) {
-    const double angle = 2.0 * std::numbers::pi / double(len) * (inverse ? 1.0 : -1.0);
-    const Complex w(std::cos(angle), std::sin(angle));
-    for (std::size_t i = 0; i < n; i += len) {
-      Complex wk(1.0, 0.0);
-      for (std::size_t k = 0; k < len / 2; ++k) {
-        const Complex u = a[i + k];
-        const Complex v = a[i + k + len / 2] * wk;
-        a[i + k] = u + v;
-        a[i + k + len / 2] = u - v;
-        wk *= w;
-      }
-    }
-  }
-}
 
 bool InOpening(const MaskZone& zone, ExtReal x, ExtReal y) {
   const ExtReal r = std::sqrt(x * x + y * y);

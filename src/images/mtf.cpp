@@ -1,0 +1,126 @@
+// The pupil's autocorrelation by Gauss-Legendre quadrature over the overlap of
+// two shifted annuli.
+#include "images/mtf.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "images/gauss_legendre.h"
+
+namespace {
+
+constexpr ExtReal kPi = std::numbers::pi_v<ExtReal>;
+
+bool IsFlat(const RadialWavefront& w) {
+  return std::all_of(w.waves.begin(), w.waves.end(), [](ExtReal v) { return v == 0.0L; });
+}
+
+// Nodes per panel and across: enough for the phase difference of a wavefront
+// of the given P-V, which oscillates about that many times across the overlap.
+int NodeCount(ExtReal peakToValley) {
+  const ExtReal n = 24.0L + 12.0L * std::ceil(peakToValley);
+  return int(std::clamp(n, 24.0L, 160.0L));
+}
+
+// The integral over y in [ylo, yhi] of cos 2 pi (W(rho1) - W(rho2)), rho1 and
+// rho2 the distances from the centres of the two pupils at -s and +s.
+ExtReal AcrossTheShift(const RadialWavefront& w, const GaussLegendreRule& rule, ExtReal x,
+                       ExtReal s, ExtReal ylo, ExtReal yhi) {
+  const ExtReal half = (yhi - ylo) / 2.0L;
+  const ExtReal mid = (yhi + ylo) / 2.0L;
+  const ExtReal x1 = x + s;
+  const ExtReal x2 = x - s;
+  ExtReal sum = 0.0L;
+  for (std::size_t j = 0; j < rule.nodes.size(); ++j) {
+    const ExtReal y = mid + half * rule.nodes[j];
+    const ExtReal rho1 = std::sqrt(x1 * x1 + y * y);
+    const ExtReal rho2 = std::sqrt(x2 * x2 + y * y);
+    sum += rule.weights[j] * std::cos(2.0L * kPi * (w.At(rho1) - w.At(rho2)));
+  }
+  return sum * half;
+}
+
+}  // namespace
+
+ExtReal OpticalTransfer(const RadialWavefront& wavefront, ExtReal s) {
+  if (s <= 0.0L) return 1.0L;
+  if (s >= 1.0L) return 0.0L;
+  const ExtReal eps = wavefront.Obstruction();
+  const bool flat = IsFlat(wavefront);
+  const GaussLegendreRule rule = MakeGaussLegendreRule(NodeCount(wavefront.PeakToValley()));
+  const ExtReal xMax = 1.0L - s;
+  std::vector<ExtReal> edges{0.0L, xMax, s - eps, s + eps, (1.0L - eps * eps) / (4.0L * s)};
+  std::vector<ExtReal> cuts;
+  for (ExtReal e : edges) {
+    if (e >= 0.0L && e <= xMax) cuts.push_back(e);
+  }
+  std::sort(cuts.begin(), cuts.end());
+  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+  ExtReal total = 0.0L;
+  for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
+    const ExtReal p = cuts[k];
+    const ExtReal q = cuts[k + 1];
+    ExtReal panel = 0.0L;
+    for (std::size_t i = 0; i < rule.nodes.size(); ++i) {
+      const ExtReal u = (rule.nodes[i] + 1.0L) / 2.0L;
+      const ExtReal x = p + (q - p) * (1.0L - std::cos(kPi * u)) / 2.0L;
+      const ExtReal dxdu = (q - p) * kPi / 2.0L * std::sin(kPi * u);
+      const ExtReal x1 = x + s;
+      const ExtReal x2 = x - s;
+      const ExtReal top = 1.0L - x1 * x1;
+      if (top <= 0.0L) continue;
+      const ExtReal yhi = std::sqrt(top);
+      const ExtReal bottom = eps * eps - x2 * x2;
+      const ExtReal ylo = bottom > 0.0L ? std::sqrt(bottom) : 0.0L;
+      if (yhi <= ylo) continue;
+      const ExtReal height = flat ? yhi - ylo : AcrossTheShift(wavefront, rule, x, s, ylo, yhi);
+      // du = dt / 2 for the node t on [-1, 1].
+      panel += rule.weights[i] * height * dxdu / 2.0L;
+    }
+    total += panel;
+  }
+  return total * 4.0L / (kPi * (1.0L - eps * eps));
+}
+
+std::vector<MtfPoint> MtfCurve(const RadialWavefront& wavefront, ExtReal step) {
+  const RadialWavefront perfect = PerfectWavefront(wavefront.Obstruction());
+  const RadialWavefront open = PerfectWavefront(0.0L);
+  const int steps = int(std::lround(1.0L / step));
+  std::vector<MtfPoint> curve;
+  for (int i = 0; i <= steps; ++i) {
+    const ExtReal s = ExtReal(i) / ExtReal(steps);
+    curve.push_back(
+        {s, OpticalTransfer(wavefront, s), OpticalTransfer(perfect, s), OpticalTransfer(open, s)});
+  }
+  return curve;
+}
+
+ExtReal ContrastLoss(const RadialWavefront& wavefront, ExtReal s) {
+  const ExtReal perfect = OpticalTransfer(PerfectWavefront(wavefront.Obstruction()), s);
+  if (!(perfect > 0.0L)) return 0.0L;
+  return 1.0L - std::fabs(OpticalTransfer(wavefront, s)) / perfect;
+}
+
+ExtReal StrehlOfTransfer(const std::vector<MtfPoint>& curve) {
+  if (curve.size() < 2) return 1.0L;
+  ExtReal mirror = 0.0L;
+  ExtReal perfect = 0.0L;
+  const std::size_t steps = curve.size() - 1;
+  const std::size_t even = steps - steps % 2;
+  for (std::size_t i = 0; i + 2 <= even; i += 2) {
+    const ExtReal h = curve[i + 2].s - curve[i].s;
+    const auto simpson = [&](auto value) {
+      return h / 6.0L * (value(curve[i]) + 4.0L * value(curve[i + 1]) + value(curve[i + 2]));
+    };
+    mirror += simpson([](const MtfPoint& p) { return p.otf * p.s; });
+    perfect += simpson([](const MtfPoint& p) { return p.perfect * p.s; });
+  }
+  if (even < steps) {
+    const MtfPoint& l = curve[steps - 1];
+    const MtfPoint& r = curve[steps];
+    mirror += (r.s - l.s) / 2.0L * (l.otf * l.s + r.otf * r.s);
+    perfect += (r.s - l.s) / 2.0L * (l.perfect * l.s + r.perfect * r.s);
+  }
+  return perfect > 0.0L ? mirror / perfect : 1.0L;
+}

@@ -1,0 +1,105 @@
+// The pictures and the MTF chart of the report.
+#include "report/report_images.h"
+
+#include <cmath>
+
+#include "text/format_real.h"
+
+namespace {
+
+constexpr int kChartWidth = 640;
+constexpr int kChartHeight = 330;
+constexpr ExtReal kArcsecPerRadian = 206264.80624709636L;
+constexpr ExtReal kDawesArcsecMm = 116.0L;  // the Dawes limit is 116 / D arcsec, D in mm
+
+double D(ExtReal v) { return static_cast<double>(v); }
+
+std::string MtfFigure(const RunResults& r) {
+  // Detail of one period per lambda / (s D) radians: s = 1 is lambda / D.
+  const ExtReal cutoffArcsec = kArcsecPerRadian * kWavelengthMm / r.diameter;
+  return "<figure class=\"chart\">" + RenderSvgChart(MtfChart(r), kChartWidth, kChartHeight) +
+         "<figcaption>" +
+         XmlEscape(
+             "(e) Contrast of a sine grating against its fineness s = ν/ν_c; s = 1 is "
+             "detail with a period of λ/D = " +
+             FormatReal(cutoffArcsec, 0, 3) + " arcsec, s = 0.5 of " +
+             FormatReal(cutoffArcsec * 2.0L, 0, 3) +
+             " arcsec. Contrast lost against "
+             "the perfect mirror of the same obstruction: " +
+             FormatReal(r.contrastLoss02 * 100.0L, 0, 2) + " % at s = 0.2, " +
+             FormatReal(r.contrastLoss05 * 100.0L, 0, 2) + " % at s = 0.5.") +
+         "</figcaption></figure>";
+}
+
+std::string Picture(const ImagePanel& panel) {
+  return "<figure class=\"picture\"><img src=\"data:image/png;base64," + Base64(panel.png) +
+         "\" width=\"" + std::to_string(panel.width) + "\" height=\"" +
+         std::to_string(panel.height) + "\" alt=\"" + XmlEscape(panel.fileName) +
+         "\"/><figcaption>" + XmlEscape(panel.caption) + "</figcaption></figure>";
+}
+
+}  // namespace
+
+Chart MtfChart(const RunResults& results) {
+  Chart chart;
+  chart.id = "chart-mtf";
+  chart.title = "Modulation transfer function";
+  // The detail's size beside the frequency: s = 1 is a period of lambda / D.
+  const ExtReal cutoffArcsec = kArcsecPerRadian * kWavelengthMm / results.diameter;
+  chart.x = {"spatial frequency s = ν/ν_c (detail of " + FormatReal(cutoffArcsec, 0, 2) +
+                 "/s arcsec)",
+             0.0, 1.0, false, 0.1};
+  chart.y = {"contrast (MTF)", 0.0, 1.0, false, 0.1};
+  ChartSeries mirror{ChartSeries::Kind::line, "mirror", "#1f5fbf", {}, {}};
+  ChartSeries perfect{
+      ChartSeries::Kind::dashedLine, "perfect, same obstruction", "#d9822b", {}, {}};
+  ChartSeries open{ChartSeries::Kind::dashedLine, "perfect, unobstructed", "#6a6a6a", {}, {}};
+  for (const MtfPoint& p : results.mtf) {
+    mirror.points.push_back({D(p.s), D(std::fabs(p.otf))});
+    perfect.points.push_back({D(p.s), D(p.perfect)});
+    open.points.push_back({D(p.s), D(p.perfectUnobstructed)});
+  }
+  chart.marks.push_back(D(kArcsecPerRadian * kWavelengthMm / kDawesArcsecMm));
+  chart.marksLabel = "Dawes limit";
+  if (results.hole > 0.0L) chart.series.push_back(std::move(open));
+  chart.series.push_back(std::move(mirror));
+  chart.series.push_back(std::move(perfect));
+  return chart;
+}
+
+std::string ImagesSection(const RunResults& results) {
+  if (results.mtf.empty() && results.images.empty()) return "";
+  // On the screen only: the printed report stays on its two pages.
+  std::string html =
+      "<div class=\"screen\" id=\"seeing\"><h2>What the tester sees</h2><div class=\"mtf\">";
+  if (!results.mtf.empty()) html += MtfFigure(results);
+  html += "</div>";
+  if (!results.images.empty()) {
+    html += "<div class=\"pictures\">";
+    for (const ImagePanel& panel : results.images) html += Picture(panel);
+    html += "</div>";
+  }
+  return html + "</div>";
+}
+
+std::string Base64(const std::vector<unsigned char>& bytes) {
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string text;
+  text.reserve((bytes.size() + 2) / 3 * 4);
+  std::size_t i = 0;
+  for (; i + 3 <= bytes.size(); i += 3) {
+    const unsigned v = unsigned(bytes[i]) << 16 | unsigned(bytes[i + 1]) << 8 | bytes[i + 2];
+    for (int k = 3; k >= 0; --k) text += kDigits[(v >> (6 * k)) & 63];
+  }
+  const std::size_t rest = bytes.size() - i;
+  if (rest > 0) {
+    unsigned v = unsigned(bytes[i]) << 16;
+    if (rest == 2) v |= unsigned(bytes[i + 1]) << 8;
+    text += kDigits[(v >> 18) & 63];
+    text += kDigits[(v >> 12) & 63];
+    text += rest == 2 ? kDigits[(v >> 6) & 63] : '=';
+    text += '=';
+  }
+  return text;
+}
