@@ -14,8 +14,8 @@
 #include "model/optical_units.h"
 #include "optics/parabola_readings.h"
 #include "runtime/fp_traps.h"
-#include "runtime/worker_pool.h"
 #include "runtime/progress_line.h"
+#include "runtime/worker_pool.h"
 
 namespace {
 

@@ -226,8 +226,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       ->type_name("K0")
       ->take_last();
   std::string trials;
-  app.add_option("--trials", trials,
-                 "trials of the confidence statement (default 2000; 0: none)")
+  app.add_option("--trials", trials, "trials of the confidence statement (default 2000; 0: none)")
       ->type_name("N")
       ->take_last();
   std::string seed;
@@ -331,8 +330,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   }
   const std::string unused = RunOnlyOption(app, "--classic");
   if (!unused.empty()) {
-    return UsageError("--classic prints the sheet and runs nothing; " + unused +
-                      " asks for a run");
+    return UsageError("--classic prints the sheet and runs nothing; " + unused + " asks for a run");
   }
   const std::string unusedByMask = RunOnlyOption(app, "--mask");
   if (!unusedByMask.empty()) {

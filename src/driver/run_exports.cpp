@@ -34,10 +34,10 @@ std::time_t RunTime() {
 }
 
 void WriteWholeFile(const std::string& path, const std::string& bytes) {
-  LineWriter file = path == "-" ? LineWriter(SafeOutputFile::IntoDescriptor(
-                                      exportOutput >= 0 ? exportOutput : STDOUT_FILENO,
-                                      "standard output"))
-                                : CreateTextFile(path);
+  LineWriter file = path == "-"
+                        ? LineWriter(SafeOutputFile::IntoDescriptor(
+                              exportOutput >= 0 ? exportOutput : STDOUT_FILENO, "standard output"))
+                        : CreateTextFile(path);
   file.Write(bytes);
   file.Close();
 }

@@ -17,9 +17,7 @@ struct ExportPaths {
   int Count() const {
     return int(!report.empty()) + int(!json.empty()) + int(!csv.empty()) + int(!wft.empty());
   }
-  bool ToStandardOutput() const {
-    return report == "-" || json == "-" || csv == "-" || wft == "-";
-  }
+  bool ToStandardOutput() const { return report == "-" || json == "-" || csv == "-" || wft == "-"; }
 };
 
 // What the exports say about the run: the file name as given, the time now

@@ -27,12 +27,9 @@
 #include "optics/evaluate_mirror.h"
 #include "optics/far_field.h"
 #include "picture/raster.h"
-#include "text/confidence_block.h"
-#include "text/deviation_plot.h"
-#include "text/format_real.h"
-#include "text/plot_file.h"
+#include "reduction/reading_fit.h"
+#include "reduction/reduce_measurement.h"
 #include "results/result_recorder.h"
-#include "text/summary.h"
 #include "results/target_results.h"
 #include "runtime/console.h"
 #include "runtime/diagnostics.h"
@@ -40,8 +37,11 @@
 #include "runtime/output_set.h"
 #include "runtime/progress_line.h"
 #include "runtime/text_file_reader.h"
-#include "reduction/reading_fit.h"
-#include "reduction/reduce_measurement.h"
+#include "text/confidence_block.h"
+#include "text/deviation_plot.h"
+#include "text/format_real.h"
+#include "text/plot_file.h"
+#include "text/summary.h"
 
 namespace {
 
@@ -244,8 +244,8 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   if (request.repeatability && request.trials > 0) {
     const std::string sigmaFault = RepeatabilityFault(*request.repeatability, state.capX);
     if (!sigmaFault.empty()) {
-      diagnostics.Error(0, "repeatability " + FormatReal(*request.repeatability, 0, 4) +
-                               " mm: " + sigmaFault);
+      diagnostics.Error(
+          0, "repeatability " + FormatReal(*request.repeatability, 0, 4) + " mm: " + sigmaFault);
       throw FatalMessage("Input error:  repeatability beyond the readings.");
     }
   }

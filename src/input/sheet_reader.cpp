@@ -3,6 +3,8 @@
 // with its line and key.
 #include "input/sheet_reader.h"
 
+#include <toml++/toml.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -16,7 +18,6 @@
 #include <iterator>
 #include <optional>
 #include <string>
-#include <toml++/toml.h>
 #include <vector>
 
 #include "input/decimal_comma.h"
@@ -134,7 +135,8 @@ constexpr ExtReal kMaxMagnitude = 1e15L;
 ExtReal InRange(const Faults& faults, const Value& v, std::string_view key, ExtReal value,
                 ExtReal unit) {
   if (std::fabs(value) * unit > kMaxMagnitude) {
-    faults.At(v, key, unit == 1.0L ? "out of range (beyond 1e15)" : "out of range (beyond 1e15 mm)");
+    faults.At(v, key,
+              unit == 1.0L ? "out of range (beyond 1e15)" : "out of range (beyond 1e15 mm)");
   }
   return value;
 }
@@ -289,10 +291,9 @@ void ReadMirror(const SheetParts& parts, MeasurementSheet& sheet) {
     if (value < 0.0L) parts.faults.At(*hole, "hole", "must not be below 0");
     const ExtReal mm = Mm(parts, value);
     if (!(mm < diameter)) {
-      parts.faults.At(
-          *hole, "hole",
-          parts.faults.SourceText(*hole) + " is not below the diameter " +
-              parts.faults.SourceText(diameterValue));
+      parts.faults.At(*hole, "hole",
+                      parts.faults.SourceText(*hole) + " is not below the diameter " +
+                          parts.faults.SourceText(diameterValue));
     }
     sheet.innerRadius = mm * 0.5L;
   }

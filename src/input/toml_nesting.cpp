@@ -19,7 +19,8 @@ std::size_t SkipLineEndingBackslash(std::string_view text, std::size_t i, int& l
   std::size_t j = i;
   while (j < text.size() && (text[j] == ' ' || text[j] == '\t' || text[j] == '\r')) ++j;
   if (j >= text.size() || text[j] != '\n') return i;
-  while (j < text.size() && (text[j] == ' ' || text[j] == '\t' || text[j] == '\r' || text[j] == '\n')) {
+  while (j < text.size() &&
+         (text[j] == ' ' || text[j] == '\t' || text[j] == '\r' || text[j] == '\n')) {
     if (text[j] == '\n') ++line;
     ++j;
   }

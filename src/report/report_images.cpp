@@ -46,9 +46,9 @@ Chart MtfChart(const RunResults& results) {
   chart.title = "Modulation transfer function";
   // The detail's size beside the frequency: s = 1 is a period of lambda / D.
   const ExtReal cutoffArcsec = kArcsecPerRadian * kWavelengthMm / results.diameter;
-  chart.x = {"spatial frequency s = ν/ν_c (detail of " + FormatReal(cutoffArcsec, 0, 2) +
-                 "/s arcsec)",
-             0.0, 1.0, false, 0.1};
+  chart.x = {
+      "spatial frequency s = ν/ν_c (detail of " + FormatReal(cutoffArcsec, 0, 2) + "/s arcsec)",
+      0.0, 1.0, false, 0.1};
   chart.y = {"contrast (MTF)", 0.0, 1.0, false, 0.1};
   ChartSeries mirror{ChartSeries::Kind::line, "mirror", "#1f5fbf", {}, {}};
   ChartSeries perfect{

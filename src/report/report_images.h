@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "results/run_results.h"
 #include "report/svg_chart.h"
+#include "results/run_results.h"
 
 // The MTF of the mirror against the best-fit parabola, of the perfect mirror
 // with the same obstruction and of the perfect unobstructed one, against

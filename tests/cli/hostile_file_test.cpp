@@ -382,9 +382,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"EnormousDiameter", [] { return TwoZones("1e4000"); },
                     kEchoMovingFoucault + kTooLarge, 1},
         // Every zone inside the hole: nothing of the glass outside it was read.
-        FailureCase{"EveryZoneInsideTheHole", [] { return TwoZones("200 60"); },
-                    kEchoMovingFoucault + "Input error:  every zone lies inside the central hole.\r\n",
-                    1},
+        FailureCase{
+            "EveryZoneInsideTheHole", [] { return TwoZones("200 60"); },
+            kEchoMovingFoucault + "Input error:  every zone lies inside the central hole.\r\n", 1},
         // The first 255 digits are read: 7.77...e254.
         FailureCase{"MegabyteDiameter", [] { return TwoZones(OnlyDigits(kLongLine)); },
                     kEchoMovingFoucault + kTooLarge, 1},
@@ -673,8 +673,8 @@ TEST(HostileSurroundingsTest, PlotFileNameTakenByADirectoryEndsTheRunAtOnce) {
   ScratchDirectory dir;
   std::filesystem::create_directory(dir.path() / kPlotFile);
   dir.Write(kMeasurementFile, ExampleFile("foucault-8inch.txt"));
-  ProgramRun run = RunProgram(ZonalBinary(), {kMeasurementFile}, dir.path(), "", {},
-                              {kTimeoutMs, 0, 0});
+  ProgramRun run =
+      RunProgram(ZonalBinary(), {kMeasurementFile}, dir.path(), "", {}, {kTimeoutMs, 0, 0});
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err,
             "zonal: error: the plot file MIRROR.GGP: is a directory; nothing was written\r\n");
@@ -831,13 +831,14 @@ TEST_P(OutputNameTest, IsReplacedByTheNewFile) {
   EXPECT_FALSE(elsewhere.Exists("target"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, OutputNameTest,
-    ::testing::Combine(::testing::ValuesIn(kOutputNames),
-                       ::testing::Values(AtTheName::linkToAFile, AtTheName::danglingLink)),
-    [](const ::testing::TestParamInfo<OutputNameCase>& p) {
-      return std::string(std::get<0>(p.param).name) + NameOf(std::get<1>(p.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Names, OutputNameTest,
+                         ::testing::Combine(::testing::ValuesIn(kOutputNames),
+                                            ::testing::Values(AtTheName::linkToAFile,
+                                                              AtTheName::danglingLink)),
+                         [](const ::testing::TestParamInfo<OutputNameCase>& p) {
+                           return std::string(std::get<0>(p.param).name) +
+                                  NameOf(std::get<1>(p.param));
+                         });
 
 // --- A file-size limit and a full file system --------------------------------
 // A write that fails is a runtime error with the system's number, and every

@@ -425,7 +425,8 @@ namespace {
 // refused with the line; the parser never reads past its text (the literal
 // strings of an earlier parser did, and crashed on a long file after them).
 TEST(SheetReaderTest, TextThatIsNotUtf8IsRefusedWithItsLine) {
-  const std::string kNotUtf8 = "m.toml:1: error: not UTF-8 text; save the sheet as UTF-8 (not valid TOML)";
+  const std::string kNotUtf8 =
+      "m.toml:1: error: not UTF-8 text; save the sheet as UTF-8 (not valid TOML)";
   for (const std::string& title :
        {std::string("'\xff'"), std::string("'''\xc3'''"), std::string("\"\xe2\x82\""),
         std::string("\"\"\"\xed\xa0\x80\"\"\""), std::string("'\xc0\xaf'"),
@@ -447,11 +448,11 @@ TEST(SheetReaderTest, ACharacterThatIsNotAsciiOutsideQuotesIsRefusedWithItsLine)
   const std::string kOutside =
       "error: a character that is not ASCII outside quoted text (or just after a line-ending "
       "backslash in it); keys, numbers, true and false are ASCII";
-  for (const auto& [text, line] : std::vector<std::pair<std::string, int>>{
-           {"q\xc2\xaf = 1\n", 1},
-           {"title = \"t\"\nhole = 1\xc2\xa7\n", 2},
-           {"[set\xc9\xbe]\n", 1},
-           {"label = \"\"\"\\\n\n  \xc2\xa7\"\"\"\n", 3}}) {
+  for (const auto& [text, line] :
+       std::vector<std::pair<std::string, int>>{{"q\xc2\xaf = 1\n", 1},
+                                                {"title = \"t\"\nhole = 1\xc2\xa7\n", 2},
+                                                {"[set\xc9\xbe]\n", 1},
+                                                {"label = \"\"\"\\\n\n  \xc2\xa7\"\"\"\n", 3}}) {
     SCOPED_TRACE(text);
     try {
       Parse(text);
@@ -469,7 +470,8 @@ TEST(SheetReaderTest, ACharacterThatIsNotAsciiOutsideQuotesIsRefusedWithItsLine)
 // Every sheet that once crashed the reader, as the fuzzer found them, is
 // refused or read with a message of its own.
 TEST(SheetReaderTest, EverySheetThatOnceCrashedTheReaderGetsAMessage) {
-  const std::filesystem::path dir = std::filesystem::path(ZONAL_SOURCE_DIR) / "fuzz/sheets/regressions";
+  const std::filesystem::path dir =
+      std::filesystem::path(ZONAL_SOURCE_DIR) / "fuzz/sheets/regressions";
   int cases = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
     SCOPED_TRACE(entry.path().filename().string());
@@ -495,18 +497,21 @@ TEST(SheetReaderTest, AMegabyteSheetOfAnyShapeIsReadOrRefusedAtOnce) {
   };
   const std::vector<std::pair<const char*, std::string>> shapes = {
       {"one key, many numbers", filled("radii = [", "1,", "1]\n")},
-      {"many readings of a set", filled(kHead + "source = \"moving\"\nradii = [1, 2]\n[[set]]\naxial = [", "0.5, ", "1]\n")},
+      {"many readings of a set",
+       filled(kHead + "source = \"moving\"\nradii = [1, 2]\n[[set]]\naxial = [", "0.5, ", "1]\n")},
       {"many keys", filled("", "k = 1\n", "")},
-      {"many distinct keys", [] {
+      {"many distinct keys",
+       [] {
          std::string text;
          for (int i = 0; text.size() < kSize - 16; ++i) {
-          text += 'k';
-          text += std::to_string(i);
-          text += " = 1\n";
-        }
+           text += 'k';
+           text += std::to_string(i);
+           text += " = 1\n";
+         }
          return text;
        }()},
-      {"many sets", filled(kHead + "source = \"moving\"\nradii = [1, 2]\n", "[[set]]\naxial = [1, 2]\n", "")},
+      {"many sets",
+       filled(kHead + "source = \"moving\"\nradii = [1, 2]\n", "[[set]]\naxial = [1, 2]\n", "")},
       {"many small lists", filled("x = [", "[1],", "[1]]\n")},
       {"many inline tables", filled("x = [", "{a=1},", "{a=1}]\n")},
       {"one long literal string", filled("title = '", "a", "'\n")},
