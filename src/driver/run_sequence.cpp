@@ -149,6 +149,15 @@ int WriteClassicFile(const std::string& path) {
 
 namespace {
 
+// The run's worker pool, sized as --threads says (by default one thread per
+// usable CPU). It lives as long as the process and is never destroyed: its
+// idle workers end with the process, which spares the end of every run the
+// wait for each of them to unwind its stack and its allocator's arena.
+WorkerPool& ProcessPool(int threads) {
+  static WorkerPool* const pool = new WorkerPool(threads > 0 ? threads : WorkerPool::kUsableCpus);
+  return *pool;
+}
+
 // The target conic a run is asked for: --target-conic, else a sheet's
 // target_conic, else the paraboloid's, which asks for nothing more.
 ExtReal TargetConic(const RunOptions& options, const ReadingSets& sets) {
@@ -164,14 +173,15 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   Diagnostics diagnostics(path);
   ReadingSets sets;
   MeasurementLines lines = ReadInput(path, state, diagnostics, sets);
+  // The workers come up while the readings are checked and reduced, so that
+  // they are all there for the far field's first batch; a run that fails
+  // before this point starts none.
+  WorkerPool& pool = ProcessPool(options.threads);
+  pool.Start();
   // Readings that cannot be distances may still reduce, or may end the run
   // with a floating-point fault: this is said before the reduction either way.
   Report(CheckReadings(state, lines), diagnostics);
   Reduce(state, diagnostics);
-  // As many threads as this process may use CPUs, or as --threads says; none
-  // of them is started before the far field needs it, so a run that fails
-  // earlier starts none.
-  WorkerPool pool(options.threads > 0 ? options.threads : WorkerPool::kUsableCpus);
   const EvaluatedRows rows = EvaluateIntoPlotFile(state, pool, OutputPath(options, kPlotFileName));
   // Gathered before the plot and the summaries touch the record.
   std::optional<RunResults> results;

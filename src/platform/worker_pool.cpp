@@ -69,15 +69,15 @@ WorkerPool::WorkerPool(int threadCount)
     : threadCount_(threadCount == kUsableCpus ? kUsableCpus : ClampThreads(threadCount)) {}
 
 WorkerPool::~WorkerPool() {
-  {
-    const std::lock_guard<std::mutex> guard(mutex_);
-    stopping_ = true;
-  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  stopping_ = true;
+  // Once every start has been tried no slot changes any more.
+  done_.wait(lock, [this] { return starting_ == 0; });
+  lock.unlock();
   wake_.notify_all();
-  // Once the first worker has ended it starts no more, so the list of the
-  // others is complete.
-  if (first_.joinable()) first_.join();
-  for (std::thread& worker : others_) worker.join();
+  for (std::thread& worker : workers_) {
+    if (worker.joinable()) worker.join();
+  }
 }
 
 int WorkerPool::threadCount() const {
@@ -87,47 +87,73 @@ int WorkerPool::threadCount() const {
 
 int WorkerPool::startedWorkers() const {
   std::unique_lock<std::mutex> lock(mutex_);
-  done_.wait(lock, [this] { return !starting_; });
-  return (first_.joinable() ? 1 : 0) + int(others_.size());
+  done_.wait(lock, [this] { return starting_ == 0; });
+  int started = 0;
+  for (const std::thread& worker : workers_) started += worker.joinable() ? 1 : 0;
+  return started;
+}
+
+void WorkerPool::Start() {
+  const std::lock_guard<std::mutex> guard(mutex_);
+  if (!started_) StartWorkers();
 }
 
 // Called with mutex_ held. Starting a thread takes tens of microseconds, most
-// of it in the kernel's address-space lock; the first worker takes that on
-// while the caller computes.
+// of it in the kernel's address-space lock; the caller takes on one start and
+// the workers the rest, two each, while the caller computes.
 void WorkerPool::StartWorkers() {
   started_ = true;
   if (threadCount_ == kUsableCpus) threadCount_ = ClampThreads(UsableCpuCount());
-  const int others = threadCount_ - 2;
+  if (threadCount_ < 2) return;
   try {
-    others_.reserve(std::size_t(std::max(others, 0)));
-    first_ = std::thread([this, others] { StartOthersThenWork(others); });
-    starting_ = true;
-  } catch (const std::system_error&) {
-    // No thread to be had (a stack that does not fit the address space, a
-    // process limit): the caller does the work.
+    workers_.resize(std::size_t(threadCount_ - 1));
   } catch (const std::bad_alloc&) {
+    return;  // the caller does the work
+  }
+  // Slot 0 is written here, by the caller; every other slot by its parent
+  // before that parent leaves starting_, so a reader that has waited for
+  // starting_ to reach 0 sees every slot as it stays.
+  ++starting_;
+  if (!StartWorker(0)) --starting_;
+}
+
+// Starts the worker of one slot, which counts in starting_ (added by the
+// thread that starts it) until it has tried to start its children. False when
+// the thread could not be started: no stack that fits the address space, a
+// process limit.
+bool WorkerPool::StartWorker(int slot) {
+  try {
+    workers_[std::size_t(slot)] = std::thread([this, slot] { StartChildrenThenWork(slot); });
+    return true;
+  } catch (const std::system_error&) {
+    return false;
+  } catch (const std::bad_alloc&) {
+    return false;
   }
 }
 
-void WorkerPool::StartOthersThenWork(int others) {
-  for (int n = 0; n < others; ++n) {
+// The workers form a binary tree over their slots: worker i starts workers
+// 2i + 1 and 2i + 2, without holding the lock, so that starts in different
+// subtrees overlap and a batch in progress runs on. A child that does not
+// start takes its subtree with it; the ones started so far do the work.
+void WorkerPool::StartChildrenThenWork(int slot) {
+  const int workers = int(workers_.size());
+  for (int child = 2 * slot + 1; child <= 2 * slot + 2 && child < workers; ++child) {
     {
       const std::lock_guard<std::mutex> guard(mutex_);
       if (stopping_) break;
+      ++starting_;
     }
-    try {
-      std::thread worker([this] { WorkerLoop(); });
+    if (!StartWorker(child)) {
       const std::lock_guard<std::mutex> guard(mutex_);
-      others_.push_back(std::move(worker));  // within the reserved capacity
-    } catch (const std::system_error&) {
-      break;  // the ones started so far do the work
+      --starting_;
+      break;
     }
   }
   {
     const std::lock_guard<std::mutex> guard(mutex_);
-    starting_ = false;
+    if (--starting_ == 0) done_.notify_all();
   }
-  done_.notify_all();
   WorkerLoop();
 }
 
@@ -141,7 +167,7 @@ void WorkerPool::Run(int count, TaskCall call, void* task) {
   std::unique_lock<std::mutex> lock(mutex_);
   const bool serial = busy_ || count == 1 || threadCount_ == 1;
   if (!serial && !started_) StartWorkers();
-  if (serial || !first_.joinable()) {
+  if (serial || workers_.empty() || !workers_[0].joinable()) {
     lock.unlock();
     RunTasks(batch);
   } else {
