@@ -10,6 +10,7 @@
 
 #include "numerics/bessel.h"
 #include "numerics/bessel_j0_walk.h"
+#include "optics/far_field_kernels.h"
 #include "optics/pupil_quadrature.h"
 #include "optics/strehl_ratio.h"
 
@@ -18,6 +19,18 @@ namespace {
 // 2.5 log10 x of a positive intensity, as magnitudeScale ln x.
 ExtReal Magnitude(ExtReal magnitudeScale, ExtReal intensity) {
   return magnitudeScale * std::log(intensity);
+}
+
+// FarFieldIntegrals of step k with the kernels taken from the table: the same
+// products and sums in the same order on the same kernel values.
+FarFieldPair StepIntegrals(const ReductionState& state, const FarFieldKernels& kernels, int k) {
+  const ConstRealView0 cosine = state.pupilCos;
+  const ConstRealView0 sine = state.pupilSin;
+  const std::array<ExtReal, 2> sums = PupilRule<2>(state, [&](int i) {
+    const ExtReal kernel = kernels(k, i);
+    return std::array<ExtReal, 2>{cosine[i] * kernel, sine[i] * kernel};
+  });
+  return {sums[0], sums[1]};
 }
 
 }  // namespace
@@ -84,11 +97,12 @@ void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink, Worke
   const ExtReal angleScale = 178.2L / (pi * pi) / a;
 
   // Step k's integrals at index k; index 0 is the centre, which needs none.
+  // The kernels first, each distinct argument once, then the sums.
   std::array<FarFieldPair, kFarFieldSteps + 1> integrals;
-  pool.ParallelFor(kFarFieldSteps, [&state, &integrals](int index) {
+  const FarFieldKernels kernels(state, kFarFieldSteps, pool);
+  pool.ParallelFor(kFarFieldSteps, [&state, &kernels, &integrals](int index) {
     const int k = index + 1;
-    NumericsWorkspace stepWs;
-    integrals[std::size_t(k)] = FarFieldIntegrals(state, stepWs, ExtReal(k) * 0.1L);
+    integrals[std::size_t(k)] = StepIntegrals(state, kernels, k);
   });
 
   for (std::int16_t k = 1; k <= kFarFieldSteps; ++k) {

@@ -57,9 +57,11 @@ ExtReal PerfectDiscHalfEnergy(NumericsWorkspace& ws, ExtReal v);
 // is carried in the same way as an exact 0.
 //
 // The 196 steps' integrals are independent: they are computed first, by the
-// threads of `pool` (each step with a workspace of its own), and the running
-// sums and the rows then follow on the calling thread in the order of k, so
-// the rows are bit for bit the same for any number of threads. The pool's
+// threads of `pool`, from the kernels of FarFieldKernels (each distinct
+// argument's J0 evaluated once, then each step's sums exactly as
+// FarFieldIntegrals forms them), and the running sums and the rows then follow
+// on the calling thread in the order of k, so the rows are bit for bit the
+// same for any number of threads. The pool's
 // workers are started here if they have not been yet.
 //
 // Reads outerRadius, innerRadius, the grid, the pupil samples and the pupil
