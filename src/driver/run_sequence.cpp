@@ -120,13 +120,14 @@ void ShowDeviationPlot(const ReductionState& state, const std::string& pngPath, 
 }
 
 EvaluatedRows EvaluateIntoPlotFile(ReductionState& state, WorkerPool& pool,
-                                   const std::string& path) {
+                                   const std::string& path, BackgroundPicture* picture) {
   PlotFile plot(path);
   // The rows pass through to the plot file unchanged and are kept for the exports.
   ResultRecorder recorder(plot, plot);
   plot.WritePlotHeader(state);
   plot.WriteObsSection(state);
   EvaluateMirror(state, recorder);
+  if (picture != nullptr) picture->Start(state);
   WriteFarFieldSection(state, recorder, pool);
   plot.ClosePlotFile();
   return {recorder.surfaceRows(), recorder.farFieldRows()};
@@ -182,7 +183,12 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   // with a floating-point fault: this is said before the reduction either way.
   Report(CheckReadings(state, lines), diagnostics);
   Reduce(state, diagnostics);
-  const EvaluatedRows rows = EvaluateIntoPlotFile(state, pool, OutputPath(options, kPlotFileName));
+  // A batch run neither shows the picture nor waits: it is made while the far
+  // field is computed and takes its name where the run saves it.
+  const bool interactive = !options.batch;
+  BackgroundPicture picture(OutputPath(options, kPictureFileName));
+  const EvaluatedRows rows = EvaluateIntoPlotFile(state, pool, OutputPath(options, kPlotFileName),
+                                                  interactive ? nullptr : &picture);
   // Gathered before the plot and the summaries touch the record.
   std::optional<RunResults> results;
   if (exports.Any()) {
@@ -196,13 +202,17 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   // The results are judged now and reported after everything else.
   const std::vector<PlausibilityWarning> findings = CheckResults(state);
   // A batch run shows the same text and waits for nothing.
-  const bool interactive = !options.batch;
   BuildSummary(state);
   PrintSummaryLines(state, 3, 15);
   ConsoleWriteLine("");
   ConsoleWrite("Hit <Enter> for mirror deviation plot> ");
   if (interactive) WaitForEnter();
-  ShowDeviationPlot(state, OutputPath(options, kPictureFileName), interactive);
+  if (interactive) {
+    ShowDeviationPlot(state, OutputPath(options, kPictureFileName), interactive);
+  } else {
+    picture.Commit(state);
+    ConsoleWriteLine("Deviation plot saved as " + std::string(kPictureFileName) + ".");
+  }
   PrintSummaryLines(state, 1, 15);
   const std::vector<SetFigures> setFigures = PrintReadingSets(state, sets);
   if (results) AttachSets(*results, sets, setFigures);

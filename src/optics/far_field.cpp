@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <new>
 #include <numbers>
+#include <optional>
 
 #include "numerics/bessel.h"
 #include "numerics/bessel_j0_walk.h"
@@ -97,12 +99,23 @@ void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink, Worke
   const ExtReal angleScale = 178.2L / (pi * pi) / a;
 
   // Step k's integrals at index k; index 0 is the centre, which needs none.
-  // The kernels first, each distinct argument once, then the sums.
+  // The kernels first, each distinct argument once, then the sums. Without
+  // the memory for the kernels' table (a few MB), each step evaluates its own
+  // kernels as it goes: the same values, at about twice the cost.
   std::array<FarFieldPair, kFarFieldSteps + 1> integrals;
-  const FarFieldKernels kernels(state, kFarFieldSteps, pool);
+  std::optional<FarFieldKernels> kernels;
+  try {
+    kernels.emplace(state, kFarFieldSteps, pool);
+  } catch (const std::bad_alloc&) {
+  }
   pool.ParallelFor(kFarFieldSteps, [&state, &kernels, &integrals](int index) {
     const int k = index + 1;
-    integrals[std::size_t(k)] = StepIntegrals(state, kernels, k);
+    if (kernels) {
+      integrals[std::size_t(k)] = StepIntegrals(state, *kernels, k);
+    } else {
+      NumericsWorkspace stepWs;
+      integrals[std::size_t(k)] = FarFieldIntegrals(state, stepWs, ExtReal(k) * 0.1L);
+    }
   });
 
   for (std::int16_t k = 1; k <= kFarFieldSteps; ++k) {

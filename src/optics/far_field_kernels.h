@@ -28,7 +28,9 @@
 // in two batches: the table of smallest steps, then the kernels each step
 // owns. A grid that does not start at a whole millimetre, or
 // points that are not whole millimetres, have no shared arguments. Needs the
-// Bessel tables built and every argument inside them (0 <= x < 20).
+// Bessel tables built and every argument inside them (0 <= x < 20). All its
+// memory (16 + 4 bytes per kernel, one byte per product n k) is allocated
+// before the first batch: std::bad_alloc leaves no batch begun.
 class FarFieldKernels {
  public:
   FarFieldKernels(const ReductionState& state, int steps, WorkerPool& pool);

@@ -174,7 +174,8 @@ SafeOutputFile::SafeOutputFile(std::string finalPath) : finalPath_(std::move(fin
 SafeOutputFile::SafeOutputFile(SafeOutputFile&& other) noexcept
     : finalPath_(std::move(other.finalPath_)),
       fd_(std::exchange(other.fd_, -1)),
-      slot_(std::exchange(other.slot_, -1)) {}
+      slot_(std::exchange(other.slot_, -1)),
+      synced_(other.synced_) {}
 
 SafeOutputFile::~SafeOutputFile() { Discard(); }
 
@@ -190,6 +191,7 @@ void SafeOutputFile::Discard() noexcept {
 }
 
 void SafeOutputFile::Write(const char* data, std::size_t size) {
+  synced_ = false;
   while (size > 0) {
     const ssize_t done = ::write(fd_, data, size);
     if (done < 0) {
@@ -201,13 +203,19 @@ void SafeOutputFile::Write(const char* data, std::size_t size) {
   }
 }
 
+void SafeOutputFile::Sync() {
+  if (slot_ < 0) return;
+  const int error = SyncData(fd_);
+  if (error != 0) RuntimeErrorFromErrno(error, "writing " + finalPath_);
+  synced_ = true;
+}
+
 void SafeOutputFile::Commit() {
   if (slot_ < 0) return;
   // On the disk before it takes the name, so that a crash of the system just
   // after the run cannot leave an empty file where the earlier one was; and a
   // network file system reports a full disk or quota only here or at close.
-  int error = SyncData(fd_);
-  if (error != 0) RuntimeErrorFromErrno(error, "writing " + finalPath_);
+  if (!synced_) Sync();
   const int fd = std::exchange(fd_, -1);
   if (::close(fd) != 0) RuntimeErrorFromErrno(errno, "closing " + finalPath_);
   PendingSlot& slot = pendingSlots[slot_];

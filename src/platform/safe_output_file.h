@@ -36,6 +36,12 @@ class SafeOutputFile {
   // <finalPath>: <cause>" (28 for a full disk, 27 past the file-size limit).
   void Write(const char* data, std::size_t size);
 
+  // Puts the data written so far on the disk now (fdatasync), so that a
+  // Commit with nothing written in between only closes and renames: a thread
+  // that wrote the file can take the wait off the thread that commits it. A
+  // failure ends the run as Commit's sync does. No effect after Commit.
+  void Sync();
+
   // Puts the temporary file's data on the disk (fdatasync), closes it and
   // renames it over the final name, which then holds exactly the bytes
   // written. A failing sync, close or rename ends the run with a runtime
@@ -50,6 +56,7 @@ class SafeOutputFile {
   std::string finalPath_;
   int fd_ = -1;
   int slot_ = -1;  // index in the table of pending files, -1 once committed or removed
+  bool synced_ = false;  // nothing written since the last Sync
 };
 
 // The number of output files that may be pending at once.

@@ -100,7 +100,7 @@ void WorkerPool::Start() {
 
 // Called with mutex_ held. Starting a thread takes tens of microseconds, most
 // of it in the kernel's address-space lock; the caller takes on one start and
-// the workers the rest, two each, while the caller computes.
+// a few workers the rest, side by side, while the caller computes.
 void WorkerPool::StartWorkers() {
   started_ = true;
   if (threadCount_ == kUsableCpus) threadCount_ = ClampThreads(UsableCpuCount());
@@ -132,22 +132,48 @@ bool WorkerPool::StartWorker(int slot) {
   }
 }
 
-// The workers form a binary tree over their slots: worker i starts workers
-// 2i + 1 and 2i + 2, without holding the lock, so that starts in different
-// subtrees overlap and a batch in progress runs on. A child that does not
-// start takes its subtree with it; the ones started so far do the work.
+namespace {
+
+// The number of workers that start others: about the square root of the
+// number of workers, so that no worker starts more than about twice that
+// many. Each thread that starts one makes the C library set up a memory arena
+// for itself, which reserves 64 MB of address space: a worker that starts
+// others costs that much, so their number stays small too.
+int StarterCount(int workers) {
+  int starters = 1;
+  while (starters * starters < workers) ++starters;
+  return starters;
+}
+
+}  // namespace
+
+// Worker 0, started by the caller, first starts workers 1 .. s - 1 (s =
+// StarterCount), and then each of the s starters starts every s-th of the
+// others, worker j starting s + j, 2s + j, ... The lock is not held while a
+// thread starts, so that starts by different starters overlap and a batch in
+// progress runs on. A worker that cannot be started ends its starter's
+// starting; the ones started so far do the work.
 void WorkerPool::StartChildrenThenWork(int slot) {
   const int workers = int(workers_.size());
-  for (int child = 2 * slot + 1; child <= 2 * slot + 2 && child < workers; ++child) {
+  const int starters = StarterCount(workers);
+  auto start = [this](int child) {
     {
       const std::lock_guard<std::mutex> guard(mutex_);
-      if (stopping_) break;
+      if (stopping_) return false;
       ++starting_;
     }
-    if (!StartWorker(child)) {
-      const std::lock_guard<std::mutex> guard(mutex_);
-      --starting_;
-      break;
+    if (StartWorker(child)) return true;
+    const std::lock_guard<std::mutex> guard(mutex_);
+    --starting_;
+    return false;
+  };
+  bool going = true;
+  if (slot == 0) {
+    for (int child = 1; going && child < starters && child < workers; ++child) going = start(child);
+  }
+  if (slot < starters) {
+    for (int child = starters + slot; going && child < workers; child += starters) {
+      going = start(child);
     }
   }
   {

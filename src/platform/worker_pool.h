@@ -60,9 +60,10 @@ class WorkerPool {
 
   // Starts the workers now, unless they have been started (or tried), and
   // returns at once, having started one thread at most: the workers start
-  // one another in a tree, each starting at most two before it waits for
-  // work, so that they are all up after a few thread starts' time instead of
-  // one start per worker in turn, while the caller goes on with its own work.
+  // one another, about the square root of their number of them each starting
+  // as many others side by side, so that they are all up after a few thread
+  // starts' time instead of one start per worker in turn, while the caller
+  // goes on with its own work.
   // A batch handed out while they come up is joined by each as it is up.
   // Does nothing for a pool of one thread.
   void Start();
@@ -103,7 +104,6 @@ class WorkerPool {
   Batch* batch_ = nullptr;           // the batch workers may join, while it has tasks left
   int inBatch_ = 0;                  // workers working on the current batch
   // One slot per worker, sized before the first start; slot i is written
-  // once, by the thread that starts worker i (the caller for slot 0, the
-  // worker of slot (i - 1) / 2 for the others).
+  // once, by the thread that starts worker i.
   std::vector<std::thread> workers_;
 };
