@@ -78,7 +78,6 @@ void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink, Worke
   constexpr ExtReal pi = std::numbers::pi_v<ExtReal>;
 
   sink.BeginFarFieldSection();
-  NumericsWorkspace& ws = state.numerics;
 
   // At v = 0 the kernel J0(0) is exactly 1: the integrals are the pupil
   // integrals, so the centre row holds the Strehl ratio the summary prints. A
@@ -98,35 +97,47 @@ void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink, Worke
   const ExtReal epsilon = b / a;
   const ExtReal angleScale = 178.2L / (pi * pi) / a;
 
-  // Step k's integrals at index k; index 0 is the centre, which needs none.
+  // Step k's values at index k; index 0 is the centre, which needs none.
   // The kernels first, each distinct argument once, then the sums. Without
   // the memory for the kernels' table (a few MB), each step evaluates its own
   // kernels as it goes: the same values, at about twice the cost.
-  std::array<FarFieldPair, kFarFieldSteps + 1> integrals;
+  // The perfect pattern's values at each step are as independent and are
+  // formed in the same tasks.
+  struct StepValues {
+    FarFieldPair pq;
+    AiryValues airy;
+    ExtReal discEnergy = 0.0L;  // PerfectDiscHalfEnergy, for a full disc at even steps
+  };
+  std::array<StepValues, kFarFieldSteps + 1> steps;
   std::optional<FarFieldKernels> kernels;
   try {
     kernels.emplace(state, kFarFieldSteps, pool);
   } catch (const std::bad_alloc&) {
   }
-  pool.ParallelFor(kFarFieldSteps, [&state, &kernels, &integrals](int index) {
+  pool.ParallelFor(kFarFieldSteps, [&](int index) {
     const int k = index + 1;
+    const ExtReal v = ExtReal(k) * 0.1L;
+    StepValues& step = steps[std::size_t(k)];
+    NumericsWorkspace stepWs;
     if (kernels) {
-      integrals[std::size_t(k)] = StepIntegrals(state, *kernels, k);
+      step.pq = StepIntegrals(state, *kernels, k);
     } else {
-      NumericsWorkspace stepWs;
-      integrals[std::size_t(k)] = FarFieldIntegrals(state, stepWs, ExtReal(k) * 0.1L);
+      step.pq = FarFieldIntegrals(state, stepWs, v);
     }
+    step.airy = AiryPattern(stepWs, v, epsilon);
+    if (k % 2 == 0 && b == 0.0L) step.discEnergy = PerfectDiscHalfEnergy(stepWs, v);
   });
 
   for (std::int16_t k = 1; k <= kFarFieldSteps; ++k) {
     const ExtReal v = ExtReal(k) * 0.1L;
 
-    const FarFieldPair pq = integrals[std::size_t(k)];
+    const StepValues& step = steps[std::size_t(k)];
+    const FarFieldPair pq = step.pq;
     const ExtReal patternIntensity = RelativeIntensity(state, pq.p, pq.q);
     // A dark point exactly at a sample has no magnitude; the last one stands.
     if (patternIntensity != 0.0L) patternMagnitude = Magnitude(magnitudeScale, patternIntensity);
 
-    const AiryValues airy = AiryPattern(ws, v, epsilon);
+    const AiryValues airy = step.airy;
     if (airy.alpha != 0.0L && airy.intensity != 0.0L) {
       airyMagnitude = Magnitude(magnitudeScale, airy.intensity);
     }
@@ -146,7 +157,7 @@ void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink, Worke
     // disc, else its own Simpson sum.
     ExtReal energyAiry;
     if (b == 0.0L) {
-      energyAiry = PerfectDiscHalfEnergy(ws, v);
+      energyAiry = step.discEnergy;
     } else {
       energyAiry = 0.1L * energySumAiry / 6.0L;
     }

@@ -64,10 +64,13 @@ ExtReal PerfectDiscHalfEnergy(NumericsWorkspace& ws, ExtReal v);
 // same for any number of threads. The pool's
 // workers are started here if they have not been yet.
 //
+// The perfect pattern's values at each step (AiryPattern, and
+// PerfectDiscHalfEnergy at even steps of a full disc) are formed in the same
+// tasks as the step's integrals.
+//
 // Reads outerRadius, innerRadius, the grid, the pupil samples and the pupil
-// integrals; changes nothing in the state but its numerics workspace (the
-// knot-search hint of the perfect pattern's J1). Uses the Bessel tables, which
-// must have been built.
+// integrals; changes nothing in the state. Uses the Bessel tables, which must
+// have been built.
 void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink, WorkerPool& pool);
 
 // The same on the calling thread alone.
