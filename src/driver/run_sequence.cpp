@@ -22,6 +22,8 @@
 #include "model/output_files.h"
 #include "optics/evaluate_mirror.h"
 #include "optics/far_field.h"
+#include "optics/row_sinks.h"
+#include "optics/surface_row.h"
 #include "output/deviation_plot.h"
 #include "output/plot_file.h"
 #include "output/result_recorder.h"
@@ -122,13 +124,21 @@ void ShowDeviationPlot(const ReductionState& state, const std::string& pngPath, 
 EvaluatedRows EvaluateIntoPlotFile(ReductionState& state, WorkerPool& pool,
                                    const std::string& path, BackgroundPicture* picture) {
   PlotFile plot(path);
-  // The rows pass through to the plot file unchanged and are kept for the exports.
-  ResultRecorder recorder(plot, plot);
+  // The rows are kept for the exports. The far field's pass through to the
+  // plot file as they come; the surface table's are written into it while
+  // the workers start on the far field, from the rows as kept (the same rows
+  // in the same order, the same text).
+  NullSurfaceRowSink surfaceLater;
+  ResultRecorder recorder(surfaceLater, plot);
   plot.WritePlotHeader(state);
   plot.WriteObsSection(state);
   EvaluateMirror(state, recorder);
   if (picture != nullptr) picture->Start(state);
-  WriteFarFieldSection(state, recorder, pool);
+  WriteFarFieldSection(state, recorder, pool, [&plot, &recorder] {
+    plot.BeginSurfaceSection();
+    for (const SurfaceRow& row : recorder.surfaceRows()) plot.WriteSurfaceRow(row);
+    plot.EndSurfaceSection();
+  });
   plot.ClosePlotFile();
   return {recorder.surfaceRows(), recorder.farFieldRows()};
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <new>
 #include <numbers>
@@ -71,13 +72,12 @@ void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink) {
   WriteFarFieldSection(state, sink, callerOnly);
 }
 
-void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink, WorkerPool& pool) {
+void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink, WorkerPool& pool,
+                          const std::function<void()>& aside) {
   const ExtReal magnitudeScale = 2.5L / std::log(10.0L);
   const ExtReal a = state.outerRadius;
   const ExtReal b = state.innerRadius;
   constexpr ExtReal pi = std::numbers::pi_v<ExtReal>;
-
-  sink.BeginFarFieldSection();
 
   // At v = 0 the kernel J0(0) is exactly 1: the integrals are the pupil
   // integrals, so the centre row holds the Strehl ratio the summary prints. A
@@ -87,7 +87,6 @@ void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink, Worke
   const ExtReal strehlMagnitude =
       strehl != 0.0L ? Magnitude(magnitudeScale, strehl)
                      : Magnitude(magnitudeScale, std::numeric_limits<ExtReal>::min());
-  sink.WriteFarFieldRow(0.0L, 0.0L, strehlMagnitude, 100.0L * strehl, true);
 
   // Magnitudes carried over an exactly zero intensity start as the centre's.
   ExtReal patternMagnitude = strehlMagnitude;
@@ -109,11 +108,23 @@ void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink, Worke
     ExtReal discEnergy = 0.0L;  // PerfectDiscHalfEnergy, for a full disc at even steps
   };
   std::array<StepValues, kFarFieldSteps + 1> steps;
+  // The caller's own work runs beside the kernels, or beside the integrals
+  // when there is no memory for the kernels' table (which runs out before the
+  // caller's work starts, if at all).
+  bool asideStarted = false;
+  auto callerWork = [&] {
+    asideStarted = true;
+    if (aside) aside();
+  };
   std::optional<FarFieldKernels> kernels;
   try {
-    kernels.emplace(state, kFarFieldSteps, pool);
+    kernels.emplace(state, kFarFieldSteps, pool, callerWork);
   } catch (const std::bad_alloc&) {
+    if (asideStarted) throw;
   }
+  auto afterKernels = [&] {
+    if (!asideStarted) callerWork();
+  };
   pool.ParallelFor(kFarFieldSteps, [&](int index) {
     const int k = index + 1;
     const ExtReal v = ExtReal(k) * 0.1L;
@@ -126,7 +137,12 @@ void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink, Worke
     }
     step.airy = AiryPattern(stepWs, v, epsilon);
     if (k % 2 == 0 && b == 0.0L) step.discEnergy = PerfectDiscHalfEnergy(stepWs, v);
-  });
+  }, afterKernels);
+
+  // The section's rows, all after the computation, so that the sink sees
+  // nothing while the caller's own work may still be writing elsewhere.
+  sink.BeginFarFieldSection();
+  sink.WriteFarFieldRow(0.0L, 0.0L, strehlMagnitude, 100.0L * strehl, true);
 
   for (std::int16_t k = 1; k <= kFarFieldSteps; ++k) {
     const ExtReal v = ExtReal(k) * 0.1L;

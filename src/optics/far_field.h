@@ -3,6 +3,8 @@
 // energies, along one radius v = 0 .. 19.6 of the focal plane.
 #pragma once
 
+#include <functional>
+
 #include "model/reduction_state.h"
 #include "numerics/ext_real.h"
 #include "optics/row_sinks.h"
@@ -71,7 +73,12 @@ ExtReal PerfectDiscHalfEnergy(NumericsWorkspace& ws, ExtReal v);
 // Reads outerRadius, innerRadius, the grid, the pupil samples and the pupil
 // integrals; changes nothing in the state. Uses the Bessel tables, which must
 // have been built.
-void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink, WorkerPool& pool);
+//
+// A given `aside` is work of the caller's own that runs on the calling thread
+// while the workers compute the kernels (WorkerPool::ParallelFor with aside),
+// before the sink is called at all; its exception passes through.
+void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink, WorkerPool& pool,
+                          const std::function<void()>& aside = {});
 
 // The same on the calling thread alone.
 void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink);

@@ -43,7 +43,8 @@ bool SameBits(ExtReal x, ExtReal y) { return x == y && std::signbit(x) == std::s
 
 }  // namespace
 
-FarFieldKernels::FarFieldKernels(const ReductionState& state, int steps, WorkerPool& pool) {
+FarFieldKernels::FarFieldKernels(const ReductionState& state, int steps, WorkerPool& pool,
+                                 const std::function<void()>& aside) {
   const int last = state.profileLast;
   const ConstRealView0 y = state.profileR;
   stride_ = std::size_t(last) + 1;
@@ -81,6 +82,9 @@ FarFieldKernels::FarFieldKernels(const ReductionState& state, int steps, WorkerP
   // Each step walks its own arguments upwards; one that equals the argument
   // of its smallest step's grid point takes that kernel, which that step owns.
   std::vector<int> owned(std::size_t(steps) + 1, 0);
+  auto callerWork = [&aside] {
+    if (aside) aside();
+  };
   pool.ParallelFor(steps, [&](int index) {
     const int k = index + 1;
     NumericsWorkspace ws;
@@ -106,7 +110,7 @@ FarFieldKernels::FarFieldKernels(const ReductionState& state, int steps, WorkerP
       ++own;
     }
     owned[std::size_t(k)] = own;
-  });
+  }, callerWork);
   for (int own : owned) evaluated_ += own;
   values_ = std::move(values);
   source_ = std::move(source);

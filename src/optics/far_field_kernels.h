@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "model/reduction_state.h"
@@ -31,9 +32,12 @@
 // Bessel tables built and every argument inside them (0 <= x < 20). All its
 // memory (16 + 4 bytes per kernel, one byte per product n k) is allocated
 // before the first batch: std::bad_alloc leaves no batch begun.
+// A given `aside` is called on the calling thread while the workers start on
+// the kernels (WorkerPool::ParallelFor with aside), after every allocation.
 class FarFieldKernels {
  public:
-  FarFieldKernels(const ReductionState& state, int steps, WorkerPool& pool);
+  FarFieldKernels(const ReductionState& state, int steps, WorkerPool& pool,
+                  const std::function<void()>& aside = {});
 
   // The kernel of step k (1..steps) at grid point i (0..M).
   ExtReal operator()(int k, int i) const { return values_[source_[Index(k, i)]]; }

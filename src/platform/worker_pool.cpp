@@ -183,8 +183,23 @@ void WorkerPool::StartChildrenThenWork(int slot) {
   WorkerLoop();
 }
 
-void WorkerPool::Run(int count, TaskCall call, void* task) {
-  if (count <= 0) return;
+void WorkerPool::Run(int count, TaskCall call, void* task, AsideCall asideCall, void* aside) {
+  // The caller's own work; its exception waits until the batch is over, as
+  // the batch lives in this frame.
+  std::exception_ptr asideError;
+  auto runAside = [&] {
+    if (asideCall == nullptr) return;
+    try {
+      asideCall(aside);
+    } catch (...) {
+      asideError = std::current_exception();
+    }
+  };
+  if (count <= 0) {
+    runAside();
+    if (asideError) std::rethrow_exception(asideError);
+    return;
+  }
   Batch batch;
   batch.call = call;
   batch.task = task;
@@ -195,6 +210,7 @@ void WorkerPool::Run(int count, TaskCall call, void* task) {
   if (!serial && !started_) StartWorkers();
   if (serial || workers_.empty() || !workers_[0].joinable()) {
     lock.unlock();
+    runAside();
     RunTasks(batch);
   } else {
     busy_ = true;
@@ -204,6 +220,7 @@ void WorkerPool::Run(int count, TaskCall call, void* task) {
     lock.unlock();
     wake_.notify_all();
 
+    runAside();
     RunTasks(batch);
 
     // Every index has been handed out: no worker may join any more, and the
@@ -218,6 +235,7 @@ void WorkerPool::Run(int count, TaskCall call, void* task) {
     const int raised = batch.raised.load(std::memory_order_relaxed) & ~fegetexcept();
     if (raised != 0) std::feraiseexcept(raised);
   }
+  if (asideError) std::rethrow_exception(asideError);
   if (batch.error) std::rethrow_exception(batch.error);
 }
 

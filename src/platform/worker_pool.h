@@ -55,7 +55,18 @@ class WorkerPool {
   //     running, runs its tasks on its own calling thread, one after another.
   template <class Task>
   void ParallelFor(int count, Task&& task) {
-    Run(count, &CallTask<Task>, &task);
+    Run(count, &CallTask<Task>, &task, nullptr, nullptr);
+  }
+
+  // ParallelFor with work of the caller's own: once the batch is handed to
+  // the workers, the calling thread first calls aside() and then takes
+  // indices too, so that its work overlaps theirs (on one thread, or when
+  // the batch runs on the calling thread alone, aside() comes first and the
+  // tasks after it). Returns when both are done; an exception from aside()
+  // is rethrown once every task has run, before any exception of a task.
+  template <class Task, class Aside>
+  void ParallelFor(int count, Task&& task, Aside&& aside) {
+    Run(count, &CallTask<Task>, &task, &CallAside<Aside>, &aside);
   }
 
   // Starts the workers now, unless they have been started (or tried), and
@@ -84,9 +95,14 @@ class WorkerPool {
   static void CallTask(void* task, int index) {
     (*static_cast<std::remove_reference_t<Task>*>(task))(index);
   }
+  using AsideCall = void (*)(void* aside);
+  template <class Aside>
+  static void CallAside(void* aside) {
+    (*static_cast<std::remove_reference_t<Aside>*>(aside))();
+  }
 
   static void RunTasks(Batch& batch);
-  void Run(int count, TaskCall call, void* task);
+  void Run(int count, TaskCall call, void* task, AsideCall asideCall, void* aside);
   void StartWorkers();
   bool StartWorker(int slot);
   void StartChildrenThenWork(int slot);
