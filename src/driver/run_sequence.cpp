@@ -121,8 +121,8 @@ void ShowDeviationPlot(const ReductionState& state, const std::string& pngPath, 
                 "Hit <Enter> to quit> ", interactive);
 }
 
-EvaluatedRows EvaluateIntoPlotFile(ReductionState& state, WorkerPool& pool,
-                                   const std::string& path, BackgroundPicture* picture) {
+EvaluatedRows EvaluateIntoPlotFile(ReductionState& state, WorkerPool& pool, const std::string& path,
+                                   BackgroundPicture* picture) {
   PlotFile plot(path);
   // The rows are kept for the exports. The far field's pass through to the
   // plot file as they come; the surface table's are written into it while

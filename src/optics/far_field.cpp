@@ -125,19 +125,22 @@ void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink, Worke
   auto afterKernels = [&] {
     if (!asideStarted) callerWork();
   };
-  pool.ParallelFor(kFarFieldSteps, [&](int index) {
-    const int k = index + 1;
-    const ExtReal v = ExtReal(k) * 0.1L;
-    StepValues& step = steps[std::size_t(k)];
-    NumericsWorkspace stepWs;
-    if (kernels) {
-      step.pq = StepIntegrals(state, *kernels, k);
-    } else {
-      step.pq = FarFieldIntegrals(state, stepWs, v);
-    }
-    step.airy = AiryPattern(stepWs, v, epsilon);
-    if (k % 2 == 0 && b == 0.0L) step.discEnergy = PerfectDiscHalfEnergy(stepWs, v);
-  }, afterKernels);
+  pool.ParallelFor(
+      kFarFieldSteps,
+      [&](int index) {
+        const int k = index + 1;
+        const ExtReal v = ExtReal(k) * 0.1L;
+        StepValues& step = steps[std::size_t(k)];
+        NumericsWorkspace stepWs;
+        if (kernels) {
+          step.pq = StepIntegrals(state, *kernels, k);
+        } else {
+          step.pq = FarFieldIntegrals(state, stepWs, v);
+        }
+        step.airy = AiryPattern(stepWs, v, epsilon);
+        if (k % 2 == 0 && b == 0.0L) step.discEnergy = PerfectDiscHalfEnergy(stepWs, v);
+      },
+      afterKernels);
 
   // The section's rows, all after the computation, so that the sink sees
   // nothing while the caller's own work may still be writing elsewhere.

@@ -85,32 +85,35 @@ FarFieldKernels::FarFieldKernels(const ReductionState& state, int steps, WorkerP
   auto callerWork = [&aside] {
     if (aside) aside();
   };
-  pool.ParallelFor(steps, [&](int index) {
-    const int k = index + 1;
-    NumericsWorkspace ws;
-    BesselJ0Walk j0(ws);
-    const ExtReal scale = scales[std::size_t(k)];
-    int own = 0;
-    for (int i = 0; i <= last; ++i) {
-      const ExtReal x = y[i] * scale;
-      const std::size_t at = Index(k, i);
-      if (i < grid.count) {
-        const long p = (grid.n0 + i) * long(k);
-        const int h = smallest[std::size_t(p)];
-        if (h < k) {
-          const int j = int(p / h - grid.n0);
-          if (SameBits(y[j] * scales[std::size_t(h)], x)) {
-            source[at] = std::uint32_t(Index(h, j));
-            continue;
+  pool.ParallelFor(
+      steps,
+      [&](int index) {
+        const int k = index + 1;
+        NumericsWorkspace ws;
+        BesselJ0Walk j0(ws);
+        const ExtReal scale = scales[std::size_t(k)];
+        int own = 0;
+        for (int i = 0; i <= last; ++i) {
+          const ExtReal x = y[i] * scale;
+          const std::size_t at = Index(k, i);
+          if (i < grid.count) {
+            const long p = (grid.n0 + i) * long(k);
+            const int h = smallest[std::size_t(p)];
+            if (h < k) {
+              const int j = int(p / h - grid.n0);
+              if (SameBits(y[j] * scales[std::size_t(h)], x)) {
+                source[at] = std::uint32_t(Index(h, j));
+                continue;
+              }
+            }
           }
+          values[at] = j0(x);
+          source[at] = std::uint32_t(at);
+          ++own;
         }
-      }
-      values[at] = j0(x);
-      source[at] = std::uint32_t(at);
-      ++own;
-    }
-    owned[std::size_t(k)] = own;
-  }, callerWork);
+        owned[std::size_t(k)] = own;
+      },
+      callerWork);
   for (int own : owned) evaluated_ += own;
   values_ = std::move(values);
   source_ = std::move(source);

@@ -48,8 +48,8 @@ class FarFieldKernels {
  private:
   std::size_t Index(int k, int i) const { return std::size_t(k) * stride_ + std::size_t(i); }
 
-  std::size_t stride_ = 0;                  // M + 1
-  std::unique_ptr<ExtReal[]> values_;       // by Index; only the evaluated ones are set
+  std::size_t stride_ = 0;                   // M + 1
+  std::unique_ptr<ExtReal[]> values_;        // by Index; only the evaluated ones are set
   std::unique_ptr<std::uint32_t[]> source_;  // by Index: the Index of the kernel to use
   int evaluated_ = 0;
 };

@@ -112,8 +112,8 @@ class WorkerPool {
   std::condition_variable wake_;          // a new batch, or stopping
   mutable std::condition_variable done_;  // a worker left a batch, or the starting ended
   int threadCount_;
-  bool started_ = false;  // workers have been started (or tried)
-  int starting_ = 0;      // threads that have yet to try to start their children
+  bool started_ = false;   // workers have been started (or tried)
+  int starting_ = 0;       // threads that have yet to try to start their children
   bool busy_ = false;      // a batch is being run
   bool stopping_ = false;
   std::uint64_t generation_ = 0;     // counts the batches handed to the workers

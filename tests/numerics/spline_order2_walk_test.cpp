@@ -71,8 +71,8 @@ testing::AssertionResult WalkMatches(const Spline& s, const std::vector<ExtReal>
   testing::Message first;
   for (const ExtReal x : xs) {
     const ExtReal walked = walk(x);
-    const ExtReal general = EvaluateSpline(generalWs, t.view(), std::int16_t(t.size()), s.order,
-                                           c.view(), x);
+    const ExtReal general =
+        EvaluateSpline(generalWs, t.view(), std::int16_t(t.size()), s.order, c.view(), x);
     if (SameBits(walked, general) || (std::isnan(walked) && std::isnan(general))) continue;
     if (mismatches++ == 0) {
       first << "x = " << std::hexfloat << x << ": walk " << walked << ", EvaluateSpline "
@@ -80,8 +80,8 @@ testing::AssertionResult WalkMatches(const Spline& s, const std::vector<ExtReal>
     }
   }
   if (mismatches == 0) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << s.name << ": " << mismatches << " of " << xs.size()
-                                     << " differ; first at " << first;
+  return testing::AssertionFailure()
+         << s.name << ": " << mismatches << " of " << xs.size() << " differ; first at " << first;
 }
 
 TEST(SplineOrder2Walk, GivesEvaluateSplineBitForBitRisingFallingAndAtRandom) {
