@@ -9,7 +9,8 @@ the calls; each traced call costs some microseconds, which the phases include.
 Phases of the run's own thread: exec to main (the first signal handler),
 start-up tables and command line (to the input file's open), reading (to the
 pool's first thread), reduction (to the plot file's creation), surface pass
-(to the picture's thread), far field (to the plot file's write), plot file
+(to the picture's thread), far field with the surface table's text (to the
+plot file's write), plot file
 sync and rename, summary and the picture's rename, the rest of the run, and
 the end of the process (exit_group until the last thread has gone).
 """
@@ -65,7 +66,8 @@ def phases(events):
 
 NAMES = ["exec to main", "start-up tables and command line", "reading the input",
          "reduction (pool starting meanwhile)", "plot file header, surface pass, pupil integrals",
-         "far field (picture made meanwhile)", "plot file: fdatasync + rename",
+         "far field (surface table written and picture made meanwhile)",
+         "plot file: fdatasync + rename",
          "summary, picture joined and renamed", "rest of the run",
          "end of the process (exit_group to last thread gone)", "total"]
 

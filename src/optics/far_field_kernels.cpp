@@ -11,11 +11,9 @@
 
 namespace {
 
-// Products n k beyond this have no table of smallest steps (some 2 MB): the
+// Products n k beyond this have no lists of their arguments (some 8 MB): the
 // largest grid the program holds stays well below.
 constexpr long kMaxProduct = 1L << 21;
-// A step number must fit the table's bytes.
-constexpr int kMaxSharedSteps = 255;
 
 // The leading points of the grid that are the whole millimetres n0, n0 + 1, ...
 struct WholeGrid {
@@ -26,8 +24,7 @@ struct WholeGrid {
 WholeGrid WholeMillimetres(ConstRealView0 y, int last, int steps) {
   WholeGrid grid;
   const ExtReal first = y[0];
-  if (steps > kMaxSharedSteps || !(first >= 0.0L && first < ExtReal(kMaxProduct)) ||
-      std::floor(first) != first) {
+  if (!(first >= 0.0L && first < ExtReal(kMaxProduct)) || std::floor(first) != first) {
     return grid;
   }
   grid.n0 = long(first);
@@ -57,34 +54,45 @@ FarFieldKernels::FarFieldKernels(const ReductionState& state, int steps, WorkerP
   std::vector<ExtReal> scales(std::size_t(steps) + 1);
   for (int k = 1; k <= steps; ++k) scales[std::size_t(k)] = (ExtReal(k) * 0.1L) / state.outerRadius;
 
-  // smallest[p]: the smallest step h with a whole-millimetre grid point n'
-  // such that n' h = p, for every p = n k that the grid and the steps form.
-  // Filled from the largest step down, so the smallest one stays; the range
-  // of p is shared out in blocks.
+  // For every p = n k that the grid and the steps form, the list of the
+  // arguments (n', h) with n' h = p, in increasing order of h: first[p] is
+  // the kernel index of its first one, next[] links each to the one after.
+  // Built from the largest step down, each argument put in front of its
+  // list; the range of p is shared out in blocks, each holding its lists.
   const WholeGrid grid = WholeMillimetres(y, last, steps);
   const long nLast = grid.n0 + grid.count - 1;
   const long products = grid.count > 0 ? nLast * long(steps) + 1 : 0;
-  std::unique_ptr<std::uint8_t[]> smallest(new std::uint8_t[std::size_t(products)]);
+  constexpr std::uint32_t kNone = ~std::uint32_t(0);
+  std::unique_ptr<std::uint32_t[]> first(new std::uint32_t[std::size_t(products)]);
+  std::unique_ptr<std::uint32_t[]> next(new std::uint32_t[grid.count > 0 ? size : 0]);
   constexpr int kBlocks = 64;
   const long block = (products + kBlocks - 1) / kBlocks;
+  auto callerWork = [&aside] {
+    if (aside) aside();
+  };
   if (products > 0) {
     pool.ParallelFor(kBlocks, [&](int b) {
       const long lo = long(b) * block;
       const long hi = std::min(products, lo + block);
+      for (long p = lo; p < hi; ++p) first[std::size_t(p)] = kNone;
       for (int h = steps; h >= 1; --h) {
-        const long first = std::max(grid.n0, (lo + h - 1) / h);
-        const long end = std::min(nLast, (hi - 1) / h);
-        for (long n = first; n <= end; ++n) smallest[std::size_t(n * h)] = std::uint8_t(h);
+        const long nFirst = std::max(grid.n0, (lo + h - 1) / h);
+        const long nEnd = std::min(nLast, (hi - 1) / h);
+        for (long n = nFirst; n <= nEnd; ++n) {
+          const std::size_t p = std::size_t(n * h);
+          const auto at = std::uint32_t(Index(h, int(n - grid.n0)));
+          next[at] = first[p];
+          first[p] = at;
+        }
       }
     });
   }
 
-  // Each step walks its own arguments upwards; one that equals the argument
-  // of its smallest step's grid point takes that kernel, which that step owns.
+  // Each step walks its own arguments upwards. One that has the bits of an
+  // argument of a smaller step in its list takes the kernel of the first such
+  // (the smallest step), which has none before it and so evaluates its own;
+  // every other argument is evaluated.
   std::vector<int> owned(std::size_t(steps) + 1, 0);
-  auto callerWork = [&aside] {
-    if (aside) aside();
-  };
   pool.ParallelFor(
       steps,
       [&](int index) {
@@ -96,17 +104,21 @@ FarFieldKernels::FarFieldKernels(const ReductionState& state, int steps, WorkerP
         for (int i = 0; i <= last; ++i) {
           const ExtReal x = y[i] * scale;
           const std::size_t at = Index(k, i);
+          bool shared = false;
           if (i < grid.count) {
-            const long p = (grid.n0 + i) * long(k);
-            const int h = smallest[std::size_t(p)];
-            if (h < k) {
-              const int j = int(p / h - grid.n0);
+            const std::size_t p = std::size_t((grid.n0 + i) * long(k));
+            for (std::uint32_t m = first[p]; m != kNone; m = next[m]) {
+              const auto h = int(m / stride_);
+              if (h >= k) break;
+              const auto j = int(m % stride_);
               if (SameBits(y[j] * scales[std::size_t(h)], x)) {
-                source[at] = std::uint32_t(Index(h, j));
-                continue;
+                source[at] = m;
+                shared = true;
+                break;
               }
             }
           }
+          if (shared) continue;
           values[at] = j0(x);
           source[at] = std::uint32_t(at);
           ++own;

@@ -17,20 +17,21 @@
 // as the far field forms it. On a grid of whole millimetres (y_i = n0 + i) the
 // arguments of steps k and h < k meet whenever the whole numbers n k and n' h
 // are equal: the steps' scales are then often in the ratio n' : n exactly, and
-// so are the products. Each argument (n, k) is compared with the one of the
-// smallest step h that has a grid point n' with n' h = n k; when the two
-// arguments are equal (the same bits), the kernel of (n', h) serves both, and
-// every other argument gets its own evaluation. So every kernel is bit for bit
-// BesselJ0 of its own argument, whatever is shared; about half the arguments
-// of a 1000 mm mirror are shared.
+// so are the products. Each argument (n, k) is compared with those (n', h) of
+// the smaller steps h that have n' h = n k, smallest step first; the first
+// with the same bits lends it its kernel, and an argument with none gets its
+// own evaluation (so the one that lends has its own). So every kernel is bit
+// for bit BesselJ0 of its own argument, whatever is shared, and each distinct
+// argument of one product is evaluated once: 45,790 evaluations of 98,196
+// arguments for a 1000 mm mirror.
 //
-// Build reads profileLast, profileR and outerRadius of `state`; it evaluates
+// The constructor reads profileLast, profileR and outerRadius of `state`; it evaluates
 // the kernels on the threads of `pool` (one walk along each step's arguments),
-// in two batches: the table of smallest steps, then the kernels each step
-// owns. A grid that does not start at a whole millimetre, or
+// in two batches: the lists of the arguments of each product, then the
+// kernels each step owns. A grid that does not start at a whole millimetre, or
 // points that are not whole millimetres, have no shared arguments. Needs the
 // Bessel tables built and every argument inside them (0 <= x < 20). All its
-// memory (16 + 4 bytes per kernel, one byte per product n k) is allocated
+// memory (16 + 8 bytes per kernel, 4 bytes per product n k) is allocated
 // before the first batch: std::bad_alloc leaves no batch begun.
 // A given `aside` is called on the calling thread while the workers start on
 // the kernels (WorkerPool::ParallelFor with aside), after every allocation.
