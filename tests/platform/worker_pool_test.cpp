@@ -120,11 +120,18 @@ TEST(WorkerPoolThreads, WorkAsideRunsOnceOnTheCallerWhileTheWorkersTakeTheTasks)
     const std::thread::id caller = std::this_thread::get_id();
     std::vector<std::atomic<int>> calls(50);
     std::atomic<int> tasksDuringAside{0};
+    std::atomic<bool> asideBegun{false};
     std::atomic<bool> inAside{false};
     int asides = 0;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     pool.ParallelFor(
         50,
         [&](int index) {
+          // A task waits for the work aside to begin, so that none is over
+          // before it could overlap.
+          while (!asideBegun.load() && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::yield();
+          }
           if (inAside.load()) tasksDuringAside.fetch_add(1);
           calls[std::size_t(index)].fetch_add(1);
         },
@@ -132,8 +139,8 @@ TEST(WorkerPoolThreads, WorkAsideRunsOnceOnTheCallerWhileTheWorkersTakeTheTasks)
           EXPECT_EQ(std::this_thread::get_id(), caller);
           ++asides;
           inAside.store(true);
+          asideBegun.store(true);
           // With workers, they take tasks meanwhile; alone, the tasks wait.
-          const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
           while (threads > 1 && tasksDuringAside.load() == 0 &&
                  std::chrono::steady_clock::now() < limit) {
             std::this_thread::yield();
