@@ -6,13 +6,12 @@ the system calls that mark them, as medians over several runs, in us.
 
 strace (--seccomp-bpf, so that only the marking calls stop the program) records
 the calls; each traced call costs some microseconds, which the phases include.
-Phases of the run's own thread: exec to main (the first signal handler),
-start-up tables and command line (to the input file's open), reading (to the
-pool's first thread), reduction (to the plot file's creation), surface pass
-(to the picture's thread), far field with the surface table's text (to the
-plot file's write), plot file
-sync and rename, summary and the picture's rename, the rest of the run, and
-the end of the process (exit_group until the last thread has gone).
+Phases of the run's own thread: exec to the input file's open (loading, the
+start-up tables, the command line), reading (to the pool's first thread),
+reduction (to the plot file's creation), surface pass (to the picture's
+thread), far field with the surface table's text (to the plot file's sync),
+plot file sync and rename, summary and the picture's rename, the rest of the
+run, and the end of the process (exit_group until the last thread has gone).
 """
 import os
 import re
@@ -21,7 +20,7 @@ import subprocess
 import sys
 import tempfile
 
-CALLS = "execve,rt_sigaction,openat,clone3,clone,write,fdatasync,rename,exit_group"
+CALLS = "execve,openat,clone3,clone,fdatasync,rename,exit_group"
 LINE = re.compile(r"^(\d+)\s+(\d+\.\d+)\s+(.*)$")
 
 
@@ -49,22 +48,22 @@ def phases(events):
         raise LookupError
 
     on_main = lambda f: (lambda pid, text: pid == main and f(text))
-    t_main = first(on_main(lambda s: s.startswith("rt_sigaction(SIGFPE")))
-    t_open = first(on_main(lambda s: s.startswith("openat(") and (".txt" in s or ".toml" in s)), t_main)
+    t_open = first(on_main(lambda s: s.startswith("openat(") and (".txt" in s or ".toml" in s)))
     t_pool = first(on_main(lambda s: s.startswith("clone")), t_open)
     t_ggp = first(on_main(lambda s: s.startswith("openat(") and "MIRROR.GGP" in s), t_pool)
     t_pic = first(on_main(lambda s: s.startswith("clone")), t_ggp)
-    t_write = first(on_main(lambda s: s.startswith("write(3,")), t_pic)
+    t_write = first(on_main(lambda s: s.startswith("fdatasync(")), t_pic)
     t_ggp_done = first(lambda pid, s: "rename(" in s and "MIRROR.GGP" in s, t_write)
     t_png_done = first(on_main(lambda s: s.startswith("rename(") and "MIRROR.PNG" in s), t_ggp_done)
     t_exit = first(on_main(lambda s: s.startswith("exit_group")), t_png_done)
     t_gone = max(t for pid, t, text in events if "+++ exited" in text)
-    marks = [start, t_main, t_open, t_pool, t_ggp, t_pic, t_write, t_ggp_done, t_png_done,
+    marks = [start, t_open, t_pool, t_ggp, t_pic, t_write, t_ggp_done, t_png_done,
              t_exit, t_gone]
     return [b - a for a, b in zip(marks, marks[1:])] + [t_gone - start]
 
 
-NAMES = ["exec to main", "start-up tables and command line", "reading the input",
+NAMES = ["exec to the input's open (loading, start-up tables, command line)",
+         "reading the input",
          "reduction (pool starting meanwhile)", "plot file header, surface pass, pupil integrals",
          "far field (surface table written and picture made meanwhile)",
          "plot file: fdatasync + rename",
