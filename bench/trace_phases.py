@@ -4,14 +4,14 @@ the system calls that mark them, as medians over several runs, in us.
 
     bench/trace_phases.py ZONAL FILE [RUNS]
 
-strace (--seccomp-bpf, so that only the marking calls stop the program) records
-the calls; each traced call costs some microseconds, which the phases include.
-Phases of the run's own thread: exec to the input file's open (loading, the
-start-up tables, the command line), reading (to the pool's first thread),
-reduction (to the plot file's creation), surface pass (to the picture's
-thread), far field with the surface table's text (to the plot file's sync),
-plot file sync and rename, summary and the picture's rename, the rest of the
-run, and the end of the process (exit_group until the last thread has gone).
+`perf trace` records the marking calls from the kernel's tracepoints, which
+stop nothing (so the workers start as they would). Phases of the run's own
+thread: reading and reduction (from the input file's open to the plot file's
+creation), the surface pass and the far field with the surface table's text
+and the picture made meanwhile (to the plot file's sync), the plot file's sync
+and rename, the summary and the picture's rename, the rest of the run (to
+exit_group). The start of the process before the input's open compares with
+`hyperfine -N './zonal missing.txt' bench/bare_process`.
 """
 import os
 import re
@@ -20,55 +20,42 @@ import subprocess
 import sys
 import tempfile
 
-CALLS = "execve,openat,clone3,clone,fdatasync,rename,exit_group"
-LINE = re.compile(r"^(\d+)\s+(\d+\.\d+)\s+(.*)$")
+CALLS = "openat,fdatasync,rename,exit_group"
+LINE = re.compile(r"^\s*([\d.]+) \(\s*([\d.]*)(?: ms)?\s*\): \S+/(\d+) (\w+)\((.*)$")
 
 
 def trace(zonal, path, work):
     out = os.path.join(work, "trace.txt")
-    subprocess.run(["strace", "--seccomp-bpf", "-f", "-ttt", "-e", "trace=" + CALLS, "-o", out,
-                    zonal, "--batch", path], cwd=work, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL, check=True)
+    subprocess.run(["perf", "trace", "-e", CALLS, "-o", out, zonal, "--batch", path], cwd=work,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
     events = []
     for line in open(out):
         m = LINE.match(line)
         if m:
-            events.append((int(m.group(1)), float(m.group(2)) * 1e6, m.group(3)))
+            start = float(m.group(1)) * 1000
+            length = float(m.group(2)) * 1000 if m.group(2) else 0.0
+            events.append((int(m.group(3)), m.group(4), m.group(5), start, start + length))
     return events
 
 
 def phases(events):
     main = events[0][0]
-    start = events[0][1]
-
-    def first(pred, after=0.0):
-        for pid, t, text in events:
-            if t >= after and pred(pid, text):
-                return t
-        raise LookupError
-
-    on_main = lambda f: (lambda pid, text: pid == main and f(text))
-    t_open = first(on_main(lambda s: s.startswith("openat(") and (".txt" in s or ".toml" in s)))
-    t_pool = first(on_main(lambda s: s.startswith("clone")), t_open)
-    t_ggp = first(on_main(lambda s: s.startswith("openat(") and "MIRROR.GGP" in s), t_pool)
-    t_pic = first(on_main(lambda s: s.startswith("clone")), t_ggp)
-    t_write = first(on_main(lambda s: s.startswith("fdatasync(")), t_pic)
-    t_ggp_done = first(lambda pid, s: "rename(" in s and "MIRROR.GGP" in s, t_write)
-    t_png_done = first(on_main(lambda s: s.startswith("rename(") and "MIRROR.PNG" in s), t_ggp_done)
-    t_exit = first(on_main(lambda s: s.startswith("exit_group")), t_png_done)
-    t_gone = max(t for pid, t, text in events if "+++ exited" in text)
-    marks = [start, t_open, t_pool, t_ggp, t_pic, t_write, t_ggp_done, t_png_done,
-             t_exit, t_gone]
-    return [b - a for a, b in zip(marks, marks[1:])] + [t_gone - start]
+    mine = [e for e in events if e[0] == main]
+    ggp = next(i for i, e in enumerate(mine) if e[1] == "openat" and "CREAT" in e[2])
+    t_open = mine[ggp - 1][3]  # the input file, the last file opened before the plot file
+    t_ggp = mine[ggp][3]
+    sync = next(e for e in mine[ggp:] if e[1] == "fdatasync")
+    renames = [e for e in mine if e[1] == "rename"]
+    t_exit = next(e for e in mine if e[1] == "exit_group")[3]
+    marks = [t_open, t_ggp, sync[3], renames[0][4], renames[1][4], t_exit]
+    return [b - a for a, b in zip(marks, marks[1:])] + [t_exit - t_open]
 
 
-NAMES = ["exec to the input's open (loading, start-up tables, command line)",
-         "reading the input",
-         "reduction (pool starting meanwhile)", "plot file header, surface pass, pupil integrals",
-         "far field (surface table written and picture made meanwhile)",
-         "plot file: fdatasync + rename",
-         "summary, picture joined and renamed", "rest of the run",
-         "end of the process (exit_group to last thread gone)", "total"]
+NAMES = ["reading and reduction (the pool's workers starting meanwhile)",
+         "plot file header, surface pass, far field (surface table written and picture made "
+         "meanwhile)",
+         "plot file: fdatasync + rename", "summary, picture joined and renamed",
+         "rest of the run (to exit_group)", "input's open to exit_group"]
 
 
 def main():
