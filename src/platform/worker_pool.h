@@ -71,10 +71,10 @@ class WorkerPool {
 
   // Starts the workers now, unless they have been started (or tried), and
   // returns at once, having started one thread at most: the workers start
-  // one another, about the square root of their number of them each starting
-  // as many others side by side, so that they are all up after a few thread
-  // starts' time instead of one start per worker in turn, while the caller
-  // goes on with its own work.
+  // one another, a few starters (about the square root of their number) each
+  // starting about as many others side by side, so that they are all up after
+  // a few thread starts' time instead of one start per worker in turn, while
+  // the caller goes on with its own work.
   // A batch handed out while they come up is joined by each as it is up.
   // Does nothing for a pool of one thread.
   void Start();
