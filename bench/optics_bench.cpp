@@ -14,6 +14,7 @@
 #include "optics/evaluate_mirror.h"
 #include "optics/evaluate_surface.h"
 #include "optics/far_field.h"
+#include "optics/far_field_kernels.h"
 #include "optics/pupil_integrals.h"
 #include "optics/row_sinks.h"
 #include "reduction/reduce_measurement.h"
@@ -153,6 +154,23 @@ BENCHMARK(BM_WriteFarFieldSectionThreads)
     ->Arg(WorkerPool::kUsableCpus)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// The far field's kernels alone on one thread: each distinct argument's J0
+// once; the counters say how many of the 196 x 501 were evaluated.
+void BM_FarFieldKernels(benchmark::State& bench) {
+  EnsureBesselTables();
+  const ReductionState state = EvaluatedMirror();
+  WorkerPool callerOnly(1);
+  int evaluated = 0;
+  for (auto _ : bench) {
+    const FarFieldKernels kernels(state, kFarFieldSteps, callerOnly);
+    evaluated = kernels.evaluated();
+    benchmark::DoNotOptimize(kernels(1, 1));
+  }
+  bench.counters["evaluated"] = evaluated;
+  bench.counters["arguments"] = kFarFieldSteps * (state.profileLast + 1);
+}
+BENCHMARK(BM_FarFieldKernels)->Unit(benchmark::kMillisecond);
 
 // The single-core far-field floor: the arithmetic of the far field as it was
 // first written, 196 steps each of one general BesselJ0 value and two

@@ -6,6 +6,7 @@
 #include <cfenv>
 #include <cmath>
 #include <optional>
+#include <iterator>
 #include <vector>
 
 #include "confidence/deviates.h"
@@ -33,8 +34,11 @@ struct TrialResult {
 
 // The trials of one task of the pool run one after another on the same
 // scratch record; the tasks are fixed blocks of trial indices, so which trial
-// runs where still depends on nothing but its index.
-constexpr int kTrialsPerTask = 8;
+// runs where still depends on nothing but its index. Two trials (with the
+// noise floor's, four reductions) are about a millisecond of work: enough to
+// make the scratch record worth keeping, short enough that the threads finish
+// their last tasks close together.
+constexpr int kTrialsPerTask = 2;
 
 // What a task reuses from trial to trial.
 struct TrialScratch {
@@ -131,28 +135,56 @@ ScatterFigures Describe(const ReadingScatter& scatter) {
   return f;
 }
 
-template <class Get>
-std::vector<ExtReal> Collect(const std::vector<TrialResult>& results, Get get) {
+// The figure of each trial that succeeded, in the order of the trials.
+std::vector<ExtReal> Collect(const std::vector<TrialResult>& results,
+                             ExtReal TrialFigures::*figure) {
   std::vector<ExtReal> values;
+  values.reserve(results.size());
   for (const TrialResult& r : results) {
-    if (r.ok) values.push_back(get(r.figures));
+    if (r.ok) values.push_back(r.figures.*figure);
   }
   return values;
 }
 
+// The spreads of the six figures and the noise floor's medians are
+// independent, each a sort of its own: one task of the pool each.
 void SummariseFigures(const TrialFigures& measured, const std::vector<TrialResult>& results,
-                      ConfidenceSummary& summary) {
-  auto spread = [&](ExtReal value, auto get) { return Spread(value, Collect(results, get)); };
-  summary.focalLength =
-      spread(measured.focalLength, [](const TrialFigures& f) { return f.focalLength; });
-  summary.vertexRadius =
-      spread(measured.vertexRadius, [](const TrialFigures& f) { return f.vertexRadius; });
-  summary.conicConstant =
-      spread(measured.conicConstant, [](const TrialFigures& f) { return f.conicConstant; });
-  summary.peakToValley =
-      spread(measured.peakToValley, [](const TrialFigures& f) { return f.peakToValley; });
-  summary.rms = spread(measured.rms, [](const TrialFigures& f) { return f.rms; });
-  summary.strehl = spread(measured.strehl, [](const TrialFigures& f) { return f.strehl; });
+                      bool floor, ConfidenceSummary& summary, WorkerPool& pool) {
+  struct Figure {
+    ExtReal TrialFigures::*field;
+    FigureSpread* spread;
+  };
+  const Figure figures[] = {
+      {&TrialFigures::focalLength, &summary.focalLength},
+      {&TrialFigures::vertexRadius, &summary.vertexRadius},
+      {&TrialFigures::conicConstant, &summary.conicConstant},
+      {&TrialFigures::peakToValley, &summary.peakToValley},
+      {&TrialFigures::rms, &summary.rms},
+      {&TrialFigures::strehl, &summary.strehl},
+  };
+  constexpr int kFigures = int(std::size(figures));
+  std::vector<ExtReal> pv;
+  std::vector<ExtReal> rms;
+  int reaches = 0;
+  if (floor) {
+    for (const TrialResult& r : results) {
+      if (!r.floorOk) continue;
+      pv.push_back(r.floorPeakToValley);
+      rms.push_back(r.floorRms);
+      if (r.floorRms >= measured.rms) ++reaches;
+    }
+  }
+  ExtReal floorMedians[2] = {0.0L, 0.0L};
+  const bool medians = floor && !rms.empty();
+  pool.ParallelFor(kFigures + (medians ? 2 : 0), [&](int task) {
+    if (task < kFigures) {
+      const Figure& f = figures[task];
+      *f.spread = Spread(measured.*f.field, Collect(results, f.field));
+    } else {
+      floorMedians[task - kFigures] = Median(task == kFigures ? pv : rms);
+    }
+  });
+
   int good = 0;
   int ok = 0;
   for (const TrialResult& r : results) {
@@ -162,45 +194,41 @@ void SummariseFigures(const TrialFigures& measured, const std::vector<TrialResul
   }
   summary.failedTrials = int(results.size()) - ok;
   if (ok > 0) summary.strehlAtLeast08 = ExtReal(good) / ExtReal(ok);
-}
 
-void SummariseNoiseFloor(const TrialFigures& measured, const std::vector<TrialResult>& results,
-                         ConfidenceSummary& summary) {
-  std::vector<ExtReal> pv;
-  std::vector<ExtReal> rms;
-  int reaches = 0;
-  for (const TrialResult& r : results) {
-    if (!r.floorOk) continue;
-    pv.push_back(r.floorPeakToValley);
-    rms.push_back(r.floorRms);
-    if (r.floorRms >= measured.rms) ++reaches;
-  }
+  if (!floor) return;
   summary.noiseFloorFailedTrials = int(results.size() - rms.size());
-  if (rms.empty()) return;
+  if (!medians) return;
   summary.hasNoiseFloor = true;
-  summary.noiseFloorPeakToValley = Median(pv);
-  summary.noiseFloorRms = Median(rms);
+  summary.noiseFloorPeakToValley = floorMedians[0];
+  summary.noiseFloorRms = floorMedians[1];
   summary.noiseReachesRms = ExtReal(reaches) / ExtReal(rms.size());
 }
 
 // Pointwise 10 % and 90 % quantiles of the surface error over the band trials
-// that succeeded.
+// that succeeded: each grid point's gather and sort is a task of the pool,
+// and the points are then appended in their order.
 void SummariseBand(const ReductionState& reduced, const std::vector<TrialResult>& results,
-                   ConfidenceSummary& summary) {
+                   ConfidenceSummary& summary, WorkerPool& pool) {
   const int last = reduced.profileLast;
-  std::vector<ExtReal> values;
-  for (int i = 0; i <= last; ++i) {
-    values.clear();
-    for (const TrialResult& r : results) {
-      if (r.ok && r.figures.surfaceError.size() == last + 1) {
-        values.push_back(r.figures.surfaceError[i]);
-      }
-    }
-    if (values.empty()) continue;
+  std::vector<const TrialResult*> band;
+  for (const TrialResult& r : results) {
+    if (r.ok && r.figures.surfaceError.size() == last + 1) band.push_back(&r);
+  }
+  if (band.empty()) return;
+  std::vector<ExtReal> low(std::size_t(last) + 1);
+  std::vector<ExtReal> high(std::size_t(last) + 1);
+  pool.ParallelFor(last + 1, [&](int i) {
+    std::vector<ExtReal> values;
+    values.reserve(band.size());
+    for (const TrialResult* r : band) values.push_back(r->figures.surfaceError[i]);
     std::sort(values.begin(), values.end());
+    low[std::size_t(i)] = SortedQuantile(values, 0.1L);
+    high[std::size_t(i)] = SortedQuantile(values, 0.9L);
+  });
+  for (int i = 0; i <= last; ++i) {
     summary.bandRadius.push_back(reduced.profileR[i]);
-    summary.bandLow.push_back(SortedQuantile(values, 0.1L));
-    summary.bandHigh.push_back(SortedQuantile(values, 0.9L));
+    summary.bandLow.push_back(low[std::size_t(i)]);
+    summary.bandHigh.push_back(high[std::size_t(i)]);
   }
 }
 
@@ -277,8 +305,7 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
   summary.axial = Describe(axial);
   summary.hasLateral = drawLateral;
   if (drawLateral) summary.lateral = Describe(*lateral);
-  SummariseFigures(*measured, results, summary);
-  if (floor) SummariseNoiseFloor(*measured, results, summary);
-  SummariseBand(reduced, results, summary);
+  SummariseFigures(*measured, results, floor, summary, pool);
+  SummariseBand(reduced, results, summary, pool);
   return summary;
 }

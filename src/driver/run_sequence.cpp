@@ -27,6 +27,8 @@
 #include "optics/evaluate_mirror.h"
 #include "optics/far_field.h"
 #include "picture/raster.h"
+#include "optics/row_sinks.h"
+#include "optics/surface_row.h"
 #include "reduction/reading_fit.h"
 #include "reduction/reduce_measurement.h"
 #include "results/result_recorder.h"
@@ -164,15 +166,24 @@ void ShowDeviationPlot(const ReductionState& state, const std::string& pngPath, 
                 "Hit <Enter> to quit> ", interactive);
 }
 
-EvaluatedRows EvaluateIntoPlotFile(ReductionState& state, WorkerPool& pool,
-                                   const std::string& path) {
+EvaluatedRows EvaluateIntoPlotFile(ReductionState& state, WorkerPool& pool, const std::string& path,
+                                   BackgroundPicture* picture) {
   PlotFile plot(path);
-  // The rows pass through to the plot file unchanged and are kept for the exports.
-  ResultRecorder recorder(plot, plot);
+  // The rows are kept for the exports. The far field's pass through to the
+  // plot file as they come; the surface table's are written into it while
+  // the workers start on the far field, from the rows as kept (the same rows
+  // in the same order, the same text).
+  NullSurfaceRowSink surfaceLater;
+  ResultRecorder recorder(surfaceLater, plot);
   plot.WritePlotHeader(state);
   plot.WriteObsSection(state);
   EvaluateMirror(state, recorder);
-  WriteFarFieldSection(state, recorder, pool);
+  if (picture != nullptr) picture->Start(state);
+  WriteFarFieldSection(state, recorder, pool, [&plot, &recorder] {
+    plot.BeginSurfaceSection();
+    for (const SurfaceRow& row : recorder.surfaceRows()) plot.WriteSurfaceRow(row);
+    plot.EndSurfaceSection();
+  });
   plot.ClosePlotFile();
   return {recorder.surfaceRows(), recorder.farFieldRows()};
 }
@@ -195,6 +206,15 @@ int WriteClassicFile(const std::string& path) {
 }
 
 namespace {
+
+// The run's worker pool, sized as --threads says (by default one thread per
+// usable CPU). It lives as long as the process and is never destroyed: its
+// idle workers end with the process, which spares the end of every run the
+// wait for each of them to unwind its stack and its allocator's arena.
+WorkerPool& ProcessPool(int threads) {
+  static WorkerPool* const pool = new WorkerPool(threads > 0 ? threads : WorkerPool::kUsableCpus);
+  return *pool;
+}
 
 // The target conic a run is asked for: --target-conic, else a sheet's
 // target_conic, else the paraboloid's, which asks for nothing more.
@@ -249,6 +269,11 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
       throw FatalMessage("Input error:  repeatability beyond the readings.");
     }
   }
+  // The workers come up while the readings are checked and reduced, so that
+  // they are all there for the far field's first batch; a run that fails
+  // before this point starts none.
+  WorkerPool& pool = ProcessPool(options.threads);
+  pool.Start();
   // A slip of the set-up is named before the figures, once: the checks of the
   // readings and of the results would only say its consequences again.
   const std::optional<PlausibilityWarning> slip =
@@ -262,11 +287,12 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
     Report(CheckReadings(state, lines), diagnostics);
   }
   Reduce(state, diagnostics);
-  // As many threads as this process may use CPUs, or as --threads says; none
-  // of them is started before the far field needs it, so a run that fails
-  // earlier starts none.
-  WorkerPool pool(options.threads > 0 ? options.threads : WorkerPool::kUsableCpus);
-  const EvaluatedRows rows = EvaluateIntoPlotFile(state, pool, OutputPath(options, kPlotFileName));
+  // A batch run neither shows the picture nor waits: it is made while the far
+  // field is computed and takes its name where the run saves it.
+  const bool interactive = !options.batch;
+  BackgroundPicture picture(OutputPath(options, kPictureFileName));
+  const EvaluatedRows rows = EvaluateIntoPlotFile(state, pool, OutputPath(options, kPlotFileName),
+                                                  interactive ? nullptr : &picture);
   // Gathered before the plot and the summaries touch the record.
   std::optional<RunResults> results;
   if (exports.Any()) {
@@ -287,13 +313,17 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   const std::vector<PlausibilityWarning> findings =
       slip ? std::vector<PlausibilityWarning>() : CheckResults(state);
   // A batch run shows the same text and waits for nothing.
-  const bool interactive = !options.batch;
   BuildSummary(state);
   PrintSummaryLines(state, 3, 15);
   ConsoleWriteLine("");
   ConsoleWrite("Hit <Enter> for mirror deviation plot> ");
   if (interactive) WaitForEnter();
-  ShowDeviationPlot(state, OutputPath(options, kPictureFileName), interactive);
+  if (interactive) {
+    ShowDeviationPlot(state, OutputPath(options, kPictureFileName), interactive);
+  } else {
+    picture.Commit(state);
+    ConsoleWriteLine("Deviation plot saved as " + std::string(kPictureFileName) + ".");
+  }
   PrintSummaryLines(state, 1, 15);
   const std::vector<SetFigures> setFigures = PrintReadingSets(state, sets);
   if (results) AttachSets(*results, sets, setFigures);

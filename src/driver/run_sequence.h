@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/background_picture.h"
 #include "driver/options.h"
 #include "model/output_files.h"
 #include "model/reduction_state.h"
@@ -24,9 +25,12 @@ struct EvaluatedRows {
 // far field produce its rows; closing it puts it in place of an earlier one,
 // and a failure before leaves the earlier one as it was. The far field's
 // steps are computed by the threads of `pool`. Returns the rows, for the
-// exports. Needs the reduction done.
+// exports. Needs the reduction done. A picture given is started right after
+// the surface pass (BackgroundPicture::Start), so that it is made while the far
+// field is computed.
 EvaluatedRows EvaluateIntoPlotFile(ReductionState& state, WorkerPool& pool,
-                                   const std::string& path = std::string(kPlotFileName));
+                                   const std::string& path = std::string(kPlotFileName),
+                                   BackgroundPicture* picture = nullptr);
 
 // Draws the deviation plot (DrawDeviationPlot) and presents it: saves it as
 // pngPath (MIRROR.PNG, kPictureFileName, in the current directory by default),

@@ -14,6 +14,11 @@ void EvaluateSurface(ReductionState& state, SurfaceRowSink& sink) {
   const int last = state.profileLast;
   StartSurfaceError(state, state);
   const ExtReal bigR = state.curvatureRadius;
+  // The grid rises, so each reading fit steps along its knots: the values of
+  // SplineValue without its searches.
+  ReadingFitWalk fitInR(state, 1, state.knotsX, state.coefX);
+  ReadingFitWalk fitInR2(state, 2, state.knotsX, state.coefX);
+  ReadingFitWalk fitInR3(state, 3, state.knotsY, state.coefY);
 
   for (int i = 0; i <= last; ++i) {
     const ExtReal y = state.profileR[i];
@@ -27,14 +32,14 @@ void EvaluateSurface(ReductionState& state, SurfaceRowSink& sink) {
     ExtReal fitY = 0.0L;
     switch (state.testKind) {
       case TestKind::foucault:
-        fitX = SplineValue(state, y, 1, state.knotsX, state.coefX);
+        fitX = fitInR(y);
         break;
       case TestKind::caustic:
-        fitX = SplineValue(state, y, 2, state.knotsX, state.coefX);
-        fitY = SplineValue(state, y, 3, state.knotsY, state.coefY);
+        fitX = fitInR2(y);
+        fitY = fitInR3(y);
         break;
       case TestKind::poorMan:
-        fitX = SplineValue(state, y, 2, state.knotsX, state.coefX);
+        fitX = fitInR2(y);
         break;
     }
 

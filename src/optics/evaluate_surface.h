@@ -14,8 +14,9 @@
 // m = 2 parabolaC2 y; the error e = profileZ[i] - hp into surfaceError[i];
 // pupilCos[i] = cos(K e) y and pupilSin[i] = sin(K e) y; the extremes
 // errorMax and errorMin, which start at 0 so that they never fall below or rise
-// above 0; the fitted readings through SplineValue (knife-edge: capX fit in r;
-// caustic: capX fit in r^2 and capY fit in r^3; poor man's: capX fit in r^2).
+// above 0; the fitted readings, SplineValue's values read by ReadingFitWalk
+// (knife-edge: capX fit in r; caustic: capX fit in r^2 and capY fit in r^3;
+// poor man's: capX fit in r^2).
 // Every sample except one at y = 0 (the vertex of a mirror without a hole,
 // where the reflected ray has no lateral direction) then yields a row,
 // handed to the sink at once: y, profileZ[i], the capX fit minus R

@@ -5,11 +5,15 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <new>
 #include <numbers>
+#include <optional>
 
 #include "numerics/bessel.h"
 #include "numerics/bessel_j0_walk.h"
+#include "optics/far_field_kernels.h"
 #include "optics/pupil_quadrature.h"
 #include "optics/strehl_ratio.h"
 
@@ -18,6 +22,19 @@ namespace {
 // 2.5 log10 x of a positive intensity, as magnitudeScale ln x.
 ExtReal Magnitude(ExtReal magnitudeScale, ExtReal intensity) {
   return magnitudeScale * std::log(intensity);
+}
+
+// FarFieldIntegrals of step k with the kernels taken from the table: the same
+// products and sums in the same order on the same kernel values.
+FarFieldPair StepIntegrals(const ReductionState& state, const Evaluation& against,
+                           const FarFieldKernels& kernels, int k) {
+  const ConstRealView0 cosine = against.pupilCos;
+  const ConstRealView0 sine = against.pupilSin;
+  const std::array<ExtReal, 2> sums = PupilRule<2>(state, [&](int i) {
+    const ExtReal kernel = kernels(k, i);
+    return std::array<ExtReal, 2>{cosine[i] * kernel, sine[i] * kernel};
+  });
+  return {sums[0], sums[1]};
 }
 
 }  // namespace
@@ -61,19 +78,18 @@ void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink) {
   WriteFarFieldSection(state, sink, callerOnly);
 }
 
-void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink, WorkerPool& pool) {
-  WriteFarFieldSection(state, state, sink, pool);
+void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink, WorkerPool& pool,
+                          const std::function<void()>& aside) {
+  WriteFarFieldSection(state, state, sink, pool, aside);
 }
 
 void WriteFarFieldSection(const ReductionState& state, const Evaluation& against,
-                          FarFieldSink& sink, WorkerPool& pool) {
+                          FarFieldSink& sink, WorkerPool& pool,
+                          const std::function<void()>& aside) {
   const ExtReal magnitudeScale = 2.5L / std::log(10.0L);
   const ExtReal a = state.outerRadius;
   const ExtReal b = state.innerRadius;
   constexpr ExtReal pi = std::numbers::pi_v<ExtReal>;
-
-  sink.BeginFarFieldSection();
-  NumericsWorkspace& ws = state.numerics;
 
   // At v = 0 the kernel J0(0) is exactly 1: the integrals are the pupil
   // integrals, so the centre row holds the Strehl ratio the summary prints. A
@@ -83,7 +99,6 @@ void WriteFarFieldSection(const ReductionState& state, const Evaluation& against
   const ExtReal strehlMagnitude =
       strehl != 0.0L ? Magnitude(magnitudeScale, strehl)
                      : Magnitude(magnitudeScale, std::numeric_limits<ExtReal>::min());
-  sink.WriteFarFieldRow(0.0L, 0.0L, strehlMagnitude, 100.0L * strehl, true);
 
   // Magnitudes carried over an exactly zero intensity start as the centre's.
   ExtReal patternMagnitude = strehlMagnitude;
@@ -93,23 +108,67 @@ void WriteFarFieldSection(const ReductionState& state, const Evaluation& against
   const ExtReal epsilon = b / a;
   const ExtReal angleScale = 178.2L / (pi * pi) / a;
 
-  // Step k's integrals at index k; index 0 is the centre, which needs none.
-  std::array<FarFieldPair, kFarFieldSteps + 1> integrals;
-  pool.ParallelFor(kFarFieldSteps, [&state, &against, &integrals](int index) {
-    const int k = index + 1;
-    NumericsWorkspace stepWs;
-    integrals[std::size_t(k)] = FarFieldIntegrals(state, against, stepWs, ExtReal(k) * 0.1L);
-  });
+  // Step k's values at index k; index 0 is the centre, which needs none.
+  // The kernels first, each distinct argument once, then the sums. Without
+  // the memory for the kernels' table (a few MB), each step evaluates its own
+  // kernels as it goes: the same values, at about twice the cost.
+  // The perfect pattern's values at each step are as independent and are
+  // formed in the same tasks.
+  struct StepValues {
+    FarFieldPair pq;
+    AiryValues airy;
+    ExtReal discEnergy = 0.0L;  // PerfectDiscHalfEnergy, for a full disc at even steps
+  };
+  std::array<StepValues, kFarFieldSteps + 1> steps;
+  // The caller's own work runs beside the kernels, or beside the integrals
+  // when there is no memory for the kernels' table (which runs out before the
+  // caller's work starts, if at all).
+  bool asideStarted = false;
+  auto callerWork = [&] {
+    asideStarted = true;
+    if (aside) aside();
+  };
+  std::optional<FarFieldKernels> kernels;
+  try {
+    kernels.emplace(state, kFarFieldSteps, pool, callerWork);
+  } catch (const std::bad_alloc&) {
+    if (asideStarted) throw;
+  }
+  auto afterKernels = [&] {
+    if (!asideStarted) callerWork();
+  };
+  pool.ParallelFor(
+      kFarFieldSteps,
+      [&](int index) {
+        const int k = index + 1;
+        const ExtReal v = ExtReal(k) * 0.1L;
+        StepValues& step = steps[std::size_t(k)];
+        NumericsWorkspace stepWs;
+        if (kernels) {
+          step.pq = StepIntegrals(state, against, *kernels, k);
+        } else {
+          step.pq = FarFieldIntegrals(state, against, stepWs, v);
+        }
+        step.airy = AiryPattern(stepWs, v, epsilon);
+        if (k % 2 == 0 && b == 0.0L) step.discEnergy = PerfectDiscHalfEnergy(stepWs, v);
+      },
+      afterKernels);
+
+  // The section's rows, all after the computation, so that the sink sees
+  // nothing while the caller's own work may still be writing elsewhere.
+  sink.BeginFarFieldSection();
+  sink.WriteFarFieldRow(0.0L, 0.0L, strehlMagnitude, 100.0L * strehl, true);
 
   for (std::int16_t k = 1; k <= kFarFieldSteps; ++k) {
     const ExtReal v = ExtReal(k) * 0.1L;
 
-    const FarFieldPair pq = integrals[std::size_t(k)];
+    const StepValues& step = steps[std::size_t(k)];
+    const FarFieldPair pq = step.pq;
     const ExtReal patternIntensity = RelativeIntensity(state, pq.p, pq.q);
     // A dark point exactly at a sample has no magnitude; the last one stands.
     if (patternIntensity != 0.0L) patternMagnitude = Magnitude(magnitudeScale, patternIntensity);
 
-    const AiryValues airy = AiryPattern(ws, v, epsilon);
+    const AiryValues airy = step.airy;
     if (airy.alpha != 0.0L && airy.intensity != 0.0L) {
       airyMagnitude = Magnitude(magnitudeScale, airy.intensity);
     }
@@ -129,7 +188,7 @@ void WriteFarFieldSection(const ReductionState& state, const Evaluation& against
     // disc, else its own Simpson sum.
     ExtReal energyAiry;
     if (b == 0.0L) {
-      energyAiry = PerfectDiscHalfEnergy(ws, v);
+      energyAiry = step.discEnergy;
     } else {
       energyAiry = 0.1L * energySumAiry / 6.0L;
     }

@@ -3,6 +3,8 @@
 // energies, along one radius v = 0 .. 19.6 of the focal plane.
 #pragma once
 
+#include <functional>
+
 #include "model/reduction_state.h"
 #include "numerics/ext_real.h"
 #include "optics/row_sinks.h"
@@ -60,16 +62,26 @@ ExtReal PerfectDiscHalfEnergy(NumericsWorkspace& ws, ExtReal v);
 // is carried in the same way as an exact 0.
 //
 // The 196 steps' integrals are independent: they are computed first, by the
-// threads of `pool` (each step with a workspace of its own), and the running
-// sums and the rows then follow on the calling thread in the order of k, so
-// the rows are bit for bit the same for any number of threads. The pool's
+// threads of `pool`, from the kernels of FarFieldKernels (each distinct
+// argument's J0 evaluated once, then each step's sums exactly as
+// FarFieldIntegrals forms them), and the running sums and the rows then follow
+// on the calling thread in the order of k, so the rows are bit for bit the
+// same for any number of threads. The pool's
 // workers are started here if they have not been yet.
 //
+// The perfect pattern's values at each step (AiryPattern, and
+// PerfectDiscHalfEnergy at even steps of a full disc) are formed in the same
+// tasks as the step's integrals.
+//
 // Reads outerRadius, innerRadius, the grid, the pupil samples and the pupil
-// integrals; changes nothing in the state but its numerics workspace (the
-// knot-search hint of the perfect pattern's J1). Uses the Bessel tables, which
-// must have been built.
-void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink, WorkerPool& pool);
+// integrals; changes nothing in the state. Uses the Bessel tables, which must
+// have been built.
+//
+// A given `aside` is work of the caller's own that runs on the calling thread
+// while the workers compute the kernels (WorkerPool::ParallelFor with aside),
+// before the sink is called at all; its exception passes through.
+void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink, WorkerPool& pool,
+                          const std::function<void()>& aside = {});
 
 // The same on the calling thread alone.
 void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink);
@@ -77,4 +89,5 @@ void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink);
 // The far field of the evaluation `against` a reference (its pupil samples and
 // integrals) on the grid and annulus of `state`, as above.
 void WriteFarFieldSection(const ReductionState& state, const Evaluation& against,
-                          FarFieldSink& sink, WorkerPool& pool);
+                          FarFieldSink& sink, WorkerPool& pool,
+                          const std::function<void()>& aside = {});

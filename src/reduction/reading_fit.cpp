@@ -88,6 +88,12 @@ ExtReal SplineValue(const ReductionState& state, ExtReal r, std::int16_t p, cons
   return EvaluateSpline(state.numerics, t, state.knotCount, state.splineOrder, c, PowerOf(r, p));
 }
 
+ReadingFitWalk::ReadingFitWalk(const ReductionState& state, std::int16_t p, const RealArray1& t,
+                               const RealArray1& c)
+    : p_(p), walk_(state.numerics, t.view(), state.knotCount, state.splineOrder, c.view()) {}
+
+ExtReal ReadingFitWalk::operator()(ExtReal r) { return walk_(PowerOf(r, p_)); }
+
 void FitTestReadings(ReductionState& state) {
   switch (state.testKind) {
     case TestKind::foucault:

@@ -10,6 +10,7 @@
 #include "model/reduction_state.h"
 #include "numerics/ext_real.h"
 #include "numerics/indexed_array.h"
+#include "numerics/spline_order2_walk.h"
 
 // The line that ends the run when a normal matrix of a reading fit is not
 // positive definite, which well-formed input never produces.
@@ -42,6 +43,23 @@ void FitReadings(ReductionState& state, std::int16_t p, const RealArray1& y, Rea
 // value at the last knot); moves the knot-search hint numerics.lastInterval.
 ExtReal SplineValue(const ReductionState& state, ExtReal r, std::int16_t p, const RealArray1& t,
                     const RealArray1& c);
+
+// SplineValue of one fit (p, t, c) along a run of non-decreasing radii, as
+// the surface march and the surface pass read it: the same value, bit for
+// bit, at each radius (any radius, in any order), from a SplineOrder2Walk on
+// s = r^p that steps along the knots instead of searching them. t and c must
+// stay in place while the walk is used; it belongs to one thread and falls
+// back to EvaluateSpline with state.numerics where SplineOrder2Walk does.
+class ReadingFitWalk {
+ public:
+  ReadingFitWalk(const ReductionState& state, std::int16_t p, const RealArray1& t,
+                 const RealArray1& c);
+  ExtReal operator()(ExtReal r);
+
+ private:
+  std::int16_t p_;
+  SplineOrder2Walk walk_;
+};
 
 // The fits of the test: capX against r for the Foucault test; capX against r^2
 // and capY against r^3 for the caustic test; capX against r^2 for the poor

@@ -5,9 +5,34 @@
 #include <cstdint>
 
 #include "numerics/ode_step.h"
+#include "reduction/reading_fit.h"
 #include "reduction/surface_rhs.h"
 
 namespace {
+
+// SurfaceRhs, bit for bit, with each reading fit read by a walk along its
+// knots: a march asks for non-decreasing radii (x, the midpoint twice, the
+// step's end), so each fit steps from one interval to the next instead of
+// searching. Called directly by the steps, without type erasure.
+class MarchRhs {
+ public:
+  explicit MarchRhs(const ReductionState& state)
+      : state_(state),
+        fitX_(state, state.testKind == TestKind::foucault ? 1 : 2, state.knotsX, state.coefX),
+        fitY_(state, 3, state.knotsY, state.coefY) {}
+
+  void operator()(ExtReal r, ConstRealView1 y, RealView1 dy) {
+    const ExtReal capX = fitX_(r);
+    ExtReal capY = 0.0L;
+    if (state_.testKind == TestKind::caustic) capY = fitY_(r);
+    SurfaceDerivatives(state_, r, capX, capY, y, dy);
+  }
+
+ private:
+  const ReductionState& state_;
+  ReadingFitWalk fitX_;
+  ReadingFitWalk fitY_;
+};
 
 // The slope at the inner radius b > 0 of the poor man's caustic test. Its
 // readings fix the curvature only, so the slope at the rim of the hole is
@@ -16,7 +41,7 @@ namespace {
 // in r^2 inside the first zone. The march uses a restart flag of its own, and
 // the profile march starts with its own flag set, so neither continues from
 // the other's steps.
-ExtReal RimSlope(const ReductionState& state, const OdeRhs& rhs, std::int16_t n) {
+ExtReal RimSlope(const ReductionState& state, MarchRhs& rhs, std::int16_t n) {
   const ExtReal b = state.innerRadius;
   // The centre of curvature is read relative to the surface, whose height is
   // 0 at b: the second march starts at the axial height that the first one
@@ -32,10 +57,10 @@ ExtReal RimSlope(const ReductionState& state, const OdeRhs& rhs, std::int16_t n)
     y[1] = z0;
     ExtReal xEnd = 0.0L;
     while (xEnd <= b) {
-      OdeStep(state.numerics, rhs, restart, x, xEnd, y, yOut, n);
+      OdeStepWith(state.numerics, rhs, restart, x, xEnd, y, yOut, n);
       xEnd = xEnd + 1.0L;
     }
-    if (xEnd != b + 1.0L) OdeStep(state.numerics, rhs, restart, x, b, y, yOut, n);
+    if (xEnd != b + 1.0L) OdeStepWith(state.numerics, rhs, restart, x, b, y, yOut, n);
     z0 = -yOut[1];
     slope = yOut[8];
   }
@@ -48,9 +73,7 @@ void IntegrateSurface(ReductionState& state) {
   const ExtReal a = state.outerRadius;
   const ExtReal b = state.innerRadius;
   const auto n = std::int16_t(SurfaceComponentCount(state.testKind));
-  const OdeRhs rhs = [&state](ExtReal r, ConstRealView1 y, RealView1 dy) {
-    SurfaceRhs(state, r, y, dy);
-  };
+  MarchRhs rhs(state);
 
   state.stepStart = b;
   state.stepEnd = b;
@@ -64,8 +87,8 @@ void IntegrateSurface(ReductionState& state) {
   // The first step has zero length and returns the start state: point 0 is
   // (b, 0).
   while (state.stepEnd <= a) {
-    OdeStep(state.numerics, rhs, state.odeRestart, state.stepStart, state.stepEnd, state.odeY,
-            state.odeYNext, n);
+    OdeStepWith(state.numerics, rhs, state.odeRestart, state.stepStart, state.stepEnd, state.odeY,
+                state.odeYNext, n);
     state.profileZ.push_back(state.odeYNext[1]);
     state.profileR.push_back(state.stepEnd);
     state.stepEnd = state.stepEnd + 1.0L;
@@ -74,8 +97,8 @@ void IntegrateSurface(ReductionState& state) {
   // reaches it.
   if (state.stepEnd != a + 1.0L) {
     state.stepEnd = a;
-    OdeStep(state.numerics, rhs, state.odeRestart, state.stepStart, state.stepEnd, state.odeY,
-            state.odeYNext, n);
+    OdeStepWith(state.numerics, rhs, state.odeRestart, state.stepStart, state.stepEnd, state.odeY,
+                state.odeYNext, n);
     state.profileZ.push_back(state.odeYNext[1]);
     state.profileR.push_back(a);
   }

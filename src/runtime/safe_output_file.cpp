@@ -281,7 +281,8 @@ SafeOutputFile::SafeOutputFile(SafeOutputFile&& other) noexcept
       slot_(std::exchange(other.slot_, -1)),
       writtenInto_(std::exchange(other.writtenInto_, false)),
       targetFd_(std::exchange(other.targetFd_, -1)),
-      kept_(std::move(other.kept_)) {}
+      kept_(std::move(other.kept_)),
+      synced_(other.synced_) {}
 
 SafeOutputFile::~SafeOutputFile() { Discard(); }
 
@@ -301,7 +302,15 @@ void SafeOutputFile::Write(const char* data, std::size_t size) {
     kept_.append(data, size);
     return;
   }
+  synced_ = false;
   WriteAllOrFail(fd_, data, size, finalPath_);
+}
+
+void SafeOutputFile::Sync() {
+  if (slot_ < 0) return;
+  const int error = SyncData(fd_);
+  if (error != 0) RuntimeErrorFromErrno(error, "writing " + finalPath_);
+  synced_ = true;
 }
 
 void SafeOutputFile::Commit() {
@@ -319,8 +328,7 @@ void SafeOutputFile::Commit() {
   // On the disk before it takes the name, so that a crash of the system just
   // after the run cannot leave an empty file where the earlier one was; and a
   // network file system reports a full disk or quota only here or at close.
-  int error = SyncData(fd_);
-  if (error != 0) RuntimeErrorFromErrno(error, "writing " + finalPath_);
+  if (!synced_) Sync();
   const int fd = std::exchange(fd_, -1);
   if (::close(fd) != 0) RuntimeErrorFromErrno(errno, "closing " + finalPath_);
   if (outputsAwaited > 0) {

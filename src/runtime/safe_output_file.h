@@ -46,6 +46,12 @@ class SafeOutputFile {
   // <finalPath>: <cause>" (28 for a full disk, 27 past the file-size limit).
   void Write(const char* data, std::size_t size);
 
+  // Puts the data written so far on the disk now (fdatasync), so that a
+  // Commit with nothing written in between only closes and renames: a thread
+  // that wrote the file can take the wait off the thread that commits it. A
+  // failure ends the run as Commit's sync does. No effect after Commit.
+  void Sync();
+
   // Puts the temporary file's data on the disk (fdatasync), closes it and
   // renames it over the final name, which then holds exactly the bytes
   // written. A failing sync, close or rename ends the run with a runtime
@@ -69,6 +75,7 @@ class SafeOutputFile {
   bool writtenInto_ = false;
   int targetFd_ = -1;
   std::string kept_;
+  bool synced_ = false;  // nothing written since the last Sync
 };
 
 // True when path names something that exists and is not a regular file nor a

@@ -69,15 +69,15 @@ WorkerPool::WorkerPool(int threadCount)
     : threadCount_(threadCount == kUsableCpus ? kUsableCpus : ClampThreads(threadCount)) {}
 
 WorkerPool::~WorkerPool() {
-  {
-    const std::lock_guard<std::mutex> guard(mutex_);
-    stopping_ = true;
-  }
+  std::unique_lock<std::mutex> lock(mutex_);
+  stopping_ = true;
+  // Once every start has been tried no slot changes any more.
+  done_.wait(lock, [this] { return starting_ == 0; });
+  lock.unlock();
   wake_.notify_all();
-  // Once the first worker has ended it starts no more, so the list of the
-  // others is complete.
-  if (first_.joinable()) first_.join();
-  for (std::thread& worker : others_) worker.join();
+  for (std::thread& worker : workers_) {
+    if (worker.joinable()) worker.join();
+  }
 }
 
 int WorkerPool::threadCount() const {
@@ -87,52 +87,119 @@ int WorkerPool::threadCount() const {
 
 int WorkerPool::startedWorkers() const {
   std::unique_lock<std::mutex> lock(mutex_);
-  done_.wait(lock, [this] { return !starting_; });
-  return (first_.joinable() ? 1 : 0) + int(others_.size());
+  done_.wait(lock, [this] { return starting_ == 0; });
+  int started = 0;
+  for (const std::thread& worker : workers_) started += worker.joinable() ? 1 : 0;
+  return started;
+}
+
+void WorkerPool::Start() {
+  const std::lock_guard<std::mutex> guard(mutex_);
+  if (!started_) StartWorkers();
 }
 
 // Called with mutex_ held. Starting a thread takes tens of microseconds, most
-// of it in the kernel's address-space lock; the first worker takes that on
-// while the caller computes.
+// of it in the kernel's address-space lock; the caller takes on one start and
+// a few workers the rest, side by side, while the caller computes.
 void WorkerPool::StartWorkers() {
   started_ = true;
   if (threadCount_ == kUsableCpus) threadCount_ = ClampThreads(UsableCpuCount());
-  const int others = threadCount_ - 2;
+  if (threadCount_ < 2) return;
   try {
-    others_.reserve(std::size_t(std::max(others, 0)));
-    first_ = std::thread([this, others] { StartOthersThenWork(others); });
-    starting_ = true;
-  } catch (const std::system_error&) {
-    // No thread to be had (a stack that does not fit the address space, a
-    // process limit): the caller does the work.
+    workers_.resize(std::size_t(threadCount_ - 1));
   } catch (const std::bad_alloc&) {
+    return;  // the caller does the work
+  }
+  // Slot 0 is written here, by the caller; every other slot by its parent
+  // before that parent leaves starting_, so a reader that has waited for
+  // starting_ to reach 0 sees every slot as it stays.
+  ++starting_;
+  if (!StartWorker(0)) --starting_;
+}
+
+// Starts the worker of one slot, which counts in starting_ (added by the
+// thread that starts it) until it has tried to start its children. False when
+// the thread could not be started: no stack that fits the address space, a
+// process limit.
+bool WorkerPool::StartWorker(int slot) {
+  try {
+    workers_[std::size_t(slot)] = std::thread([this, slot] { StartChildrenThenWork(slot); });
+    return true;
+  } catch (const std::system_error&) {
+    return false;
+  } catch (const std::bad_alloc&) {
+    return false;
   }
 }
 
-void WorkerPool::StartOthersThenWork(int others) {
-  for (int n = 0; n < others; ++n) {
+namespace {
+
+// The number of workers that start others: about the square root of the
+// number of workers, so that no worker starts more than about twice that
+// many. Each thread that starts one makes the C library set up a memory arena
+// for itself, which reserves 64 MB of address space: a worker that starts
+// others costs that much, so their number stays small too.
+int StarterCount(int workers) {
+  int starters = 1;
+  while (starters * starters < workers) ++starters;
+  return starters;
+}
+
+}  // namespace
+
+// Worker 0, started by the caller, first starts workers 1 .. s - 1 (s =
+// StarterCount), and then each of the s starters starts every s-th of the
+// others, worker j starting s + j, 2s + j, ... The lock is not held while a
+// thread starts, so that starts by different starters overlap and a batch in
+// progress runs on. A worker that cannot be started ends its starter's
+// starting; the ones started so far do the work.
+void WorkerPool::StartChildrenThenWork(int slot) {
+  const int workers = int(workers_.size());
+  const int starters = StarterCount(workers);
+  auto start = [this](int child) {
     {
       const std::lock_guard<std::mutex> guard(mutex_);
-      if (stopping_) break;
+      if (stopping_) return false;
+      ++starting_;
     }
-    try {
-      std::thread worker([this] { WorkerLoop(); });
-      const std::lock_guard<std::mutex> guard(mutex_);
-      others_.push_back(std::move(worker));  // within the reserved capacity
-    } catch (const std::system_error&) {
-      break;  // the ones started so far do the work
+    if (StartWorker(child)) return true;
+    const std::lock_guard<std::mutex> guard(mutex_);
+    --starting_;
+    return false;
+  };
+  bool going = true;
+  if (slot == 0) {
+    for (int child = 1; going && child < starters && child < workers; ++child) going = start(child);
+  }
+  if (slot < starters) {
+    for (int child = starters + slot; going && child < workers; child += starters) {
+      going = start(child);
     }
   }
   {
     const std::lock_guard<std::mutex> guard(mutex_);
-    starting_ = false;
+    if (--starting_ == 0) done_.notify_all();
   }
-  done_.notify_all();
   WorkerLoop();
 }
 
-void WorkerPool::Run(int count, TaskCall call, void* task) {
-  if (count <= 0) return;
+void WorkerPool::Run(int count, TaskCall call, void* task, AsideCall asideCall, void* aside) {
+  // The caller's own work; its exception waits until the batch is over, as
+  // the batch lives in this frame.
+  std::exception_ptr asideError;
+  auto runAside = [&] {
+    if (asideCall == nullptr) return;
+    try {
+      asideCall(aside);
+    } catch (...) {
+      asideError = std::current_exception();
+    }
+  };
+  if (count <= 0) {
+    runAside();
+    if (asideError) std::rethrow_exception(asideError);
+    return;
+  }
   Batch batch;
   batch.call = call;
   batch.task = task;
@@ -141,8 +208,9 @@ void WorkerPool::Run(int count, TaskCall call, void* task) {
   std::unique_lock<std::mutex> lock(mutex_);
   const bool serial = busy_ || count == 1 || threadCount_ == 1;
   if (!serial && !started_) StartWorkers();
-  if (serial || !first_.joinable()) {
+  if (serial || workers_.empty() || !workers_[0].joinable()) {
     lock.unlock();
+    runAside();
     RunTasks(batch);
   } else {
     busy_ = true;
@@ -152,6 +220,7 @@ void WorkerPool::Run(int count, TaskCall call, void* task) {
     lock.unlock();
     wake_.notify_all();
 
+    runAside();
     RunTasks(batch);
 
     // Every index has been handed out: no worker may join any more, and the
@@ -166,6 +235,7 @@ void WorkerPool::Run(int count, TaskCall call, void* task) {
     const int raised = batch.raised.load(std::memory_order_relaxed) & ~fegetexcept();
     if (raised != 0) std::feraiseexcept(raised);
   }
+  if (asideError) std::rethrow_exception(asideError);
   if (batch.error) std::rethrow_exception(batch.error);
 }
 

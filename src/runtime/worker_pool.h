@@ -24,14 +24,14 @@ class WorkerPool {
   // A pool in which threadCount threads work on each batch: the thread that
   // calls ParallelFor and threadCount - 1 workers (a count below 1 other than
   // kUsableCpus is taken as 1). Starts no thread: the workers are started by
-  // the first batch that has more than one task, so a process that never
-  // needs them never has them. That batch starts one worker, which starts the
-  // others while the caller already works; each joins the batch in progress
-  // as it comes up. A worker that cannot be started (no memory for its stack,
-  // a thread limit) is not an error: the ones that did start share the work,
-  // and with none the calling thread does it all. No second attempt is made.
+  // Start, or else by the first batch that has more than one task, so a
+  // process that never needs them never has them. A worker that cannot be
+  // started (no memory for its stack, a thread limit) is not an error: the
+  // ones that did start share the work, and with none the calling thread does
+  // it all. No second attempt is made.
   explicit WorkerPool(int threadCount = kUsableCpus);
-  // Stops the workers and waits for them.
+  // Stops the workers and waits for them (a pool that lives as long as the
+  // process need never be destroyed: the process's end ends its workers).
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
@@ -55,15 +55,36 @@ class WorkerPool {
   //     running, runs its tasks on its own calling thread, one after another.
   template <class Task>
   void ParallelFor(int count, Task&& task) {
-    Run(count, &CallTask<Task>, &task);
+    Run(count, &CallTask<Task>, &task, nullptr, nullptr);
   }
+
+  // ParallelFor with work of the caller's own: once the batch is handed to
+  // the workers, the calling thread first calls aside() and then takes
+  // indices too, so that its work overlaps theirs (on one thread, or when
+  // the batch runs on the calling thread alone, aside() comes first and the
+  // tasks after it). Returns when both are done; an exception from aside()
+  // is rethrown once every task has run, before any exception of a task.
+  template <class Task, class Aside>
+  void ParallelFor(int count, Task&& task, Aside&& aside) {
+    Run(count, &CallTask<Task>, &task, &CallAside<Aside>, &aside);
+  }
+
+  // Starts the workers now, unless they have been started (or tried), and
+  // returns at once, having started one thread at most: the workers start
+  // one another, a few starters (about the square root of their number) each
+  // starting about as many others side by side, so that they are all up after
+  // a few thread starts' time instead of one start per worker in turn, while
+  // the caller goes on with its own work.
+  // A batch handed out while they come up is joined by each as it is up.
+  // Does nothing for a pool of one thread.
+  void Start();
 
   // The number of threads that work on a batch as asked, 1 .. kMaxThreads
   // (UsableCpuCount for kUsableCpus, once a batch has asked for it).
   int threadCount() const;
-  // The number of workers started: 0 before the first batch with more than
-  // one task, at most threadCount() - 1. Waits until the first worker has
-  // made every attempt to start the others.
+  // The number of workers started: 0 before Start or the first batch with
+  // more than one task, at most threadCount() - 1. Waits until every attempt
+  // to start one has been made.
   int startedWorkers() const;
 
  private:
@@ -74,11 +95,17 @@ class WorkerPool {
   static void CallTask(void* task, int index) {
     (*static_cast<std::remove_reference_t<Task>*>(task))(index);
   }
+  using AsideCall = void (*)(void* aside);
+  template <class Aside>
+  static void CallAside(void* aside) {
+    (*static_cast<std::remove_reference_t<Aside>*>(aside))();
+  }
 
   static void RunTasks(Batch& batch);
-  void Run(int count, TaskCall call, void* task);
+  void Run(int count, TaskCall call, void* task, AsideCall asideCall, void* aside);
   void StartWorkers();
-  void StartOthersThenWork(int others);
+  bool StartWorker(int slot);
+  void StartChildrenThenWork(int slot);
   void WorkerLoop();
 
   mutable std::mutex mutex_;
@@ -86,12 +113,13 @@ class WorkerPool {
   mutable std::condition_variable done_;  // a worker left a batch, or the starting ended
   int threadCount_;
   bool started_ = false;   // workers have been started (or tried)
-  bool starting_ = false;  // the first worker is still starting the others
+  int starting_ = 0;       // threads that have yet to try to start their children
   bool busy_ = false;      // a batch is being run
   bool stopping_ = false;
   std::uint64_t generation_ = 0;     // counts the batches handed to the workers
   Batch* batch_ = nullptr;           // the batch workers may join, while it has tasks left
   int inBatch_ = 0;                  // workers working on the current batch
-  std::thread first_;                // started by the caller; it starts the others
-  std::vector<std::thread> others_;  // appended to by first_ alone
+  // One slot per worker, sized before the first start; slot i is written
+  // once, by the thread that starts worker i.
+  std::vector<std::thread> workers_;
 };

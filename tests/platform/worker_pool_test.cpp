@@ -112,6 +112,72 @@ TEST(WorkerPoolThreads, RethrowsTheLowestIndexExceptionAfterEveryTaskRan) {
   }
 }
 
+TEST(WorkerPoolThreads, WorkAsideRunsOnceOnTheCallerWhileTheWorkersTakeTheTasks) {
+  for (int threads : {1, 4}) {
+    SCOPED_TRACE(testing::Message() << threads << " threads");
+    WorkerPool pool(threads);
+    RunOncePerThread(pool, threads, [](int) {});
+    const std::thread::id caller = std::this_thread::get_id();
+    std::vector<std::atomic<int>> calls(50);
+    std::atomic<int> tasksDuringAside{0};
+    std::atomic<bool> asideBegun{false};
+    std::atomic<bool> inAside{false};
+    int asides = 0;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    pool.ParallelFor(
+        50,
+        [&](int index) {
+          // A task waits for the work aside to begin, so that none is over
+          // before it could overlap.
+          while (!asideBegun.load() && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::yield();
+          }
+          if (inAside.load()) tasksDuringAside.fetch_add(1);
+          calls[std::size_t(index)].fetch_add(1);
+        },
+        [&] {
+          EXPECT_EQ(std::this_thread::get_id(), caller);
+          ++asides;
+          inAside.store(true);
+          asideBegun.store(true);
+          // With workers, they take tasks meanwhile; alone, the tasks wait.
+          while (threads > 1 && tasksDuringAside.load() == 0 &&
+                 std::chrono::steady_clock::now() < limit) {
+            std::this_thread::yield();
+          }
+          inAside.store(false);
+        });
+    EXPECT_EQ(asides, 1);
+    for (int index = 0; index < 50; ++index) EXPECT_EQ(calls[std::size_t(index)].load(), 1);
+    if (threads > 1) {
+      EXPECT_GT(tasksDuringAside.load(), 0);
+    } else {
+      EXPECT_EQ(tasksDuringAside.load(), 0);
+    }
+  }
+}
+
+TEST(WorkerPoolThreads, AnExceptionOfTheWorkAsideComesAfterEveryTaskAndBeforeTheTasksOwn) {
+  for (int threads : {1, 3}) {
+    SCOPED_TRACE(testing::Message() << threads << " threads");
+    WorkerPool pool(threads);
+    std::vector<std::atomic<int>> calls(40);
+    try {
+      pool.ParallelFor(
+          40,
+          [&](int index) {
+            calls[std::size_t(index)].fetch_add(1);
+            if (index == 7) throw std::runtime_error("task");
+          },
+          [] { throw std::runtime_error("aside"); });
+      ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& error) {
+      EXPECT_EQ(std::string(error.what()), "aside");
+    }
+    for (int index = 0; index < 40; ++index) EXPECT_EQ(calls[std::size_t(index)].load(), 1);
+  }
+}
+
 TEST(WorkerPoolThreads, ABatchInsideATaskRunsOnThatTasksThread) {
   WorkerPool pool(4);
   std::vector<std::atomic<int>> sums(8);

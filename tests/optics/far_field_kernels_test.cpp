@@ -1,0 +1,83 @@
+// The far field's shared kernels: every kernel is bit for bit BesselJ0 of its
+// own argument, on grids of whole millimetres (where arguments are shared) and
+// on grids that are not, on any number of threads.
+#include "optics/far_field_kernels.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "numerics/bessel.h"
+#include "optics/far_field.h"
+#include "optics_test_states.h"
+#include "runtime/worker_pool.h"
+
+namespace {
+
+using optics_test::MakeGridState;
+
+bool SameBits(ExtReal x, ExtReal y) {
+  // The 64 mantissa bits and the sign and exponent of the x87 format.
+  return std::memcmp(&x, &y, 10) == 0;
+}
+
+struct KernelGridCase {
+  const char* name;
+  ExtReal b;
+  ExtReal a;
+  bool shares;  // a grid of whole millimetres shares arguments between steps
+};
+
+class FarFieldKernelsThreads : public testing::TestWithParam<KernelGridCase> {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(BuildBesselTables()); }
+};
+
+TEST_P(FarFieldKernelsThreads, EveryKernelIsBesselJ0OfItsOwnArgument) {
+  const KernelGridCase& c = GetParam();
+  const ReductionState state = MakeGridState(c.b, c.a);
+  const int last = state.profileLast;
+  for (int threads : {1, 3, 8}) {
+    SCOPED_TRACE(testing::Message() << c.name << ", " << threads << " threads");
+    WorkerPool pool(threads);
+    const FarFieldKernels kernels(state, kFarFieldSteps, pool);
+    NumericsWorkspace ws;
+    int mismatches = 0;
+    for (int k = 1; k <= kFarFieldSteps; ++k) {
+      // The argument exactly as the far field forms it.
+      const ExtReal scale = (ExtReal(k) * 0.1L) / state.outerRadius;
+      for (int i = 0; i <= last; ++i) {
+        const ExtReal expected = BesselJ0(ws, state.profileR[i] * scale);
+        if (!SameBits(kernels(k, i), expected) && mismatches++ < 5) {
+          ADD_FAILURE() << "step " << k << ", point " << i;
+        }
+      }
+    }
+    EXPECT_EQ(mismatches, 0);
+    const int all = kFarFieldSteps * (last + 1);
+    if (c.shares) {
+      EXPECT_LT(kernels.evaluated(), all * 3 / 4);
+    } else {
+      EXPECT_EQ(kernels.evaluated(), all);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Grids, FarFieldKernelsThreads,
+    testing::Values(KernelGridCase{"1000 mm, no hole", 0.0L, 500.0L, true},
+                    KernelGridCase{"hole of 40 mm, short last step", 20.0L, 150.4L, true},
+                    KernelGridCase{"three points", 0.0L, 2.0L, true},
+                    KernelGridCase{"hole of 25 mm, no whole millimetres", 12.5L, 100.0L, false}),
+    [](const testing::TestParamInfo<KernelGridCase>& row) {
+      std::string name = row.param.name;
+      for (char& ch : name) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      }
+      return name;
+    });
+
+}  // namespace
