@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
-#include <optional>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 #include "confidence/deviates.h"

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "text/deviation_plot.h"
 #include "picture/png_file.h"
 #include "picture/raster.h"
+#include "text/deviation_plot.h"
 
 BackgroundPicture::BackgroundPicture(std::string pngPath) : path_(std::move(pngPath)) {}
 

@@ -112,13 +112,13 @@ class WorkerPool {
   std::condition_variable wake_;          // a new batch, or stopping
   mutable std::condition_variable done_;  // a worker left a batch, or the starting ended
   int threadCount_;
-  bool started_ = false;   // workers have been started (or tried)
-  int starting_ = 0;       // threads that have yet to try to start their children
-  bool busy_ = false;      // a batch is being run
+  bool started_ = false;  // workers have been started (or tried)
+  int starting_ = 0;      // threads that have yet to try to start their children
+  bool busy_ = false;     // a batch is being run
   bool stopping_ = false;
-  std::uint64_t generation_ = 0;     // counts the batches handed to the workers
-  Batch* batch_ = nullptr;           // the batch workers may join, while it has tasks left
-  int inBatch_ = 0;                  // workers working on the current batch
+  std::uint64_t generation_ = 0;  // counts the batches handed to the workers
+  Batch* batch_ = nullptr;        // the batch workers may join, while it has tasks left
+  int inBatch_ = 0;               // workers working on the current batch
   // One slot per worker, sized before the first start; slot i is written
   // once, by the thread that starts worker i.
   std::vector<std::thread> workers_;

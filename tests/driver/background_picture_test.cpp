@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "text/deviation_plot.h"
 #include "picture/png_file.h"
 #include "picture/raster.h"
 #include "runtime/runtime_error.h"
 #include "support/run_program.h"
+#include "text/deviation_plot.h"
 
 namespace {
 
