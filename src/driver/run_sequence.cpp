@@ -13,6 +13,7 @@
 #include "driver/confidence_statement.h"
 #include "driver/mask_run.h"
 #include "driver/plausibility.h"
+#include "driver/quoted_report.h"
 #include "driver/reading_sets_report.h"
 #include "driver/reduction_limits.h"
 #include "driver/run_exports.h"
@@ -185,6 +186,12 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   if (results && target && TargetFitted(*target)) {
     AttachTarget(*results, state, target->target, target->correction);
   }
+  // The figures to quote go to the exports and to a sheet's blocks; a classic
+  // file's run without exports prints none of them, so computes none.
+  const bool sheetRun = sets.sets.size() > 0;
+  std::optional<QuotedFigures> quoted;
+  if (results || sheetRun) quoted = QuoteAgainstReference(state, target, sets, pool);
+  if (results) results->quoted = quoted;
   // The results are judged now and reported after everything else.
   const std::vector<PlausibilityWarning> findings = CheckResults(state);
   // A batch run shows the same text and waits for nothing.
@@ -199,6 +206,7 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   const std::vector<SetFigures> setFigures = PrintReadingSets(state, sets);
   if (results) AttachSets(*results, sets, setFigures);
   const bool targetShown = !target || PrintTargetReport(*target);
+  if (sheetRun && quoted) PrintQuotedFigures(*quoted, state);
   // A classic file holds one set of readings: without a stated repeatability
   // there is no scatter to judge, and unless a confidence option asks for it
   // the run prints nothing more. A sheet brings its sets, and for one set
@@ -217,6 +225,9 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
       ShowConfidenceStatement(state, axial, &lateral, request, pool);
   if (results) {
     if (confidence) AttachConfidence(*results, *confidence);
+    if (results->quoted && results->confidence) {
+      results->quoted->withinNoise = results->confidence->withinNoiseFloor;
+    }
     WriteExports(InOutputDirectory(options), *results);
   }
   Report(findings, diagnostics);

@@ -55,6 +55,7 @@ ReadingSets CombineSheet(const MeasurementSheet& sheet, ConstRealView1 expectedA
   result.relative = sheet.relative;
   result.repeatability = sheet.repeatability;
   result.targetConic = sheet.targetConic;
+  result.maskEdges = sheet.edges;
   for (int s = 1; s <= sheet.setCount(); ++s) {
     const SheetSet& set = sheet.sets[s];
     axial.push_back(AlignedAxial(sheet, set));

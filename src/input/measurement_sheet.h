@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "model/test_kind.h"
 #include "numerics/ext_real.h"
@@ -32,6 +33,7 @@ struct MeasurementSheet {
   bool relative = false;               // readings from an arbitrary zero
   bool decreasing = false;             // the scale grows towards the mirror (relative only)
   RealArray1 zoneRadius;               // [1..zoneCount] effective radii, mm, increasing
+  std::vector<ExtReal> edges;          // the mask edges, mm; empty where radii are given
   ExtReal repeatability = 0.0L;        // mm; 0 when not given
   std::optional<ExtReal> targetConic;  // target_conic: the conic the mirror is judged against
   IndexedArray<SheetSet, 1> sets;      // [1..setCount]

@@ -385,6 +385,7 @@ void ZonesFromEdges(const SheetParts& parts, const Value& v, MeasurementSheet& s
   }
   // The zones are the mask's apertures as cut: where the "hole" is only the
   // shadow of a diagonal, the glass inside it is read like any other zone.
+  for (const Numbered& edge : edges) sheet.edges.push_back(edge.value * parts.unit);
   for (std::size_t i = 1; i < edges.size(); ++i) {
     sheet.zoneRadius.push_back(
         ZoneRadius(edges[i - 1].value * parts.unit, edges[i].value * parts.unit, rule));

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "numerics/ext_real.h"
 #include "numerics/indexed_array.h"
@@ -32,5 +33,8 @@ struct ReadingSets {
   // The conic constant of the surface the sheet asks the mirror to be judged
   // against besides the paraboloid (its target_conic), when it names one.
   std::optional<ExtReal> targetConic;
+  // The mask edges in mm as the sheet gives them; empty where it gives radii.
+  // The figures to quote cover the glass between the first and the last.
+  std::vector<ExtReal> maskEdges;
   IndexedArray<ReadingSet, 1> sets;  // [1..setCount], in the order of the sheet
 };

@@ -19,6 +19,7 @@
 #include "optics/row_sinks.h"
 #include "optics/surface_evaluation.h"
 #include "optics/surface_row.h"
+#include "results/quoted_figures.h"
 #include "text/set_summary.h"
 
 // What is known about the run itself, filled by the driver.
@@ -158,6 +159,9 @@ struct RunResults {
   std::vector<SetResult> sets;
   std::optional<ConfidenceFigures> confidence;
   std::optional<TargetResults> target;
+  // The figures to quote (against the reference, the method's error taken
+  // out, over the measured region), where their reference could be fitted.
+  std::optional<QuotedFigures> quoted;
   // Set in a view whose figures, zones, profile and far field are against the
   // target conic (TargetView): the charts then name the target.
   bool againstTarget = false;
