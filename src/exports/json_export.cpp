@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "exports/json_figures.h"
 #include "results/verdicts.h"
 
 namespace {
@@ -66,6 +67,8 @@ Json ResultsJson(const RunResults& r) {
                              {"pv", PeakToValleyVerdict(f.pvWaves)},
                              {"rms", RmsVerdict(f.rmsWaves)},
                              {"strehl", StrehlVerdict(f.strehl)}};
+  // One verdict per figure in the document: those of the figures to quote.
+  if (r.quoted) results["verdicts"] = QuotedVerdictsJson(*r.quoted);
   return results;
 }
 
@@ -234,5 +237,6 @@ std::string JsonExport(const RunResults& results) {
   if (results.sets.size() > 1) doc["sets"] = SetsJson(results);
   if (results.confidence) doc["confidence"] = ConfidenceJson(*results.confidence);
   if (results.target) doc["target"] = TargetJson(*results.target);
+  if (results.quoted) doc["figures"] = FiguresJson(results, *results.quoted);
   return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }

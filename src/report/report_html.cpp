@@ -2,6 +2,7 @@
 // one text form of numbers; every text from the input is escaped.
 #include "report/report_html.h"
 
+#include "report/quoted_section.h"
 #include "report/report_charts.h"
 #include "report/svg_chart.h"
 #include "results/target_results.h"
@@ -45,6 +46,11 @@ figcaption { font-size: 0.8em; color: #444; }
   /* The target's table takes the room of a fifth of the charts on the first page. */
   #target ~ .charts { width: 80%; margin: 0 auto; }
   .screen { display: none; }
+  .figureblocks { display: flex; gap: 4mm; align-items: flex-start; }
+  .figureblocks > div { flex: 1 1 50%; min-width: 0; }
+  .figureblocks table { font-size: 7pt; }
+  .figureblocks .note { font-size: 6.5pt; margin: 1mm 0; }
+  .figureblocks ~ .charts { width: 72%; margin: 0 auto; }
 }
 )";
 
@@ -116,9 +122,16 @@ std::string FiguresTable(const RunResults& r) {
   rows.push_back({"Strehl ratio", Fixed(f.strehl, 3), "goal ≥ 0.8", strehlVerdict,
                   strehlVerdict == "diffraction-limited", c ? &c->strehl : nullptr, 3, 1.0L, ""});
 
+  if (r.quoted) {
+    // The classic figures stand beside the figures to quote without verdicts
+    // of their own, so that no two on the page disagree.
+    for (FigureRow& row : rows) row.verdict.clear();
+    rows[2].name = "Geometric conic fit K (vertex radius " + Fixed(f.conicRadius, 1) + " mm)";
+  }
   std::string html =
       "<table id=\"figures\" class=\"figures\"><thead><tr><th class=\"name\">figure</th>"
-      "<th>value</th><th class=\"name\"></th><th class=\"name\">verdict</th>";
+      "<th>value</th><th class=\"name\"></th><th class=\"name\">" +
+      std::string(r.quoted ? "" : "verdict") + "</th>";
   if (c) html += "<th>80 % interval</th><th>95 % interval</th>";
   html += "</tr></thead><tbody>";
   for (const FigureRow& row : rows) {
@@ -317,7 +330,14 @@ std::string ReportHtml(const RunResults& results) {
       XmlEscape(results.title) + " – zonal report</title>\n<style>" + kStyle +
       "</style>\n</head>\n<body>\n";
   html += Header(results);
-  html += "<h2>Figures</h2>" + FiguresTable(results);
+  if (results.quoted) {
+    // Side by side on paper, so that the first page still holds the charts.
+    html += "<div class=\"figureblocks\"><div>" + QuotedFiguresSection(results) +
+            "</div><div><h2>Figures of the classic method</h2>" + FiguresTable(results) +
+            "</div></div>";
+  } else {
+    html += "<h2>Figures</h2>" + FiguresTable(results);
+  }
   html += TargetTable(results);
   // With a target conic the charts and the zones are those against it.
   const RunResults shown = TargetView(results);

@@ -1,0 +1,54 @@
+// The figures to quote in the JSON document.
+#include "exports/json_figures.h"
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+double D(ExtReal v) { return static_cast<double>(v); }
+
+}  // namespace
+
+Json QuotedVerdictsJson(const QuotedFigures& q) {
+  return Json{{"conic", q.conicVerdict},
+              {"pv", q.pvVerdict},
+              {"rms", q.rmsVerdict},
+              {"strehl", q.strehlVerdict}};
+}
+
+Json FiguresJson(const RunResults& r, const QuotedFigures& q) {
+  Json figures;
+  figures["reference"] = Json{{"kind", q.paraboloid ? "paraboloid" : "conic"},
+                              {"conic_constant", D(q.referenceConic)},
+                              {"vertex_radius_mm", D(q.vertexRadius)},
+                              {"focal_length_mm", D(q.focalLength)}};
+  figures["method_error"] = Json{{"pv_nm", D(q.methodErrorPvNm)}, {"rms_nm", D(q.methodErrorRmsNm)}};
+  figures["pv_nm"] = D(q.measured.pvNm);
+  figures["rms_nm"] = D(q.measured.rmsNm);
+  figures["pv_waves"] = D(q.measured.pvWaves);
+  figures["rms_waves"] = D(q.measured.rmsWaves);
+  figures["strehl"] = D(q.measured.strehl);
+  figures["measured_region"] = Json{{"inner_mm", D(q.region.inner)},
+                                    {"outer_mm", D(q.region.outer)},
+                                    {"from_mask_edges", q.region.fromMaskEdges},
+                                    {"centre_measured", !q.region.centreUnmeasured}};
+  figures["whole_pupil"] = Json{{"pv_nm", D(q.wholePupil.pvNm)},
+                                {"rms_nm", D(q.wholePupil.rmsNm)},
+                                {"strehl", D(q.wholePupil.strehl)}};
+  figures["conic_constant"] = D(q.conicConstant);
+  figures["conic_tolerance"] = D(q.conicTolerance);
+  figures["verdicts"] = QuotedVerdictsJson(q);
+  Json polish = Json::array();
+  if (!q.withinNoise) {
+    for (const PolishZone& zone : q.polish) {
+      polish.push_back(Json{{"radius_mm", D(zone.radius)}, {"height_nm", D(zone.heightNm)}});
+    }
+  }
+  figures["polish"] = polish;
+  figures["within_noise"] = q.withinNoise;
+  figures["classic"] = Json{{"pv_nm", D(r.figures.pvNm)},
+                            {"rms_nm", D(r.figures.rmsNm)},
+                            {"strehl", D(r.figures.strehl)},
+                            {"conic_constant", D(r.figures.conicConstant)}};
+  return figures;
+}
