@@ -96,6 +96,33 @@ bool ParabolaZoneReadings(const ReductionState& measurement, const TrialFigures&
   return finite && std::fetestexcept(kFaults) == 0;
 }
 
+// The noise's own surface error in a noise-floor trial: the trial's error
+// less that of the same perfect readings reduced without noise, which is the
+// reduction's own error on the parabola and the same in every trial (the
+// parabola fit is linear in the profile, so the difference is the fit's
+// residual of what the noise alone did to the profile). Its P-V, and its RMS
+// about the mean with the weight r dr by the trapezoid rule on the grid.
+void NoiseAlone(const Profile& grid, const RealArray0& trial, const RealArray0& base,
+                ExtReal& peakToValley, ExtReal& rms) {
+  ExtReal high = 0.0L, low = 0.0L, area = 0.0L, first = 0.0L, second = 0.0L;
+  for (int i = 0; i <= grid.profileLast; ++i) {
+    const ExtReal d = trial[i] - base[i];
+    if (i == 0 || d > high) high = d;
+    if (i == 0 || d < low) low = d;
+    if (i == 0) continue;
+    const ExtReal e = trial[i - 1] - base[i - 1];
+    const ExtReal r0 = grid.profileR[i - 1];
+    const ExtReal r1 = grid.profileR[i];
+    const ExtReal h = (r1 - r0) * 0.5L;
+    area += h * (r0 + r1);
+    first += h * (e * r0 + d * r1);
+    second += h * (e * e * r0 + d * d * r1);
+  }
+  peakToValley = high - low;
+  const ExtReal mean = area > 0.0L ? first / area : 0.0L;
+  rms = area > 0.0L ? std::sqrt(std::max(0.0L, second / area - mean * mean)) : 0.0L;
+}
+
 FigureSpread Spread(ExtReal measured, std::vector<ExtReal> values) {
   FigureSpread spread;
   spread.measured = measured;
@@ -162,7 +189,10 @@ void SummariseFigures(const TrialFigures& measured, const std::vector<TrialResul
   if (ok > 0) summary.strehlAtLeast08 = ExtReal(good) / ExtReal(ok);
 }
 
-void SummariseNoiseFloor(const TrialFigures& measured, const std::vector<TrialResult>& results,
+// measuredRms: the measured surface error's RMS with the method's error on
+// the parabola taken out as from the noise-floor trials, so that the two
+// compare like with like.
+void SummariseNoiseFloor(ExtReal measuredRms, const std::vector<TrialResult>& results,
                          ConfidenceSummary& summary) {
   std::vector<ExtReal> pv;
   std::vector<ExtReal> rms;
@@ -171,7 +201,7 @@ void SummariseNoiseFloor(const TrialFigures& measured, const std::vector<TrialRe
     if (!r.floorOk) continue;
     pv.push_back(r.floorPeakToValley);
     rms.push_back(r.floorRms);
-    if (r.floorRms >= measured.rms) ++reaches;
+    if (r.floorRms >= measuredRms) ++reaches;
   }
   summary.noiseFloorFailedTrials = int(results.size() - rms.size());
   if (rms.empty()) return;
@@ -212,13 +242,19 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
   const bool drawLateral = measurement.testKind == TestKind::caustic && lateral != nullptr;
   ReductionState reduced;
   const std::optional<TrialFigures> measured =
-      ReduceTrial(measurement, measurement.capX, measurement.capY, false, reduced);
+      ReduceTrial(measurement, measurement.capX, measurement.capY, true, reduced);
   if (!measured) return std::nullopt;
 
   RealArray1 floorX;
   RealArray1 floorY;
-  const bool floor =
-      settings.noiseFloor && ParabolaZoneReadings(measurement, *measured, floorX, floorY);
+  bool floor = settings.noiseFloor && ParabolaZoneReadings(measurement, *measured, floorX, floorY);
+  // The perfect readings without noise: their error is the method's own.
+  std::optional<TrialFigures> floorBase;
+  if (floor) {
+    ReductionState scratch;
+    floorBase = ReduceTrial(measurement, floorX, floorY, true, scratch);
+    floor = floorBase.has_value();
+  }
 
   std::vector<TrialResult> results(std::size_t(settings.trials));
   // The deviates and the readings made from them are formed with the traps
@@ -250,11 +286,11 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
     AddDeviates(floorY, w.lateralDeviate, w.capY);
     if (std::fetestexcept(kFaults) != 0) return;
     const std::optional<TrialFigures> floorFigures =
-        ReduceTrial(measurement, w.capX, w.capY, false, w.state);
-    if (floorFigures) {
+        ReduceTrial(measurement, w.capX, w.capY, true, w.state);
+    if (floorFigures && floorFigures->surfaceError.size() == floorBase->surfaceError.size()) {
       result.floorOk = true;
-      result.floorPeakToValley = floorFigures->peakToValley;
-      result.floorRms = floorFigures->rms;
+      NoiseAlone(reduced, floorFigures->surfaceError, floorBase->surfaceError,
+                 result.floorPeakToValley, result.floorRms);
     }
   };
 
@@ -272,7 +308,12 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
   summary.hasLateral = drawLateral;
   if (drawLateral) summary.lateral = Describe(*lateral);
   SummariseFigures(*measured, results, summary);
-  if (floor) SummariseNoiseFloor(*measured, results, summary);
+  if (floor) {
+    ExtReal measuredPv = 0.0L;
+    ExtReal measuredRms = 0.0L;
+    NoiseAlone(reduced, measured->surfaceError, floorBase->surfaceError, measuredPv, measuredRms);
+    SummariseNoiseFloor(measuredRms, results, summary);
+  }
   SummariseBand(reduced, results, summary);
   return summary;
 }

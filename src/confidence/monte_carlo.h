@@ -44,7 +44,10 @@ struct MonteCarloSettings {
 //
 // The noise floor adds the same deviates to the exact readings of the
 // measured best-fit parabola (in the frame of the measurement, height 0 at
-// the inner radius) and reduces them the same way.
+// the inner radius) and reduces them the same way; the surface error of those
+// readings reduced without noise (the reduction's own error on the parabola)
+// is taken out of each of its trials and of the measured error it is
+// compared with, so that it is the noise alone.
 //
 // A trial whose reduction fails is counted and left out of the quantiles.
 // Returns nullopt if the measured readings themselves do not reduce. The

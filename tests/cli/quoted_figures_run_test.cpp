@@ -144,4 +144,35 @@ TEST(QuotedFiguresRun, APerfectParaboloidQuotesNoErrorBesideTheClassicMethodsErr
   }
 }
 
+// A perfect paraboloid read with a repeatability of 1e-6 mm: the noise floor
+// is the noise alone, far below a nanometre, though the method's own error on
+// four zones is several; the mirror cannot be told from that noise, so there
+// is nothing to polish.
+TEST(QuotedFiguresRun, TheNoiseFloorIsTheNoiseAlone) {
+  ExactSheet sheet;
+  sheet.diameter = 310.0L;
+  sheet.source = "fixed";
+  sheet.roc = 3477.0L;
+  sheet.edges = {0, 55, 95, 130, 155};
+  sheet.repeatability = 0.000001L;
+  MirrorShape mirror;
+  mirror.vertexRadius = 3477.0L;
+  mirror.conicConstant = -1.0L;
+  sheet.sets = {{"", mirror, 0.0L, {}}};
+  sheet.decimals = 9;
+  ScratchDirectory dir;
+  dir.Write("m.toml", ExactSheetText(sheet));
+  const ProgramRun run = RunWithExports(dir, "m.toml");
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  const nlohmann::json doc = nlohmann::json::parse(dir.Read("r.json"));
+  const nlohmann::json& floor = doc["confidence"]["noise_floor"];
+  ASSERT_TRUE(floor.is_object());
+  EXPECT_LT(floor["pv_nm"].get<double>(), 1.0);
+  EXPECT_LT(floor["rms_nm"].get<double>(), 1.0);
+  EXPECT_GT(doc["figures"]["method_error"]["pv_nm"].get<double>(), 2.0);
+  EXPECT_EQ(doc["figures"]["within_noise"], true);
+  EXPECT_TRUE(doc["figures"]["polish"].empty());
+  EXPECT_NE(dir.Read("r.html").find("nothing to polish: within the noise"), std::string::npos);
+}
+
 }  // namespace
