@@ -197,6 +197,11 @@ Chart AberrationChart(const RunResults& results) {
   return chart;
 }
 
+// The perfect pattern's name: annular only where there is a hole.
+std::string PerfectApertureLabel(const RunResults& results) {
+  return results.hole > 0.0L ? "perfect annular aperture" : "perfect aperture";
+}
+
 Chart FarFieldChart(const RunResults& results) {
   Chart chart;
   chart.id = "chart-far-field";
@@ -204,7 +209,7 @@ Chart FarFieldChart(const RunResults& results) {
   chart.x = AngleAxis(results);
   ChartSeries mirror{ChartSeries::Kind::line, "mirror", kMirrorColour, {}, {}};
   ChartSeries perfect{
-      ChartSeries::Kind::dashedLine, "perfect annular aperture", kPerfectColour, {}, {}};
+      ChartSeries::Kind::dashedLine, PerfectApertureLabel(results), kPerfectColour, {}, {}};
   double lowest = 1.0;
   for (const FarFieldPoint& p : results.farField) {
     const double psf = std::pow(10.0, D(p.psfMag) / 2.5);
@@ -229,7 +234,7 @@ Chart EncircledEnergyChart(const RunResults& results) {
   chart.x = AngleAxis(results);
   ChartSeries mirror{ChartSeries::Kind::line, "mirror", kMirrorColour, {}, {}};
   ChartSeries perfect{
-      ChartSeries::Kind::dashedLine, "perfect annular aperture", kPerfectColour, {}, {}};
+      ChartSeries::Kind::dashedLine, PerfectApertureLabel(results), kPerfectColour, {}, {}};
   for (const FarFieldPoint& p : results.farField) {
     mirror.points.push_back({D(p.angleArcsec), D(p.mirrorEnergy * 100.0L)});
     perfect.points.push_back({D(p.angleArcsec), D(p.perfectEnergy * 100.0L)});
