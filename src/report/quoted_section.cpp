@@ -74,3 +74,21 @@ std::string QuotedFiguresSection(const RunResults& r) {
       "errors, in waves of 550 nm.</p>";
   return html;
 }
+
+RunResults WithQuotedDeviation(const RunResults& results) {
+  if (results.target || !results.quoted) return results;
+  const std::vector<ExtReal>& deviation = results.quoted->deviationNm;
+  if (deviation.size() != results.profile.size()) return results;
+  RunResults view = results;
+  for (std::size_t i = 0; i < deviation.size(); ++i) {
+    const ExtReal shift = deviation[i] - view.profile[i].deviationNm;
+    view.profile[i].deviationNm = deviation[i];
+    if (view.confidence && i < view.confidence->bandLowNm.size() &&
+        i < view.confidence->bandHighNm.size()) {
+      view.confidence->bandLowNm[i] += shift;
+      view.confidence->bandHighNm[i] += shift;
+    }
+  }
+  view.againstReference = true;
+  return view;
+}

@@ -12,3 +12,9 @@
 // The heading and the table (id "quoted") with its note; "" for a run
 // without figures to quote.
 std::string QuotedFiguresSection(const RunResults& results);
+
+// The results with the profile's deviation (and the confidence band, moved
+// with it) against the paraboloid of the figures to quote, and
+// againstReference set; the results themselves for a run with a target
+// (whose view is against the target already) or without figures to quote.
+RunResults WithQuotedDeviation(const RunResults& results);

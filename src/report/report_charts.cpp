@@ -69,8 +69,9 @@ void AddZoneMarks(Chart& chart, const RunResults& results) {
 Chart DeviationChart(const RunResults& results) {
   Chart chart;
   chart.id = "chart-deviation";
-  chart.title = results.againstTarget ? "Deviation from the target conic"
-                                      : "Deviation from the best-fit parabola";
+  chart.title = results.againstTarget      ? "Deviation from the target conic"
+                : results.againstReference ? "Deviation from the least-squares paraboloid"
+                                           : "Deviation from the best-fit parabola";
   chart.x = RadiusAxis(results);
   AddZoneSpans(chart, results);
   AddZoneMarks(chart, results);

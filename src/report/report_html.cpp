@@ -273,7 +273,10 @@ std::string Figure(const std::string& svg, const std::string& caption) {
 
 std::string Charts(const RunResults& r) {
   std::string html = "<div class=\"charts\">";
-  const std::string reference = r.againstTarget ? "the target conic" : "the best-fit parabola";
+  const std::string reference =
+      r.againstTarget      ? "the target conic"
+      : r.againstReference ? "the least-squares paraboloid, the method's own error taken out"
+                           : "the best-fit parabola";
   html += Figure(RenderSvgChart(DeviationChart(r), kChartWidth, kChartHeight),
                  "(a) Surface minus " + reference +
                      "; dashed and shaded where the curve "
@@ -340,7 +343,8 @@ std::string ReportHtml(const RunResults& results) {
   }
   html += TargetTable(results);
   // With a target conic the charts and the zones are those against it.
-  const RunResults shown = TargetView(results);
+  // Without a target the deviation is the one of the figures to quote.
+  const RunResults shown = WithQuotedDeviation(TargetView(results));
   html += "<h2>Charts</h2>" + Charts(shown);
   html += "<div class=\"zones\"><h2>Zones</h2>" + ZoneTable(shown) + SetTable(results) + "</div>";
   html += "\n</body>\n</html>\n";

@@ -150,5 +150,6 @@ QuotedFigures QuoteFigures(const ReductionState& state, const TargetEvaluation& 
   q.rmsVerdict = RmsVerdict(q.measured.rmsWaves);
   q.strehlVerdict = StrehlVerdict(q.measured.strehl);
   q.polish = HighestZones(correction);
+  for (int i = 0; i <= state.profileLast; ++i) q.deviationNm.push_back(Nm(reference.surfaceError[i]));
   return q;
 }

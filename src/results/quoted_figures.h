@@ -68,6 +68,9 @@ struct QuotedFigures {
   std::string rmsVerdict;
   std::string strehlVerdict;
   std::vector<PolishZone> polish;  // the zones standing highest, highest first
+  // The surface against the reference at every grid sample [0..M], nm: what
+  // the deviation chart draws.
+  std::vector<ExtReal> deviationNm;
   // Set where the confidence statement cannot tell the error from noise:
   // then there is nothing to polish.
   bool withinNoise = false;

@@ -165,6 +165,10 @@ struct RunResults {
   // Set in a view whose figures, zones, profile and far field are against the
   // target conic (TargetView): the charts then name the target.
   bool againstTarget = false;
+  // Set in a view whose profile deviation is against the least-squares
+  // paraboloid of the figures to quote, the method's error taken out
+  // (WithQuotedDeviation): the deviation chart names it.
+  bool againstReference = false;
 };
 
 // Fills a RunResults from a complete run: the reduction record after the
