@@ -205,6 +205,7 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   PrintSummaryLines(state, 1, 15);
   const std::vector<SetFigures> setFigures = PrintReadingSets(state, sets);
   if (results) AttachSets(*results, sets, setFigures);
+  if (results && sheetRun) results->sheet = sets;
   const bool targetShown = !target || PrintTargetReport(*target);
   if (sheetRun && quoted) PrintQuotedFigures(*quoted, state);
   // A classic file holds one set of readings: without a stated repeatability

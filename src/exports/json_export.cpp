@@ -43,6 +43,7 @@ Json InputJson(const RunResults& r) {
   }
   input["zones"] = zones;
   if (!r.setLabels.empty()) input["sets"] = r.setLabels;
+  if (r.sheet) AddSheetTerms(*r.sheet, input);
   return input;
 }
 

@@ -52,3 +52,21 @@ Json FiguresJson(const RunResults& r, const QuotedFigures& q) {
                             {"conic_constant", D(r.figures.conicConstant)}};
   return figures;
 }
+
+void AddSheetTerms(const ReadingSets& sheet, Json& input) {
+  const ExtReal unit = sheet.unitMm;
+  input["units"] = sheet.units;
+  input["roc"] = sheet.roc > 0.0L ? Json(D(sheet.roc / unit)) : Json(nullptr);
+  input["roc_uncertainty"] = nullptr;
+  Json edges = Json::array();
+  for (const ExtReal e : sheet.maskEdges) edges.push_back(D(e / unit));
+  input["edges"] = sheet.maskEdges.empty() ? Json(nullptr) : edges;
+  input["zone_radius"] = sheet.zoneRadiusRule.empty() ? Json(nullptr) : Json(sheet.zoneRadiusRule);
+  Json readings = Json::array();
+  for (const std::vector<ExtReal>& set : sheet.readingsAsWritten) {
+    Json values = Json::array();
+    for (const ExtReal v : set) values.push_back(D(v));
+    readings.push_back(values);
+  }
+  input["readings_as_written"] = readings;
+}

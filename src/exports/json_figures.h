@@ -13,3 +13,10 @@ nlohmann::ordered_json FiguresJson(const RunResults& results, const QuotedFigure
 // The verdicts of the figures to quote, as `results.verdicts` and
 // `figures.verdicts` give them: one verdict per figure in the document.
 nlohmann::ordered_json QuotedVerdictsJson(const QuotedFigures& quoted);
+
+// A sheet's own terms under `input`: units, roc (in the sheet's units, null
+// when not given), roc_uncertainty (null: none is read yet), edges (in the
+// sheet's units, null for radii), zone_radius (the rule, null for radii) and
+// readings_as_written, each set's axial readings in the sheet's own unit,
+// zero and direction.
+void AddSheetTerms(const ReadingSets& sheet, nlohmann::ordered_json& input);

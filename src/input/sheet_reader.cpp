@@ -386,6 +386,7 @@ void ZonesFromEdges(const SheetParts& parts, const Value& v, MeasurementSheet& s
   // The zones are the mask's apertures as cut: where the "hole" is only the
   // shadow of a diagonal, the glass inside it is read like any other zone.
   for (const Numbered& edge : edges) sheet.edges.push_back(edge.value * parts.unit);
+  sheet.zoneRadiusRule = rule;
   for (std::size_t i = 1; i < edges.size(); ++i) {
     sheet.zoneRadius.push_back(
         ZoneRadius(edges[i - 1].value * parts.unit, edges[i].value * parts.unit, rule));
@@ -659,6 +660,7 @@ MeasurementSheet ParseSheet(std::string_view bytes, const std::string& path) {
   if (const Value* units = Find(top, "units")) {
     parts.unit = Choice(faults, *units, "units", {"mm", "in"}) == 1 ? kMmPerInch : 1.0L;
   }
+  sheet.unit = parts.unit;
   ReadMirror(parts, sheet);
   ReadSetUp(parts, sheet);
   ReadZones(parts, sheet);

@@ -162,6 +162,9 @@ struct RunResults {
   // The figures to quote (against the reference, the method's error taken
   // out, over the measured region), where their reference could be fitted.
   std::optional<QuotedFigures> quoted;
+  // A sheet's own terms (units, roc, edges, zone radius rule, the readings
+  // as written), copied from its reading sets; none for a classic file.
+  std::optional<ReadingSets> sheet;
   // Set in a view whose figures, zones, profile and far field are against the
   // target conic (TargetView): the charts then name the target.
   bool againstTarget = false;

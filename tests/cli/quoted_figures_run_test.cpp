@@ -91,6 +91,25 @@ TEST(QuotedFiguresRun, TheFinished310mmMirrorIsNotUnderCorrected) {
   EXPECT_EQ(doc["figures"]["measured_region"]["inner_mm"], 0.0);
   EXPECT_EQ(doc["figures"]["measured_region"]["outer_mm"], 155.0);
   EXPECT_LT(doc["figures"]["pv_nm"].get<double>(), doc["results"]["pv_nm"].get<double>());
+  // The sheet in its own terms.
+  const nlohmann::json& input = doc["input"];
+  EXPECT_EQ(input["units"], "mm");
+  EXPECT_EQ(input["roc"], 3477.0);
+  EXPECT_EQ(input["edges"], nlohmann::json::parse("[0, 55, 95, 130, 155]"));
+  EXPECT_EQ(input["zone_radius"], "carlin");
+  EXPECT_EQ(input["readings_as_written"], nlohmann::json::parse("[[5.29, 6.4, 8.38, 10.52]]"));
+}
+
+TEST(QuotedFiguresRun, AnInchSheetKeepsItsOwnUnitsInTheJson) {
+  const std::string name = "foucault-8inch-diameters.toml";
+  ScratchDirectory dir;
+  dir.Write(name, ReadFileBytes(kExamples / name));
+  ASSERT_EQ(RunWithExports(dir, name).exitStatus, 0);
+  const nlohmann::json input = nlohmann::json::parse(dir.Read("r.json"))["input"];
+  EXPECT_EQ(input["units"], "in");
+  EXPECT_NEAR(input["roc"].get<double>(), 96.1, 1e-12);
+  EXPECT_NEAR(input["edges"][1].get<double>(), 1.25, 1e-12);
+  EXPECT_NEAR(input["readings_as_written"][1][0].get<double>(), 1.1973, 1e-12);
 }
 
 struct MaskCase {
