@@ -22,7 +22,8 @@ Json FiguresJson(const RunResults& r, const QuotedFigures& q) {
                               {"conic_constant", D(q.referenceConic)},
                               {"vertex_radius_mm", D(q.vertexRadius)},
                               {"focal_length_mm", D(q.focalLength)}};
-  figures["method_error"] = Json{{"pv_nm", D(q.methodErrorPvNm)}, {"rms_nm", D(q.methodErrorRmsNm)}};
+  figures["method_error"] =
+      Json{{"pv_nm", D(q.methodErrorPvNm)}, {"rms_nm", D(q.methodErrorRmsNm)}};
   figures["pv_nm"] = D(q.measured.pvNm);
   figures["rms_nm"] = D(q.measured.rmsNm);
   figures["pv_waves"] = D(q.measured.pvWaves);

@@ -33,12 +33,16 @@ struct MeasurementSheet {
   bool relative = false;               // readings from an arbitrary zero
   bool decreasing = false;             // the scale grows towards the mirror (relative only)
   RealArray1 zoneRadius;               // [1..zoneCount] effective radii, mm, increasing
-  std::vector<ExtReal> edges;          // the mask edges, mm; empty where radii are given
-  ExtReal unit = 1.0L;                 // mm per unit of the sheet (25.4 for inches)
-  ZoneRadiusRule zoneRadiusRule = ZoneRadiusRule::carlin;  // of the edges
   ExtReal repeatability = 0.0L;        // mm; 0 when not given
   std::optional<ExtReal> targetConic;  // target_conic: the conic the mirror is judged against
   IndexedArray<SheetSet, 1> sets;      // [1..setCount]
+
+  // The sheet's own terms: its mask edges in mm (empty where radii are
+  // given), the rule that took the zone radii from them, and mm per unit of
+  // the sheet (25.4 for inches).
+  std::vector<ExtReal> edges;
+  ZoneRadiusRule zoneRadiusRule = ZoneRadiusRule::carlin;
+  ExtReal unit = 1.0L;
 
   // Where the sheet gives them, for remarks about the measurement after it is
   // read (lines from 1).

@@ -17,7 +17,9 @@ std::string Number(ExtReal v, int decimals) {
 
 std::string Row(const std::string& name, const std::string& value, const std::string& detail,
                 const std::string& verdict = "", bool good = true) {
-  const std::string verdictClass = verdict.empty() ? "verdict" : good ? "verdict good" : "verdict bad";
+  const std::string verdictClass = verdict.empty() ? "verdict"
+                                   : good          ? "verdict good"
+                                                   : "verdict bad";
   return "<tr><td class=\"name\">" + XmlEscape(name) + "</td><td>" + value +
          "</td><td class=\"name\">" + XmlEscape(detail) + "</td><td class=\"" + verdictClass +
          "\">" + XmlEscape(verdict) + "</td></tr>";
@@ -39,14 +41,15 @@ std::string QuotedFiguresSection(const RunResults& r) {
   const QuotedFigures& q = *r.quoted;
   const ErrorFigures& m = q.measured;
   std::string html = "<h2>Figures to quote</h2><table id=\"quoted\" class=\"figures\"><tbody>";
-  html += Row("Reference",
-              q.paraboloid ? "least-squares paraboloid" : "conic K = " + Number(q.referenceConic, 4),
-              "R " + FormatReal(q.vertexRadius, 0, 2) + " mm, f " + FormatReal(q.focalLength, 0, 2) +
-                  " mm");
-  html += Row("Method's own error, taken out",
-              "P-V " + Number(q.methodErrorPvNm, 1) + " nm, RMS " + Number(q.methodErrorRmsNm, 1) +
-                  " nm",
-              "of surface");
+  html +=
+      Row("Reference",
+          q.paraboloid ? "least-squares paraboloid" : "conic K = " + Number(q.referenceConic, 4),
+          "R " + FormatReal(q.vertexRadius, 0, 2) + " mm, f " + FormatReal(q.focalLength, 0, 2) +
+              " mm");
+  html += Row(
+      "Method's own error, taken out",
+      "P-V " + Number(q.methodErrorPvNm, 1) + " nm, RMS " + Number(q.methodErrorRmsNm, 1) + " nm",
+      "of surface");
   html += Row("Measured region", RegionText(q.region),
               std::string(q.region.fromMaskEdges ? "the mask's first to last edge"
                                                  : "the first to the last zone") +
@@ -60,17 +63,19 @@ std::string QuotedFiguresSection(const RunResults& r) {
   html += Row("Strehl ratio", Number(m.strehl, 3), "goal ≥ 0.8", q.strehlVerdict,
               q.strehlVerdict == "diffraction-limited");
   html += Row("Conic constant K", Number(q.conicConstant, 3),
-              "±" + FormatReal(q.conicTolerance, 0, 3) + " keeps Strehl ≥ 0.8",
-              q.conicVerdict, q.conicVerdict == "on target");
+              "±" + FormatReal(q.conicTolerance, 0, 3) + " keeps Strehl ≥ 0.8", q.conicVerdict,
+              q.conicVerdict == "on target");
   html += Row("Whole pupil", Errors(q.wholePupil), "extrapolated stretches included");
   html += Row("To polish", XmlEscape(PolishText(q)), "surface above the reference");
   html += "</tbody></table>";
   html +=
-      "<p class=\"note screen\">These are the figures to quote. The reduction joins the readings by "
+      "<p class=\"note screen\">These are the figures to quote. The reduction joins the readings "
+      "by "
       "straight lines between zones, which bends the profile of even a perfect mirror; the "
       "reference's own exact readings at the same zones, reduced the same way, carry the same "
       "error, and it is taken out. They cover the glass that was measured; the whole pupil's "
-      "stand beside them, and the classic method's in their own table. Wavefront errors are twice the surface "
+      "stand beside them, and the classic method's in their own table. Wavefront errors are twice "
+      "the surface "
       "errors, in waves of 550 nm.</p>";
   return html;
 }

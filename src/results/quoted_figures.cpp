@@ -135,9 +135,9 @@ QuotedFigures QuoteFigures(const ReductionState& state, const TargetEvaluation& 
   q.referenceConic = reference.conicConstant;
   q.vertexRadius = reference.fit.conic.vertexRadius;
   q.focalLength = q.vertexRadius * 0.5L;
-  const ErrorFigures method = ErrorFiguresOver(
-      state, LessFocus(state, reference.methodError, region.inner, region.outer), region.inner,
-      region.outer);
+  const ErrorFigures method =
+      ErrorFiguresOver(state, LessFocus(state, reference.methodError, region.inner, region.outer),
+                       region.inner, region.outer);
   q.methodErrorPvNm = method.pvNm;
   q.methodErrorRmsNm = method.rmsNm;
   q.region = region;
@@ -150,6 +150,7 @@ QuotedFigures QuoteFigures(const ReductionState& state, const TargetEvaluation& 
   q.rmsVerdict = RmsVerdict(q.measured.rmsWaves);
   q.strehlVerdict = StrehlVerdict(q.measured.strehl);
   q.polish = HighestZones(correction);
-  for (int i = 0; i <= state.profileLast; ++i) q.deviationNm.push_back(Nm(reference.surfaceError[i]));
+  for (int i = 0; i <= state.profileLast; ++i)
+    q.deviationNm.push_back(Nm(reference.surfaceError[i]));
   return q;
 }

@@ -23,8 +23,8 @@ std::string ErrorLine(const std::string& name, const ErrorFigures& e, bool verdi
 }  // namespace
 
 std::string ReferenceText(const QuotedFigures& q) {
-  const std::string surface =
-      q.paraboloid ? "the least-squares paraboloid" : "the target conic K = " + F(q.referenceConic, 4);
+  const std::string surface = q.paraboloid ? "the least-squares paraboloid"
+                                           : "the target conic K = " + F(q.referenceConic, 4);
   return surface + ", vertex radius " + F(q.vertexRadius, 2) + " mm, focal length " +
          F(q.focalLength, 2) + " mm";
 }
@@ -51,8 +51,7 @@ std::vector<std::string> QuotedFiguresLines(const QuotedFigures& q, const Evalua
   lines.push_back("  the method's own error on it removed: P-V " + F(q.methodErrorPvNm, 1) +
                   " nm, RMS " + F(q.methodErrorRmsNm, 1) + " nm of surface");
   lines.push_back("  measured region " + F(q.region.inner, 1) + " to " + F(q.region.outer, 1) +
-                  " mm" +
-                  (q.region.centreUnmeasured ? " (the centre was not measured)" : ""));
+                  " mm" + (q.region.centreUnmeasured ? " (the centre was not measured)" : ""));
   lines.push_back(ErrorLine("", q.measured, true));
   lines.push_back(ErrorLine("whole pupil, extrapolated stretches included: ", q.wholePupil, false));
   lines.push_back("  conic constant " + F(q.conicConstant, 4) + ", tolerance ±" +

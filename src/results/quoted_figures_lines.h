@@ -13,8 +13,8 @@
 // pupil's, the mirror's conic constant with its Strehl-0.8 tolerance and its
 // verdict, the classic method's figures from `classic` (P-V, RMS, Strehl of
 // the record against the best-fit parabola), and what to polish.
-std::vector<std::string> QuotedFiguresLines(const QuotedFigures& quoted,
-                                            const Evaluation& classic, ExtReal classicRmsMm);
+std::vector<std::string> QuotedFiguresLines(const QuotedFigures& quoted, const Evaluation& classic,
+                                            ExtReal classicRmsMm);
 
 // "least-squares paraboloid" or "target conic K = ..." with its vertex radius
 // and focal length, as every output names the reference.

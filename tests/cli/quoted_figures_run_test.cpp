@@ -126,10 +126,16 @@ struct MaskCase {
 TEST(QuotedFiguresRun, APerfectParaboloidQuotesNoErrorBesideTheClassicMethodsError) {
   const std::vector<MaskCase> cases = {
       {"four zones, 310 mm f/5.6, fixed source", 310.0L, 3477.0L, {0, 55, 95, 130, 155}, "fixed"},
-      {"seven zones, 16 inch f/4.5, moving source", 406.4L, 3657.6L,
-       {0, 60, 100, 128, 152, 172, 190, 203.2L}, "moving"},
-      {"seven zones from 2 inch, 16 inch f/4.5, fixed source", 406.4L, 3657.6L,
-       {50.8L, 85, 113, 138, 160, 180, 192, 203.2L}, "fixed"},
+      {"seven zones, 16 inch f/4.5, moving source",
+       406.4L,
+       3657.6L,
+       {0, 60, 100, 128, 152, 172, 190, 203.2L},
+       "moving"},
+      {"seven zones from 2 inch, 16 inch f/4.5, fixed source",
+       406.4L,
+       3657.6L,
+       {50.8L, 85, 113, 138, 160, 180, 192, 203.2L},
+       "fixed"},
   };
   for (const MaskCase& c : cases) {
     SCOPED_TRACE(c.name);

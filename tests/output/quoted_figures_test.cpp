@@ -74,7 +74,8 @@ struct Quoted {
 
 Quoted QuoteExact(const MirrorShape& mirror, const Mode& mode, const Layout& layout,
                   ExtReal reference) {
-  const ExtReal source = std::isnan(mode.sourceOffset) ? 0.0L : layout.vertexRadius + mode.sourceOffset;
+  const ExtReal source =
+      std::isnan(mode.sourceOffset) ? 0.0L : layout.vertexRadius + mode.sourceOffset;
   const ReductionState state = ReduceExactReadings(mirror, mode.kind, source, ZoneRadii(layout));
   const TargetEvaluation target = EvaluateTarget(state, reference);
   if (target.fit.status != ConicFitStatus::converged) return {};
@@ -104,8 +105,8 @@ TEST_F(QuotedFiguresTest, AnExactMirrorQuotesNoErrorAgainstItsOwnReferenceAtEver
         // Every test for the paraboloid; the other conics in one test each
         // of the knife-edge and the caustic kind.
         if (k != -1.0L && mode.kind == TestKind::poorMan) continue;
-        SCOPED_TRACE(testing::Message() << layout.name << ", K = " << double(k) << ", "
-                                        << mode.name);
+        SCOPED_TRACE(testing::Message()
+                     << layout.name << ", K = " << double(k) << ", " << mode.name);
         const Quoted q = QuoteExact(MirrorOf(layout, k), mode, layout, k);
         ASSERT_TRUE(q.fitted);
         EXPECT_EQ(q.figures.paraboloid, k == -1.0L);
@@ -116,8 +117,8 @@ TEST_F(QuotedFiguresTest, AnExactMirrorQuotesNoErrorAgainstItsOwnReferenceAtEver
         EXPECT_EQ(q.figures.pvVerdict, "meets λ/4");
         EXPECT_NEAR(double(q.figures.conicConstant), double(k), 1.0e-3);
         EXPECT_NEAR(double(q.figures.vertexRadius), double(layout.vertexRadius), 1.0e-3);
-        EXPECT_TRUE(q.figures.polish.empty()) << "stands highest at "
-                                              << double(q.figures.polish.front().radius);
+        EXPECT_TRUE(q.figures.polish.empty())
+            << "stands highest at " << double(q.figures.polish.front().radius);
       }
     }
   }

@@ -196,8 +196,8 @@ TEST_F(ReportCharts, StarImageStartsAtTheStrehlRatioOnALogarithmicScale) {
     EXPECT_GE(chart.y.lo, 1e-5) << example;
     const ChartSeries* mirror = SeriesNamed(chart, "mirror");
     // "annular" only with a hole.
-    const ChartSeries* perfect = SeriesNamed(
-        chart, r.hole > 0.0L ? "perfect annular aperture" : "perfect aperture");
+    const ChartSeries* perfect =
+        SeriesNamed(chart, r.hole > 0.0L ? "perfect annular aperture" : "perfect aperture");
     ASSERT_TRUE(mirror && perfect) << example;
     EXPECT_EQ(mirror->points.front().x, 0.0) << example;
     EXPECT_NEAR(mirror->points.front().y, double(r.figures.strehl), 1e-3) << example;
