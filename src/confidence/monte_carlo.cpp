@@ -274,6 +274,11 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
     }
     AddDeviates(measurement.capX, w.axialDeviate, w.capX);
     AddDeviates(measurement.capY, w.lateralDeviate, w.capY);
+    if (settings.rocSigma > 0.0L) {
+      const ExtReal shift =
+          settings.rocSigma * NormalDeviate({settings.seed, t, 0, DeviateStream::rocNormal}, 0);
+      for (int z = 1; z <= w.capX.size(); ++z) w.capX[z] = w.capX[z] + shift;
+    }
     if (std::fetestexcept(kFaults) != 0) return;
     const std::optional<TrialFigures> figures =
         ReduceTrial(measurement, w.capX, w.capY, index < kBandTrials, w.state);
@@ -304,6 +309,7 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
     for (int index = task * kTrialsPerTask; index < end; ++index) trial(index, scratch);
   });
   summary.threads = pool.threadCount();
+  summary.rocSigma = settings.rocSigma;
   summary.axial = Describe(axial);
   summary.hasLateral = drawLateral;
   if (drawLateral) summary.lateral = Describe(*lateral);

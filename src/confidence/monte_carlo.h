@@ -23,6 +23,9 @@ struct MonteCarloSettings {
   std::uint64_t seed = kDefaultSeed;
   int trials = kDefaultTrials;  // 1 .. kMaxTrials
   bool noiseFloor = true;       // also run the trials of the noise floor
+  // The standard uncertainty of the tape's ROC, mm, at which relative
+  // readings are placed; 0 for none (absolute readings carry none).
+  ExtReal rocSigma = 0.0L;
 };
 
 // Runs settings.trials trials on the measurement (an unreduced record as the
@@ -48,6 +51,10 @@ struct MonteCarloSettings {
 // readings reduced without noise (the reduction's own error on the parabola)
 // is taken out of each of its trials and of the measured error it is
 // compared with, so that it is the noise alone.
+//
+// With a rocSigma, each trial of the measured readings also moves every
+// reading by one normal deviate times rocSigma, keyed by (seed, t, 0,
+// rocNormal): where the tape's ROC placed them, to within its uncertainty.
 //
 // A trial whose reduction fails is counted and left out of the quantiles.
 // Returns nullopt if the measured readings themselves do not reduce. The

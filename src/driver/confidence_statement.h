@@ -15,6 +15,7 @@ struct ConfidenceRequest {
   int trials = kDefaultTrials;  // 0: no statement at all
   std::uint64_t seed = kDefaultSeed;
   std::optional<ExtReal> repeatability;  // sigma of one reading, mm, for one set
+  std::optional<ExtReal> rocUncertainty;  // of the tape's roc, mm, for relative readings
   // The run asked for a statement (an option); without it a measurement of
   // one set and no repeatability stays silent, as a classic run must.
   bool asked = false;

@@ -166,6 +166,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                  "scatter (sigma) of one reading, for one set of readings")
       ->type_name("MM")
       ->take_last();
+  std::string rocUncertainty;
+  app.add_option("--roc-uncertainty", rocUncertainty,
+                 "uncertainty (sigma) of the tape's roc, for relative readings")
+      ->type_name("MM")
+      ->take_last();
   app.add_option("--threads", o.threads, "threads to compute with (default: every CPU)")
       ->type_name("N")
       ->take_last();
@@ -208,6 +213,13 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       return UsageError("--repeatability '" + repeatability + "': not a length above 0 mm");
     }
     o.confidence.repeatability = sigma;
+  }
+  if (app.count("--roc-uncertainty") > 0) {
+    const std::optional<ExtReal> sigma = PositiveLength(rocUncertainty);
+    if (!sigma) {
+      return UsageError("--roc-uncertainty '" + rocUncertainty + "': not a length above 0 mm");
+    }
+    o.confidence.rocUncertainty = sigma;
   }
   o.confidence.asked =
       app.count("--trials") + app.count("--seed") + app.count("--repeatability") > 0;

@@ -217,6 +217,9 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   if (sheet && !request.repeatability && sets.repeatability > 0.0L) {
     request.repeatability = sets.repeatability;
   }
+  if (sheet && !request.rocUncertainty && sets.rocUncertainty > 0.0L) {
+    request.rocUncertainty = sets.rocUncertainty;
+  }
   // A sheet is read for the statement: with one set and no repeatability it
   // says in one line that there is none.
   if (sheet) request.asked = true;

@@ -58,7 +58,8 @@ void AddSheetTerms(const ReadingSets& sheet, Json& input) {
   const ExtReal unit = sheet.unitMm;
   input["units"] = sheet.units;
   input["roc"] = sheet.roc > 0.0L ? Json(D(sheet.roc / unit)) : Json(nullptr);
-  input["roc_uncertainty"] = nullptr;
+  input["roc_uncertainty"] =
+      sheet.rocUncertainty > 0.0L ? Json(D(sheet.rocUncertainty / unit)) : Json(nullptr);
   Json edges = Json::array();
   for (const ExtReal e : sheet.maskEdges) edges.push_back(D(e / unit));
   input["edges"] = sheet.maskEdges.empty() ? Json(nullptr) : edges;

@@ -15,7 +15,7 @@ nlohmann::ordered_json FiguresJson(const RunResults& results, const QuotedFigure
 nlohmann::ordered_json QuotedVerdictsJson(const QuotedFigures& quoted);
 
 // A sheet's own terms under `input`: units, roc (in the sheet's units, null
-// when not given), roc_uncertainty (null: none is read yet), edges (in the
+// when not given), roc_uncertainty (null when not given), edges (in the
 // sheet's units, null for radii), zone_radius (the rule, null for radii) and
 // readings_as_written, each set's axial readings in the sheet's own unit,
 // zero and direction.

@@ -59,6 +59,7 @@ ReadingSets CombineSheet(const MeasurementSheet& sheet, ConstRealView1 expectedA
   result.units = sheet.unit == 1.0L ? "mm" : "in";
   result.unitMm = sheet.unit;
   result.roc = sheet.roc;
+  result.rocUncertainty = sheet.rocUncertainty;
   if (!sheet.edges.empty()) {
     static const char* const kRules[] = {"carlin", "mean", "rms"};
     result.zoneRadiusRule = kRules[int(sheet.zoneRadiusRule)];

@@ -43,6 +43,7 @@ struct MeasurementSheet {
   std::vector<ExtReal> edges;
   ZoneRadiusRule zoneRadiusRule = ZoneRadiusRule::carlin;
   ExtReal unit = 1.0L;
+  ExtReal rocUncertainty = 0.0L;  // of the roc, mm; 0 when not given
 
   // Where the sheet gives them, for remarks about the measurement after it is
   // read (lines from 1).

@@ -37,9 +37,10 @@ constexpr std::size_t kMaxSheetBytes = 1u << 20;
 constexpr int kMaxSets = 100;
 constexpr ExtReal kMmPerInch = 25.4L;
 
-constexpr std::array<std::string_view, 15> kSheetKeys = {
-    "title", "units", "diameter", "hole",        "test",          "source",       "roc", "readings",
-    "scale", "radii", "edges",    "zone_radius", "repeatability", "target_conic", "set"};
+constexpr std::array<std::string_view, 16> kSheetKeys = {
+    "title",         "units",        "diameter", "hole",           "test",  "source",
+    "roc",           "readings",     "scale",    "radii",          "edges", "zone_radius",
+    "repeatability", "target_conic", "set",      "roc_uncertainty"};
 constexpr std::array<std::string_view, 3> kSetKeys = {"label", "axial", "lateral"};
 
 // The edit distance (insertions, deletions, substitutions) between two keys.
@@ -473,6 +474,12 @@ void ReadSets(const SheetParts& parts, MeasurementSheet& sheet) {
                       "only for a sheet with one set; several sets show their own scatter");
     }
     sheet.repeatability = PositiveLength(parts, *repeatability, "repeatability");
+  }
+  if (const Value* uncertainty = Find(parts.top, "roc_uncertainty")) {
+    if (sheet.roc <= 0.0L) {
+      parts.faults.At(*uncertainty, "roc_uncertainty", "needs the roc it is the uncertainty of");
+    }
+    sheet.rocUncertainty = PositiveLength(parts, *uncertainty, "roc_uncertainty");
   }
 }
 

@@ -43,6 +43,7 @@ struct ReadingSets {
   std::string units;
   ExtReal unitMm = 1.0L;  // mm per unit of the sheet
   ExtReal roc = 0.0L;
+  ExtReal rocUncertainty = 0.0L;  // mm, 0 when not given
   std::string zoneRadiusRule;
   std::vector<std::vector<ExtReal>> readingsAsWritten;
   IndexedArray<ReadingSet, 1> sets;  // [1..setCount], in the order of the sheet

@@ -200,4 +200,45 @@ TEST(QuotedFiguresRun, TheNoiseFloorIsTheNoiseAlone) {
   EXPECT_NE(dir.Read("r.html").find("nothing to polish: within the noise"), std::string::npos);
 }
 
+// Relative readings are placed by the tape's ROC: without its uncertainty
+// the focal length's interval is that of the placement alone and the block
+// says so; with roc_uncertainty (or --roc-uncertainty, which overrides it)
+// every reading moves with the tape. With the source fixed at a stated
+// distance s, the knife at X images it where 1/s + 1/X = 2/R, so dR/dX =
+// 2 s^2 / (s + X)^2 = 1/2 at X = s: the 95 % interval of the vertex radius
+// spans about 2 x 1.96 x sigma / 2.
+TEST(QuotedFiguresRun, TheTapesRocUncertaintyWidensTheFocalLength) {
+  const std::string sheet = ReadFileBytes(kExamples / "foucault-310mm.toml");
+  const std::string withSigma = "roc_uncertainty = 2\n" + sheet;
+  ScratchDirectory dir;
+  dir.Write("plain.toml", sheet);
+  dir.Write("sigma.toml", withSigma);
+  const ProgramRun plain = RunWithExports(dir, "plain.toml", {"--repeatability", "0.01"});
+  ASSERT_EQ(plain.exitStatus, 0) << plain.err;
+  EXPECT_NE(plain.out.find("Focal length and radius from the tape's roc alone"), std::string::npos);
+  const nlohmann::json alone = nlohmann::json::parse(dir.Read("r.json"));
+  EXPECT_EQ(alone["input"]["roc_uncertainty"], nullptr);
+  const auto span = [](const nlohmann::json& doc) {
+    const nlohmann::json& r = doc["confidence"]["curvature_radius_mm"];
+    return r["p97_5"].get<double>() - r["p2_5"].get<double>();
+  };
+  EXPECT_LT(span(alone), 0.1);
+
+  const ProgramRun sigma = RunWithExports(dir, "sigma.toml", {"--repeatability", "0.01"});
+  ASSERT_EQ(sigma.exitStatus, 0) << sigma.err;
+  EXPECT_NE(sigma.out.find("include the tape's ROC sigma of 2.0000 mm"), std::string::npos);
+  const nlohmann::json doc = nlohmann::json::parse(dir.Read("r.json"));
+  EXPECT_EQ(doc["input"]["roc_uncertainty"], 2.0);
+  EXPECT_NEAR(span(doc), 2.0 * 1.96 * 2.0 / 2.0, 0.4);
+
+  const ProgramRun option =
+      RunWithExports(dir, "sigma.toml", {"--repeatability", "0.01", "--roc-uncertainty", "5"});
+  ASSERT_EQ(option.exitStatus, 0) << option.err;
+  EXPECT_NE(option.out.find("include the tape's ROC sigma of 5.0000 mm"), std::string::npos);
+
+  const ProgramRun bad = RunWithExports(dir, "plain.toml", {"--roc-uncertainty", "-1"});
+  EXPECT_NE(bad.exitStatus, 0);
+  EXPECT_NE(bad.err.find("--roc-uncertainty '-1': not a length above 0 mm"), std::string::npos);
+}
+
 }  // namespace
