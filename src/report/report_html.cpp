@@ -31,11 +31,20 @@ td.bad { color: #a3241a; }
 #figures td { white-space: nowrap; }
 #figures td.name { white-space: normal; }
 #figures td:first-child { min-width: 14em; }
-.charts { display: grid; grid-template-columns: repeat(auto-fit, minmax(480px, 1fr)); gap: 1em; }
+.charts { display: grid; grid-template-columns: repeat(auto-fit, minmax(min(480px, 100%), 1fr)); gap: 1em; }
 figure.chart { margin: 0; break-inside: avoid; page-break-inside: avoid; }
 figure.chart svg { width: 100%; height: auto; display: block; }
 figcaption { font-size: 0.8em; color: #444; }
 .note { font-size: 0.8em; color: #444; }
+/* A narrow window: the figures side by side stack, the long texts wrap, and a
+   table still too wide scrolls inside its own box, never the page. */
+.figureblocks > div { min-width: 0; }
+@media screen and (max-width: 1000px) {
+  body { padding: 0 0.5em; }
+  table { display: block; max-width: 100%; overflow-x: auto; }
+  #figures td, #target td, #quoted td { white-space: normal; }
+  #figures td:first-child { min-width: 0; }
+}
 @page { margin: 12mm; }
 @media print {
   body { margin: 0; max-width: none; font-size: 9pt; padding: 0; }
