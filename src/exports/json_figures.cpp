@@ -47,6 +47,12 @@ Json FiguresJson(const RunResults& r, const QuotedFigures& q) {
   }
   figures["polish"] = polish;
   figures["within_noise"] = q.withinNoise;
+  // The noise floor of the confidence statement: the noise alone, the
+  // method's error on the perfect parabola taken out of its trials.
+  if (r.confidence && r.confidence->hasNoiseFloor) {
+    figures["noise_floor"] = Json{{"pv_nm", D(r.confidence->noiseFloorPvNm)},
+                                  {"rms_nm", D(r.confidence->noiseFloorRmsNm)}};
+  }
   figures["classic"] = Json{{"pv_nm", D(r.figures.pvNm)},
                             {"rms_nm", D(r.figures.rmsNm)},
                             {"strehl", D(r.figures.strehl)},

@@ -194,6 +194,7 @@ TEST(QuotedFiguresRun, TheNoiseFloorIsTheNoiseAlone) {
   ASSERT_TRUE(floor.is_object());
   EXPECT_LT(floor["pv_nm"].get<double>(), 1.0);
   EXPECT_LT(floor["rms_nm"].get<double>(), 1.0);
+  EXPECT_EQ(doc["figures"]["noise_floor"]["pv_nm"], floor["pv_nm"]);
   EXPECT_GT(doc["figures"]["method_error"]["pv_nm"].get<double>(), 2.0);
   EXPECT_EQ(doc["figures"]["within_noise"], true);
   EXPECT_TRUE(doc["figures"]["polish"].empty());
