@@ -15,10 +15,11 @@ struct ConfidenceRequest {
   int trials = kDefaultTrials;  // 0: no statement at all
   std::uint64_t seed = kDefaultSeed;
   std::optional<ExtReal> repeatability;  // sigma of one reading, mm, for one set
-  std::optional<ExtReal> rocUncertainty;  // of the tape's roc, mm, for relative readings
   // The run asked for a statement (an option); without it a measurement of
   // one set and no repeatability stays silent, as a classic run must.
   bool asked = false;
+  // The uncertainty of the tape's roc, mm, where it places relative readings.
+  std::optional<ExtReal> rocUncertainty;
 };
 
 // The sets of a measurement read once: each zone's readings as the only set,
