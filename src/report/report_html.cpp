@@ -189,16 +189,20 @@ std::string TargetTable(const RunResults& r) {
   row("Conic constant K of the mirror", Fixed(t.fittedConicConstant, 4), correction,
       t.verdict + " (±" + Fixed(t.conicTolerance, 4) + " keeps the Strehl ratio ≥ 0.8)",
       t.verdict == "on target");
-  const std::string pvVerdict = PeakToValleyVerdict(f.pvWaves);
-  const std::string rmsVerdict = RmsVerdict(f.rmsWaves);
-  row("P-V / RMS wavefront error against the target",
+  // With figures to quote (against this target, over the measured region)
+  // their verdicts are the page's: these whole-pupil figures get none.
+  const bool quoted = r.quoted.has_value();
+  const std::string pvVerdict = quoted ? "" : PeakToValleyVerdict(f.pvWaves);
+  const std::string rmsVerdict = quoted ? "" : RmsVerdict(f.rmsWaves);
+  row(quoted ? "P-V / RMS wavefront error against the target, whole pupil"
+             : "P-V / RMS wavefront error against the target",
       Fixed(f.pvNm * 2.0L, 1) + " / " + Fixed(f.rmsNm * 2.0L, 1) + " nm",
       WaveFractionText(f.pvWaves) + " / " + WaveFractionText(f.rmsWaves) + " wave",
-      pvVerdict + ", " + rmsVerdict,
+      quoted ? "" : pvVerdict + ", " + rmsVerdict,
       pvVerdict.rfind("meets", 0) == 0 && rmsVerdict.rfind("meets", 0) == 0);
-  const std::string strehlVerdict = StrehlVerdict(f.strehl);
-  row("Strehl ratio against the target", Fixed(f.strehl, 3), "goal ≥ 0.8", strehlVerdict,
-      strehlVerdict == "diffraction-limited");
+  const std::string strehlVerdict = quoted ? "" : StrehlVerdict(f.strehl);
+  row(quoted ? "Strehl ratio against the target, whole pupil" : "Strehl ratio against the target",
+      Fixed(f.strehl, 3), "goal ≥ 0.8", strehlVerdict, strehlVerdict == "diffraction-limited");
   std::string highest;
   for (const std::size_t j : t.highestZones) {
     if (j >= t.zones.size()) continue;

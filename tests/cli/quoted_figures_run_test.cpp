@@ -72,6 +72,18 @@ TEST(QuotedFiguresRun, ATargetIsTheReferenceAndItsVerdictTheOnlyOne) {
   EXPECT_EQ(doc["figures"]["reference"]["conic_constant"], -1.2);
   EXPECT_EQ(doc["figures"]["verdicts"]["conic"], doc["target"]["verdict"]);
   EXPECT_EQ(doc["figures"]["conic_tolerance"], doc["target"]["conic_tolerance"]);
+  // The target's own table shows its whole-pupil figures without verdicts:
+  // each P-V, RMS and Strehl verdict is on the page once.
+  const std::string report = dir.Read("r.html");
+  for (const char* key : {"pv", "rms", "strehl"}) {
+    const std::string word = doc["figures"]["verdicts"][key];
+    std::size_t count = 0;
+    for (std::size_t at = report.find(word); at != std::string::npos;
+         at = report.find(word, at + 1)) {
+      ++count;
+    }
+    EXPECT_EQ(count, 1u) << word;
+  }
 }
 
 // The finished 310 mm f/5.6 of four zones, Strehl 0.98: its geometric conic
