@@ -94,9 +94,14 @@ MeasuredRegion RegionOf(const Measurement& measurement, const std::vector<ExtRea
     region.inner = measurement.zoneRadius[1];
     region.outer = measurement.zoneRadius[measurement.zoneCount];
   }
-  // Never beyond the glass that was reduced.
+  // Never beyond the glass that was reduced; a single zone read as a radius
+  // spans no region, and is judged over the whole annulus.
   region.inner = std::max(region.inner, measurement.innerRadius);
   region.outer = std::min(region.outer, measurement.outerRadius);
+  if (!(region.outer > region.inner)) {
+    region.inner = measurement.innerRadius;
+    region.outer = measurement.outerRadius;
+  }
   return region;
 }
 

@@ -26,7 +26,8 @@ struct MeasuredRegion {
 };
 
 // The region of a measurement with the mask edges `edges` (mm, increasing;
-// empty where the zones were given as radii).
+// empty where the zones were given as radii), within the annulus; the whole
+// annulus where that leaves no width (a single zone given as a radius).
 MeasuredRegion RegionOf(const Measurement& measurement, const std::vector<ExtReal>& edges);
 
 // A surface error in nm and what it means: P-V and RMS of the surface, in

@@ -210,6 +210,10 @@ TEST(QuotedFigureRegion, FromTheMaskEdgesOrTheZonesAndTheUnmeasuredCentre) {
   m.innerRadius = 50.8L;  // a hole: nothing there to measure
   EXPECT_FALSE(RegionOf(m, {50.8L, 100.0L, 150.0L, 203.2L}).centreUnmeasured);
   EXPECT_TRUE(RegionOf(m, {0.0L, 100.0L, 203.2L}).fromMaskEdges);
+  m.zoneCount = 1;  // one zone: no width between the first and the last
+  const MeasuredRegion one = RegionOf(m, {});
+  EXPECT_EQ(one.inner, m.innerRadius);
+  EXPECT_EQ(one.outer, m.outerRadius);
 }
 
 }  // namespace
