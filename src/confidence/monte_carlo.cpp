@@ -146,10 +146,41 @@ std::vector<ExtReal> Collect(const std::vector<TrialResult>& results,
   return values;
 }
 
+// The noise's own surface error in a noise-floor trial: the trial's error
+// less that of the same perfect readings reduced without noise, which is the
+// reduction's own error on the parabola and the same in every trial (the
+// parabola fit is linear in the profile, so the difference is the fit's
+// residual of what the noise alone did to the profile). Its P-V, and its RMS
+// about the mean with the weight r dr by the trapezoid rule on the grid.
+void NoiseAlone(const Profile& grid, const RealArray0& trial, const RealArray0& base,
+                ExtReal& peakToValley, ExtReal& rms) {
+  ExtReal high = 0.0L, low = 0.0L, area = 0.0L, first = 0.0L, second = 0.0L;
+  for (int i = 0; i <= grid.profileLast; ++i) {
+    const ExtReal d = trial[i] - base[i];
+    if (i == 0 || d > high) high = d;
+    if (i == 0 || d < low) low = d;
+    if (i == 0) continue;
+    const ExtReal e = trial[i - 1] - base[i - 1];
+    const ExtReal r0 = grid.profileR[i - 1];
+    const ExtReal r1 = grid.profileR[i];
+    const ExtReal h = (r1 - r0) * 0.5L;
+    area += h * (r0 + r1);
+    first += h * (e * r0 + d * r1);
+    second += h * (e * e * r0 + d * d * r1);
+  }
+  peakToValley = high - low;
+  const ExtReal mean = area > 0.0L ? first / area : 0.0L;
+  rms = area > 0.0L ? std::sqrt(std::max(0.0L, second / area - mean * mean)) : 0.0L;
+}
+
 // The spreads of the six figures and the noise floor's medians are
 // independent, each a sort of its own: one task of the pool each.
+// measuredFloorRms: the measured surface error's RMS with the method's error
+// on the parabola taken out as from the noise-floor trials, so that the two
+// compare like with like.
 void SummariseFigures(const TrialFigures& measured, const std::vector<TrialResult>& results,
-                      bool floor, ConfidenceSummary& summary, WorkerPool& pool) {
+                      bool floor, ExtReal measuredFloorRms, ConfidenceSummary& summary,
+                      WorkerPool& pool) {
   struct Figure {
     ExtReal TrialFigures::*field;
     FigureSpread* spread;
@@ -171,7 +202,7 @@ void SummariseFigures(const TrialFigures& measured, const std::vector<TrialResul
       if (!r.floorOk) continue;
       pv.push_back(r.floorPeakToValley);
       rms.push_back(r.floorRms);
-      if (r.floorRms >= measured.rms) ++reaches;
+      if (r.floorRms >= measuredFloorRms) ++reaches;
     }
   }
   ExtReal floorMedians[2] = {0.0L, 0.0L};
@@ -242,13 +273,19 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
   const bool drawLateral = measurement.testKind == TestKind::caustic && lateral != nullptr;
   ReductionState reduced;
   const std::optional<TrialFigures> measured =
-      ReduceTrial(measurement, measurement.capX, measurement.capY, false, reduced);
+      ReduceTrial(measurement, measurement.capX, measurement.capY, true, reduced);
   if (!measured) return std::nullopt;
 
   RealArray1 floorX;
   RealArray1 floorY;
-  const bool floor =
-      settings.noiseFloor && ParabolaZoneReadings(measurement, *measured, floorX, floorY);
+  bool floor = settings.noiseFloor && ParabolaZoneReadings(measurement, *measured, floorX, floorY);
+  // The perfect readings without noise: their error is the method's own.
+  std::optional<TrialFigures> floorBase;
+  if (floor) {
+    ReductionState scratch;
+    floorBase = ReduceTrial(measurement, floorX, floorY, true, scratch);
+    floor = floorBase.has_value();
+  }
 
   std::vector<TrialResult> results(std::size_t(settings.trials));
   // The deviates and the readings made from them are formed with the traps
@@ -268,6 +305,11 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
     }
     AddDeviates(measurement.capX, w.axialDeviate, w.capX);
     AddDeviates(measurement.capY, w.lateralDeviate, w.capY);
+    if (settings.rocSigma > 0.0L) {
+      const ExtReal shift =
+          settings.rocSigma * NormalDeviate({settings.seed, t, 0, DeviateStream::rocNormal}, 0);
+      for (int z = 1; z <= w.capX.size(); ++z) w.capX[z] = w.capX[z] + shift;
+    }
     if (std::fetestexcept(kFaults) != 0) return;
     const std::optional<TrialFigures> figures =
         ReduceTrial(measurement, w.capX, w.capY, index < kBandTrials, w.state);
@@ -280,17 +322,18 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
     AddDeviates(floorY, w.lateralDeviate, w.capY);
     if (std::fetestexcept(kFaults) != 0) return;
     const std::optional<TrialFigures> floorFigures =
-        ReduceTrial(measurement, w.capX, w.capY, false, w.state);
-    if (floorFigures) {
+        ReduceTrial(measurement, w.capX, w.capY, true, w.state);
+    if (floorFigures && floorFigures->surfaceError.size() == floorBase->surfaceError.size()) {
       result.floorOk = true;
-      result.floorPeakToValley = floorFigures->peakToValley;
-      result.floorRms = floorFigures->rms;
+      NoiseAlone(reduced, floorFigures->surfaceError, floorBase->surfaceError,
+                 result.floorPeakToValley, result.floorRms);
     }
   };
 
   ConfidenceSummary summary;
   summary.seed = settings.seed;
   summary.trials = settings.trials;
+  summary.rocSigma = settings.rocSigma;
   const int tasks = (settings.trials + kTrialsPerTask - 1) / kTrialsPerTask;
   std::optional<ProgressLine> progress;
   if (settings.progress) progress.emplace("Trials", settings.trials);
@@ -305,7 +348,13 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
   summary.axial = Describe(axial);
   summary.hasLateral = drawLateral;
   if (drawLateral) summary.lateral = Describe(*lateral);
-  SummariseFigures(*measured, results, floor, summary, pool);
+  ExtReal measuredFloorRms = 0.0L;
+  if (floor) {
+    ExtReal measuredPv = 0.0L;
+    NoiseAlone(reduced, measured->surfaceError, floorBase->surfaceError, measuredPv,
+               measuredFloorRms);
+  }
+  SummariseFigures(*measured, results, floor, measuredFloorRms, summary, pool);
   SummariseBand(reduced, results, summary, pool);
   return summary;
 }

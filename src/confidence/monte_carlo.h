@@ -24,6 +24,9 @@ struct MonteCarloSettings {
   int trials = kDefaultTrials;  // 1 .. kMaxTrials
   bool noiseFloor = true;       // also run the trials of the noise floor
   bool progress = true;         // a progress line while the trials run (ProgressLine)
+  // The standard uncertainty of the tape's ROC, mm, at which relative
+  // readings are placed; 0 for none (absolute readings carry none).
+  ExtReal rocSigma = 0.0L;
 };
 
 // Runs settings.trials trials on the measurement (an unreduced record as the
@@ -45,7 +48,14 @@ struct MonteCarloSettings {
 //
 // The noise floor adds the same deviates to the exact readings of the
 // measured best-fit parabola (in the frame of the measurement, height 0 at
-// the inner radius) and reduces them the same way.
+// the inner radius) and reduces them the same way; the surface error of those
+// readings reduced without noise (the reduction's own error on the parabola)
+// is taken out of each of its trials and of the measured error it is
+// compared with, so that it is the noise alone.
+//
+// With a rocSigma, each trial of the measured readings also moves every
+// reading by one normal deviate times rocSigma, keyed by (seed, t, 0,
+// rocNormal): where the tape's ROC placed them, to within its uncertainty.
 //
 // A trial whose reduction fails is counted and left out of the quantiles.
 // Returns nullopt if the measured readings themselves do not reduce. The

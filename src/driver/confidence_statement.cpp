@@ -54,6 +54,9 @@ std::optional<ConfidenceSummary> ShowConfidenceStatement(const ReductionState& m
   MonteCarloSettings settings;
   settings.seed = request.seed;
   settings.trials = request.trials;
+  // Only relative readings take their place from the tape's ROC.
+  if (axialSets.zero == ReadingZero::relative)
+    settings.rocSigma = request.rocUncertainty.value_or(0.0L);
   const std::optional<ConfidenceSummary> summary =
       RunMonteCarlo(measurement, *axial, lateral ? &*lateral : nullptr, settings, pool);
   if (!summary) {

@@ -18,6 +18,8 @@ struct ConfidenceRequest {
   // The run asked for a statement (an option); without it a measurement of
   // one set and no repeatability stays silent, as a classic run must.
   bool asked = false;
+  // The uncertainty of the tape's roc, mm, where it places relative readings.
+  std::optional<ExtReal> rocUncertainty;
 };
 
 // The sets of a measurement read once: each zone's readings as the only set,

@@ -135,7 +135,7 @@ std::optional<int> DecimalCount(const std::string& text) {
 std::string RunOnlyOption(const CLI::App& app, const char* mode) {
   if (app.count(mode) == 0) return "";
   for (const char* option : {"--report", "--json", "--csv", "--wft", "--target-conic", "--trials",
-                             "--seed", "--repeatability", "--output-dir"}) {
+                             "--seed", "--repeatability", "--roc-uncertainty", "--output-dir"}) {
     // The mask's two files go where the output directory says.
     if (std::string_view(mode) == "--mask" && std::string_view(option) == "--output-dir") continue;
     if (app.count(option) > 0) return option;
@@ -238,6 +238,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                  "scatter (sigma) of one reading, for one set of readings")
       ->type_name("MM")
       ->take_last();
+  std::string rocUncertainty;
+  app.add_option("--roc-uncertainty", rocUncertainty,
+                 "uncertainty (sigma) of the tape's roc, for relative readings")
+      ->type_name("MM")
+      ->take_last();
   std::string threads;
   app.add_option("--threads", threads, "threads to compute with (default: every CPU)")
       ->type_name("N")
@@ -316,6 +321,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     const std::optional<ExtReal> sigma = PositiveLength(repeatability, why);
     if (!sigma) return UsageError("--repeatability '" + repeatability + "': " + why);
     o.confidence.repeatability = sigma;
+  }
+  if (app.count("--roc-uncertainty") > 0) {
+    std::string why;
+    const std::optional<ExtReal> sigma = PositiveLength(rocUncertainty, why);
+    if (!sigma) return UsageError("--roc-uncertainty '" + rocUncertainty + "': " + why);
+    o.confidence.rocUncertainty = sigma;
   }
   o.confidence.asked =
       app.count("--trials") + app.count("--seed") + app.count("--repeatability") > 0;

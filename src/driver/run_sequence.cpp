@@ -13,6 +13,7 @@
 #include "driver/confidence_statement.h"
 #include "driver/mask_run.h"
 #include "driver/plausibility.h"
+#include "driver/quoted_report.h"
 #include "driver/reading_sets_report.h"
 #include "driver/reading_slips.h"
 #include "driver/reduction_limits.h"
@@ -259,6 +260,9 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   if (sheet && !request.repeatability && sets.repeatability > 0.0L) {
     request.repeatability = sets.repeatability;
   }
+  if (sheet && !request.rocUncertainty && sets.rocUncertainty > 0.0L) {
+    request.rocUncertainty = sets.rocUncertainty;
+  }
   // A repeatability that cannot be the scatter of these readings is refused
   // before any work, not found out by trials that all fail.
   if (request.repeatability && request.trials > 0) {
@@ -309,6 +313,12 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   if (results && target && TargetFitted(*target)) {
     AttachTarget(*results, state, target->target, target->correction);
   }
+  // The figures to quote go to the exports and to a sheet's blocks; a classic
+  // file's run without exports prints none of them, so computes none.
+  const bool sheetRun = sets.sets.size() > 0;
+  std::optional<QuotedFigures> quoted;
+  if (results || sheetRun) quoted = QuoteAgainstReference(state, target, sets, pool);
+  if (results) results->quoted = quoted;
   // The results are judged now and reported after everything else.
   const std::vector<PlausibilityWarning> findings =
       slip ? std::vector<PlausibilityWarning>() : CheckResults(state);
@@ -327,7 +337,9 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   PrintSummaryLines(state, 1, 15);
   const std::vector<SetFigures> setFigures = PrintReadingSets(state, sets);
   if (results) AttachSets(*results, sets, setFigures);
+  if (results && sheetRun) results->sheet = sets;
   const bool targetShown = !target || PrintTargetReport(*target);
+  if (sheetRun && quoted) PrintQuotedFigures(*quoted, state);
   // A sheet is read for the statement: with one set and no repeatability it
   // says in one line that there is none.
   if (sheet) request.asked = true;
@@ -341,6 +353,9 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
       results->noConfidence = NoStatementReason(*confidence);
     } else if (confidence) {
       AttachConfidence(*results, *confidence);
+    }
+    if (results->quoted && results->confidence) {
+      results->quoted->withinNoise = results->confidence->withinNoiseFloor;
     }
     WriteExports(InOutputDirectory(options), *results);
   }

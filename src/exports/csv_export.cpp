@@ -10,6 +10,11 @@ std::string CsvExport(const RunResults& results) {
                     c->bandHighNm.size() == results.profile.size();
   std::string csv = "radius_mm,height_mm,deviation_nm";
   if (band) csv += ",band_low_nm,band_high_nm";
+  // Last, so that the columns before keep their places: the deviation of the
+  // figures to quote (against their reference, the method's error taken out).
+  const std::vector<ExtReal>* quoted = results.quoted ? &results.quoted->deviationNm : nullptr;
+  if (quoted && quoted->size() != results.profile.size()) quoted = nullptr;
+  if (quoted) csv += ",quoted_deviation_nm";
   csv += "\r\n";
   for (std::size_t i = 0; i < results.profile.size(); ++i) {
     const ProfilePoint& p = results.profile[i];
@@ -23,6 +28,10 @@ std::string CsvExport(const RunResults& results) {
       AppendFormatReal(csv, c->bandLowNm[i], 0, 4);
       csv += ',';
       AppendFormatReal(csv, c->bandHighNm[i], 0, 4);
+    }
+    if (quoted) {
+      csv += ',';
+      AppendFormatReal(csv, (*quoted)[i], 0, 4);
     }
     csv += "\r\n";
   }

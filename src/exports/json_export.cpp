@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "exports/json_figures.h"
 #include "results/verdicts.h"
 
 namespace {
@@ -42,6 +43,7 @@ Json InputJson(const RunResults& r) {
   }
   input["zones"] = zones;
   if (!r.setLabels.empty()) input["sets"] = r.setLabels;
+  if (r.sheet) AddSheetTerms(*r.sheet, input);
   return input;
 }
 
@@ -66,6 +68,8 @@ Json ResultsJson(const RunResults& r) {
                              {"pv", PeakToValleyVerdict(f.pvWaves)},
                              {"rms", RmsVerdict(f.rmsWaves)},
                              {"strehl", StrehlVerdict(f.strehl)}};
+  // One verdict per figure in the document: those of the figures to quote.
+  if (r.quoted) results["verdicts"] = QuotedVerdictsJson(*r.quoted);
   return results;
 }
 
@@ -251,5 +255,6 @@ std::string JsonExport(const RunResults& results) {
   if (results.confidence) doc["confidence"] = ConfidenceJson(*results.confidence);
   if (!results.noConfidence.empty()) doc["confidence"] = Json{{"none", results.noConfidence}};
   if (results.target) doc["target"] = TargetJson(*results.target);
+  if (results.quoted) doc["figures"] = FiguresJson(results, *results.quoted);
   return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }

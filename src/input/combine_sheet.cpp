@@ -87,6 +87,20 @@ ReadingSets CombineSheet(const MeasurementSheet& sheet, ConstRealView1 expectedA
   result.slitWidth = sheet.slitWidth;
   result.knifeFromRight = sheet.knifeFromRight;
   result.gratingLpi = sheet.gratingLpi;
+  result.maskEdges = sheet.edges;
+  result.units = sheet.unit == 1.0L ? "mm" : "in";
+  result.unitMm = sheet.unit;
+  result.roc = sheet.roc;
+  result.rocUncertainty = sheet.rocUncertainty;
+  if (!sheet.edges.empty()) {
+    static const char* const kRules[] = {"carlin", "mean", "rms"};
+    result.zoneRadiusRule = kRules[int(sheet.zoneRadiusRule)];
+  }
+  for (int s = 1; s <= sheet.setCount(); ++s) {
+    std::vector<ExtReal> written;
+    for (int z = 1; z <= zones; ++z) written.push_back(sheet.sets[s].axial[z] / sheet.unit);
+    result.readingsAsWritten.push_back(written);
+  }
   for (int s = 1; s <= sheet.setCount(); ++s) {
     const SheetSet& set = sheet.sets[s];
     axial.push_back(AlignedAxial(sheet, set, common));

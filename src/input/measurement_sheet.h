@@ -51,6 +51,14 @@ struct MeasurementSheet {
   std::optional<ExtReal> gratingLpi;   // grating_lpi: the Ronchi grating's lines per inch
   IndexedArray<SheetSet, 1> sets;      // [1..setCount]
 
+  // The sheet's own terms: its mask edges in mm (empty where radii are
+  // given), the rule that took the zone radii from them, and mm per unit of
+  // the sheet (25.4 for inches).
+  std::vector<ExtReal> edges;
+  ZoneRadiusRule zoneRadiusRule = ZoneRadiusRule::carlin;
+  ExtReal unit = 1.0L;
+  ExtReal rocUncertainty = 0.0L;  // of the roc, mm; 0 when not given
+
   // Where the sheet gives them, for remarks about the measurement after it is
   // read (lines from 1).
   int diameterLine = 0;

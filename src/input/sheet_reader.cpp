@@ -42,10 +42,11 @@ constexpr std::size_t kMaxSheetBytes = 1u << 20;
 constexpr int kMaxSets = 100;
 constexpr ExtReal kMmPerInch = 25.4L;
 
-constexpr std::array<std::string_view, 18> kSheetKeys = {
-    "title",         "units",        "diameter", "hole",       "test",       "source",
-    "roc",           "readings",     "scale",    "radii",      "edges",      "zone_radius",
-    "repeatability", "target_conic", "set",      "slit_width", "knife_side", "grating_lpi"};
+constexpr std::array<std::string_view, 19> kSheetKeys = {
+    "title",         "units",        "diameter",  "hole",       "test",          "source",
+    "roc",           "readings",     "scale",     "radii",      "edges",         "zone_radius",
+    "repeatability", "target_conic", "set",       "slit_width", "knife_side",    "grating_lpi",
+    "roc_uncertainty"};
 constexpr std::array<std::string_view, 3> kSetKeys = {"label", "axial", "lateral"};
 
 // The edit distance (insertions, deletions, substitutions) between two keys.
@@ -520,6 +521,8 @@ void ZonesFromEdges(const SheetParts& parts, const Value& v, MeasurementSheet& s
   CheckFirstOpening(parts, edges, sheet);
   // The zones are the mask's apertures as cut: where the "hole" is only the
   // shadow of a diagonal, the glass inside it is read like any other zone.
+  for (const Numbered& edge : edges) sheet.edges.push_back(edge.value * parts.unit);
+  sheet.zoneRadiusRule = rule;
   for (std::size_t i = 1; i < edges.size(); ++i) {
     sheet.zoneRadius.push_back(ZoneRadius(mm[i - 1], mm[i], rule));
     sheet.zoneLine.push_back(edges[i].line);
@@ -683,6 +686,12 @@ void ReadSets(const SheetParts& parts, MeasurementSheet& sheet) {
                       "only for a sheet with one set; several sets show their own scatter");
     }
     sheet.repeatability = PositiveLength(parts, *repeatability, "repeatability");
+  }
+  if (const Value* uncertainty = Find(parts.top, "roc_uncertainty")) {
+    if (sheet.roc <= 0.0L) {
+      parts.faults.At(*uncertainty, "roc_uncertainty", "needs the roc it is the uncertainty of");
+    }
+    sheet.rocUncertainty = PositiveLength(parts, *uncertainty, "roc_uncertainty");
   }
 }
 
@@ -919,6 +928,7 @@ MeasurementSheet ParseSheet(std::string_view bytes, const std::string& path) {
     sheet.inches = Choice(faults, *units, "units", {"mm", "in"}) == 1;
     parts.unit = sheet.inches ? kMmPerInch : 1.0L;
   }
+  sheet.unit = parts.unit;
   ReadMirror(parts, sheet);
   ReadSetUp(parts, sheet);
   ReadZones(parts, sheet);

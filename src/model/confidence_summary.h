@@ -42,6 +42,8 @@ struct ConfidenceSummary {
   int threads = 0;       // threads of the pool that ran the trials (no influence on results)
 
   ScatterFigures axial;
+  // The tape's ROC uncertainty drawn in the trials, mm; 0 for none.
+  ExtReal rocSigma = 0.0L;
   bool hasLateral = false;  // the caustic test's lateral readings were drawn too
   ScatterFigures lateral;
 

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "numerics/ext_real.h"
 #include "numerics/indexed_array.h"
@@ -38,5 +39,18 @@ struct ReadingSets {
   std::optional<ExtReal> slitWidth;
   bool knifeFromRight = false;
   std::optional<ExtReal> gratingLpi;
+  // The mask edges in mm as the sheet gives them; empty where it gives radii.
+  // The figures to quote cover the glass between the first and the last.
+  std::vector<ExtReal> maskEdges;
+  // The sheet as its maker wrote it, for the exports: its units ("mm" or
+  // "in"), the tape's roc (mm, 0 when not given), the rule of the zone radii
+  // from the edges ("" for radii), and each set's axial readings in the
+  // sheet's own unit, zero and direction. Empty for a classic file.
+  std::string units;
+  ExtReal unitMm = 1.0L;  // mm per unit of the sheet
+  ExtReal roc = 0.0L;
+  ExtReal rocUncertainty = 0.0L;  // mm, 0 when not given
+  std::string zoneRadiusRule;
+  std::vector<std::vector<ExtReal>> readingsAsWritten;
   IndexedArray<ReadingSet, 1> sets;  // [1..setCount], in the order of the sheet
 };

@@ -69,8 +69,9 @@ void AddZoneMarks(Chart& chart, const RunResults& results) {
 Chart DeviationChart(const RunResults& results) {
   Chart chart;
   chart.id = "chart-deviation";
-  chart.title = results.againstTarget ? "Deviation from the target conic"
-                                      : "Deviation from the best-fit parabola";
+  chart.title = results.againstTarget      ? "Deviation from the target conic"
+                : results.againstReference ? "Deviation from the least-squares paraboloid"
+                                           : "Deviation from the best-fit parabola";
   chart.x = RadiusAxis(results);
   AddZoneSpans(chart, results);
   AddZoneMarks(chart, results);
@@ -197,6 +198,11 @@ Chart AberrationChart(const RunResults& results) {
   return chart;
 }
 
+// The perfect pattern's name: annular only where there is a hole.
+std::string PerfectApertureLabel(const RunResults& results) {
+  return results.hole > 0.0L ? "perfect annular aperture" : "perfect aperture";
+}
+
 Chart FarFieldChart(const RunResults& results) {
   Chart chart;
   chart.id = "chart-far-field";
@@ -204,7 +210,7 @@ Chart FarFieldChart(const RunResults& results) {
   chart.x = AngleAxis(results);
   ChartSeries mirror{ChartSeries::Kind::line, "mirror", kMirrorColour, {}, {}};
   ChartSeries perfect{
-      ChartSeries::Kind::dashedLine, "perfect annular aperture", kPerfectColour, {}, {}};
+      ChartSeries::Kind::dashedLine, PerfectApertureLabel(results), kPerfectColour, {}, {}};
   double lowest = 1.0;
   for (const FarFieldPoint& p : results.farField) {
     const double psf = std::pow(10.0, D(p.psfMag) / 2.5);
@@ -229,7 +235,7 @@ Chart EncircledEnergyChart(const RunResults& results) {
   chart.x = AngleAxis(results);
   ChartSeries mirror{ChartSeries::Kind::line, "mirror", kMirrorColour, {}, {}};
   ChartSeries perfect{
-      ChartSeries::Kind::dashedLine, "perfect annular aperture", kPerfectColour, {}, {}};
+      ChartSeries::Kind::dashedLine, PerfectApertureLabel(results), kPerfectColour, {}, {}};
   for (const FarFieldPoint& p : results.farField) {
     mirror.points.push_back({D(p.angleArcsec), D(p.mirrorEnergy * 100.0L)});
     perfect.points.push_back({D(p.angleArcsec), D(p.perfectEnergy * 100.0L)});

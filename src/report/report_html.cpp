@@ -2,6 +2,7 @@
 // one text form of numbers; every text from the input is escaped.
 #include "report/report_html.h"
 
+#include "report/quoted_section.h"
 #include "report/report_charts.h"
 #include "report/report_images.h"
 #include "report/svg_chart.h"
@@ -31,7 +32,7 @@ td.bad { color: #a3241a; }
 #figures td { white-space: nowrap; }
 #figures td.name { white-space: normal; }
 #figures td:first-child { min-width: 14em; }
-.charts { display: grid; grid-template-columns: repeat(auto-fit, minmax(480px, 1fr)); gap: 1em; }
+.charts { display: grid; grid-template-columns: repeat(auto-fit, minmax(min(480px, 100%), 1fr)); gap: 1em; }
 figure.chart { margin: 0; break-inside: avoid; page-break-inside: avoid; }
 figure.chart svg { width: 100%; height: auto; display: block; }
 figcaption { font-size: 0.8em; color: #444; }
@@ -41,6 +42,15 @@ figcaption { font-size: 0.8em; color: #444; }
 figure.picture { margin: 0; max-width: 100%; break-inside: avoid; page-break-inside: avoid; }
 figure.picture img { max-width: 100%; height: auto; display: block; }
 figure.picture figcaption { max-width: 40em; }
+/* A narrow window: the figures side by side stack, the long texts wrap, and a
+   table still too wide scrolls inside its own box, never the page. */
+.figureblocks > div { min-width: 0; }
+@media screen and (max-width: 1000px) {
+  body { padding: 0 0.5em; }
+  table { display: block; max-width: 100%; overflow-x: auto; }
+  #figures td, #target td, #quoted td { white-space: normal; }
+  #figures td:first-child { min-width: 0; }
+}
 @page { margin: 12mm; }
 @media print {
   body { margin: 0; max-width: none; font-size: 9pt; padding: 0; }
@@ -51,6 +61,11 @@ figure.picture figcaption { max-width: 40em; }
   /* The target's table takes the room of a fifth of the charts on the first page. */
   #target ~ .charts { width: 80%; margin: 0 auto; }
   .screen { display: none; }
+  .figureblocks { display: flex; gap: 4mm; align-items: flex-start; }
+  .figureblocks > div { flex: 1 1 50%; min-width: 0; }
+  .figureblocks table { font-size: 7pt; }
+  .figureblocks .note { font-size: 6.5pt; margin: 1mm 0; }
+  .figureblocks ~ .charts { width: 72%; margin: 0 auto; }
 }
 )";
 
@@ -122,9 +137,16 @@ std::string FiguresTable(const RunResults& r) {
   rows.push_back({"Strehl ratio", Fixed(f.strehl, 3), "goal ≥ 0.8", strehlVerdict,
                   strehlVerdict == "diffraction-limited", c ? &c->strehl : nullptr, 3, 1.0L, ""});
 
+  if (r.quoted) {
+    // The classic figures stand beside the figures to quote without verdicts
+    // of their own, so that no two on the page disagree.
+    for (FigureRow& row : rows) row.verdict.clear();
+    rows[2].name = "Geometric conic fit K (vertex radius " + Fixed(f.conicRadius, 1) + " mm)";
+  }
   std::string html =
       "<table id=\"figures\" class=\"figures\"><thead><tr><th class=\"name\">figure</th>"
-      "<th>value</th><th class=\"name\"></th><th class=\"name\">verdict</th>";
+      "<th>value</th><th class=\"name\"></th><th class=\"name\">" +
+      std::string(r.quoted ? "" : "verdict") + "</th>";
   if (c) html += "<th>80 % interval</th><th>95 % interval</th>";
   html += "</tr></thead><tbody>";
   for (const FigureRow& row : rows) {
@@ -173,16 +195,20 @@ std::string TargetTable(const RunResults& r) {
   row("Conic constant K of the mirror", Fixed(t.fittedConicConstant, 4), correction,
       t.verdict + " (±" + Fixed(t.conicTolerance, 4) + " keeps the Strehl ratio ≥ 0.8)",
       t.verdict == "on target");
-  const std::string pvVerdict = PeakToValleyVerdict(f.pvWaves);
-  const std::string rmsVerdict = RmsVerdict(f.rmsWaves);
-  row("P-V / RMS wavefront error against the target",
+  // With figures to quote (against this target, over the measured region)
+  // their verdicts are the page's: these whole-pupil figures get none.
+  const bool quoted = r.quoted.has_value();
+  const std::string pvVerdict = quoted ? "" : PeakToValleyVerdict(f.pvWaves);
+  const std::string rmsVerdict = quoted ? "" : RmsVerdict(f.rmsWaves);
+  row(quoted ? "P-V / RMS wavefront error against the target, whole pupil"
+             : "P-V / RMS wavefront error against the target",
       Fixed(f.pvNm * 2.0L, 1) + " / " + Fixed(f.rmsNm * 2.0L, 1) + " nm",
       WaveFractionText(f.pvWaves) + " / " + WaveFractionText(f.rmsWaves) + " wave",
-      pvVerdict + ", " + rmsVerdict,
+      quoted ? "" : pvVerdict + ", " + rmsVerdict,
       pvVerdict.rfind("meets", 0) == 0 && rmsVerdict.rfind("meets", 0) == 0);
-  const std::string strehlVerdict = StrehlVerdict(f.strehl);
-  row("Strehl ratio against the target", Fixed(f.strehl, 3), "goal ≥ 0.8", strehlVerdict,
-      strehlVerdict == "diffraction-limited");
+  const std::string strehlVerdict = quoted ? "" : StrehlVerdict(f.strehl);
+  row(quoted ? "Strehl ratio against the target, whole pupil" : "Strehl ratio against the target",
+      Fixed(f.strehl, 3), "goal ≥ 0.8", strehlVerdict, strehlVerdict == "diffraction-limited");
   std::string highest;
   for (const std::size_t j : t.highestZones) {
     if (j >= t.zones.size()) continue;
@@ -266,7 +292,10 @@ std::string Figure(const std::string& svg, const std::string& caption) {
 
 std::string Charts(const RunResults& r) {
   std::string html = "<div class=\"charts\">";
-  const std::string reference = r.againstTarget ? "the target conic" : "the best-fit parabola";
+  const std::string reference =
+      r.againstTarget      ? "the target conic"
+      : r.againstReference ? "the least-squares paraboloid, the method's own error taken out"
+                           : "the best-fit parabola";
   html += Figure(RenderSvgChart(DeviationChart(r), kChartWidth, kChartHeight),
                  "(a) Surface minus " + reference +
                      "; dashed and shaded where the curve "
@@ -323,10 +352,18 @@ std::string ReportHtml(const RunResults& results) {
       XmlEscape(results.title) + " – zonal report</title>\n<style>" + kStyle +
       "</style>\n</head>\n<body>\n";
   html += Header(results);
-  html += "<h2>Figures</h2>" + FiguresTable(results);
+  if (results.quoted) {
+    // Side by side on paper, so that the first page still holds the charts.
+    html += "<div class=\"figureblocks\"><div>" + QuotedFiguresSection(results) +
+            "</div><div><h2>Figures of the classic method</h2>" + FiguresTable(results) +
+            "</div></div>";
+  } else {
+    html += "<h2>Figures</h2>" + FiguresTable(results);
+  }
   html += TargetTable(results);
   // With a target conic the charts and the zones are those against it.
-  const RunResults shown = TargetView(results);
+  // Without a target the deviation is the one of the figures to quote.
+  const RunResults shown = WithQuotedDeviation(TargetView(results));
   html += "<h2>Charts</h2>" + Charts(shown);
   html += ImagesSection(results);
   html += "<div class=\"zones\"><h2>Zones</h2>" + ZoneTable(shown) + SetTable(results) + "</div>";

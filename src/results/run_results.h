@@ -21,6 +21,7 @@
 #include "optics/row_sinks.h"
 #include "optics/surface_evaluation.h"
 #include "optics/surface_row.h"
+#include "results/quoted_figures.h"
 #include "text/set_summary.h"
 
 // What is known about the run itself, filled by the driver.
@@ -163,6 +164,12 @@ struct RunResults {
   // Why a statement that was made gives no intervals (its trials failed), or "".
   std::string noConfidence;
   std::optional<TargetResults> target;
+  // The figures to quote (against the reference, the method's error taken
+  // out, over the measured region), where their reference could be fitted.
+  std::optional<QuotedFigures> quoted;
+  // A sheet's own terms (units, roc, edges, zone radius rule, the readings
+  // as written), copied from its reading sets; none for a classic file.
+  std::optional<ReadingSets> sheet;
   // Set in a view whose figures, zones, profile and far field are against the
   // target conic (TargetView): the charts then name the target.
   bool againstTarget = false;
@@ -173,6 +180,10 @@ struct RunResults {
   ExtReal contrastLoss05 = 0.0L;
   // The knife-edge, Ronchi and star-test pictures of the run, for the report.
   std::vector<ImagePanel> images;
+  // Set in a view whose profile deviation is against the least-squares
+  // paraboloid of the figures to quote, the method's error taken out
+  // (WithQuotedDeviation): the deviation chart names it.
+  bool againstReference = false;
 };
 
 // Fills a RunResults from a complete run: the reduction record after the

@@ -101,7 +101,17 @@ std::vector<std::string> ConfidenceBlockLines(const ConfidenceSummary& s) {
   }
   ScatterLines("Axial readings", s.axial, lines);
   if (s.hasLateral) ScatterLines("Lateral readings", s.lateral, lines);
-  lines.push_back("");
+  // Relative readings take their place from the tape's ROC: the line before
+  // the table says how far that moves the focal length, in the room of the
+  // blank line, so that the block still fits one screen.
+  if (s.axial.relative) {
+    lines.push_back(s.rocSigma > 0.0L ? "Focal length and radius include the tape's ROC sigma of " +
+                                            Millimetres(s.rocSigma)
+                                      : "Focal length and radius from the tape's roc alone "
+                                        "(no roc_uncertainty)");
+  } else {
+    lines.push_back("");
+  }
   lines.push_back(Pad("", kLabelWidth) +
                   " measured   median       80 % interval       95 % interval");
   lines.push_back(Row("Focal length, mm", s.focalLength, 1.0L, 2));

@@ -56,10 +56,13 @@ TEST_P(ExportRun, WritesAllFourAndChangesNothingElse) {
   EXPECT_EQ(dir.Read("r.html").rfind("<!DOCTYPE html>", 0), 0u);
   const nlohmann::json doc = nlohmann::json::parse(dir.Read("r.json"));
   EXPECT_EQ(doc.at("input").at("file"), ExamplePath(GetParam()));
-  // The band's columns come with a confidence statement (a sheet of several sets).
-  const std::string header = doc.contains("confidence")
-                                 ? "radius_mm,height_mm,deviation_nm,band_low_nm,band_high_nm\r\n"
-                                 : "radius_mm,height_mm,deviation_nm\r\n";
+  // The band's columns come with a confidence statement (a sheet of several
+  // sets), the quoted deviation's last with the figures to quote.
+  const std::string header =
+      std::string(doc.contains("confidence")
+                      ? "radius_mm,height_mm,deviation_nm,band_low_nm,band_high_nm"
+                      : "radius_mm,height_mm,deviation_nm") +
+      (doc.contains("figures") ? ",quoted_deviation_nm" : "") + "\r\n";
   EXPECT_EQ(dir.Read("r.csv").rfind(header, 0), 0u);
   EXPECT_EQ(dir.Read("r.wft").rfind("405\n405\n", 0), 0u);
 }

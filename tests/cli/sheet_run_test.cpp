@@ -63,9 +63,16 @@ TEST(SheetRunTest, AbsoluteSheetRunsExactlyAsTheClassicFileOfItsNumbers) {
   ScratchDirectory sheet;
   sheet.Write("m.toml", ReadFileBytes(kExamples / "foucault-fixed.toml"));
   const ProgramRun sheetRun = RunZonal(sheet, "m.toml");
-  EXPECT_EQ(sheetRun.out,
-            classicRun.out +
-                "\r\nNo confidence statement: one reading set and no repeatability given.\r\n");
+  // The classic transcript to the byte, then the blocks of a sheet: the
+  // figures to quote and the confidence statement's line.
+  ASSERT_GT(sheetRun.out.size(), classicRun.out.size());
+  EXPECT_EQ(sheetRun.out.substr(0, classicRun.out.size()), classicRun.out);
+  const std::string blocks = sheetRun.out.substr(classicRun.out.size());
+  EXPECT_EQ(blocks.rfind("\r\nFigures to quote, against the least-squares paraboloid", 0), 0u);
+  const std::string last =
+      "\r\n\r\nNo confidence statement: one reading set and no repeatability given.\r\n";
+  ASSERT_GT(blocks.size(), last.size());
+  EXPECT_EQ(blocks.substr(blocks.size() - last.size()), last);
   EXPECT_EQ(sheetRun.exitStatus, 0);
   EXPECT_EQ(sheet.Read("MIRROR.GGP"), classic.Read("MIRROR.GGP"));
   EXPECT_EQ(sheet.Read("MIRROR.PNG"), classic.Read("MIRROR.PNG"));
@@ -191,8 +198,8 @@ TEST(SheetRunTest, OneSetPrintsNoSetLinesAndNoConfidenceWithoutRepeatability) {
   EXPECT_EQ(plain.out.find("Each reading set"), std::string::npos);
   EXPECT_EQ(plain.out.find("How sure"), std::string::npos);
   const std::string noStatement =
-      "Plot file:  MIRROR.GGP.\r\n\r\n"
-      "No confidence statement: one reading set and no repeatability given.\r\n";
+      "\r\n\r\nNo confidence statement: one reading set and no repeatability given.\r\n";
+  EXPECT_NE(plain.out.find("Plot file:  MIRROR.GGP.\r\n\r\nFigures to quote"), std::string::npos);
   ASSERT_GE(plain.out.size(), noStatement.size());
   EXPECT_EQ(plain.out.substr(plain.out.size() - noStatement.size()), noStatement);
 

@@ -6,8 +6,10 @@ fails on any console error, uncaught exception, error log entry or failed
 resource; checks that the page holds the five charts, the pictures of the
 mirror (each decoded by the browser) and the figures table
 (and the per-set table when asked); prints the page to A4 and Letter and
-checks it fits on one or two pages; saves a screenshot of the whole page and
-the A4 print beside it (SCREENSHOT with .a4.pdf for .png).
+checks it fits on one or two pages; checks that nothing runs off the side of
+a 360, 800 or 1320 px window; saves a screenshot of the whole page at each
+width (SCREENSHOT at 1320 px, .360.png and .800.png beside it) and the A4
+print beside it (SCREENSHOT with .a4.pdf for .png).
 
 Usage: report_browser_check.py REPORT.html SCREENSHOT.png [--sets] [--no-pictures]
        [--chromium PATH]
@@ -28,6 +30,8 @@ import tempfile
 import time
 
 TIMEOUT_S = 60
+# The window widths the page must fit: a phone, a tablet, a laptop.
+WIDTHS = (360, 800, 1320)
 
 
 class Browser:
@@ -210,24 +214,30 @@ def main():
                     pathlib.Path(args.screenshot).with_suffix(".a4.pdf").write_bytes(pdf)
                 if not 1 <= pages <= 2:
                     failures.append(f"prints on {pages} {name} pages, expected one or two")
-            # The page's height at the screenshot's width, then the whole of it.
-            metrics = {"width": 1320, "height": 900, "deviceScaleFactor": 1, "mobile": False}
-            browser.call("Emulation.setDeviceMetricsOverride", metrics, session=session)
-            metrics["height"] = browser.call(
-                "Runtime.evaluate", {"expression": "document.documentElement.scrollHeight",
-                                     "returnByValue": True}, session=session)["result"]["value"]
-            browser.call("Emulation.setDeviceMetricsOverride", metrics, session=session)
-            # Nothing runs off the side of the page at that width.
-            overflow = browser.call(
-                "Runtime.evaluate",
-                {"expression": "document.documentElement.scrollWidth - "
-                               "document.documentElement.clientWidth",
-                 "returnByValue": True}, session=session)["result"]["value"]
-            if overflow > 0:
-                failures.append(f"the page runs {overflow} px past the side of a "
-                                f"{metrics['width']} px window")
-            shot = browser.call("Page.captureScreenshot", {"format": "png"}, session=session)
-            pathlib.Path(args.screenshot).write_bytes(base64.b64decode(shot["data"]))
+            # At a phone's, a tablet's and a laptop's width: nothing runs off
+            # the side of the page, and a screenshot of the whole of it (the
+            # laptop's at SCREENSHOT, the others beside it as .360.png and
+            # .800.png).
+            for width in WIDTHS:
+                metrics = {"width": width, "height": 900, "deviceScaleFactor": 1, "mobile": False}
+                browser.call("Emulation.setDeviceMetricsOverride", metrics, session=session)
+                overflow = browser.call(
+                    "Runtime.evaluate",
+                    {"expression": "document.documentElement.scrollWidth - "
+                                   "document.documentElement.clientWidth",
+                     "returnByValue": True}, session=session)["result"]["value"]
+                if overflow > 0:
+                    failures.append(f"the page runs {overflow} px past the side of a "
+                                    f"{width} px window")
+                metrics["height"] = browser.call(
+                    "Runtime.evaluate", {"expression": "document.documentElement.scrollHeight",
+                                         "returnByValue": True}, session=session)["result"]["value"]
+                browser.call("Emulation.setDeviceMetricsOverride", metrics, session=session)
+                shot = browser.call("Page.captureScreenshot", {"format": "png"}, session=session)
+                path = pathlib.Path(args.screenshot)
+                if width != WIDTHS[-1]:
+                    path = path.with_suffix(f".{width}.png")
+                path.write_bytes(base64.b64decode(shot["data"]))
             # Late events (a resource that fails after the load event) arrive
             # before the answers above.
             failures += problems_in(browser.events)

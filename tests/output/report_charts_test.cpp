@@ -195,7 +195,9 @@ TEST_F(ReportCharts, StarImageStartsAtTheStrehlRatioOnALogarithmicScale) {
     EXPECT_EQ(chart.y.hi, 1.0) << example;
     EXPECT_GE(chart.y.lo, 1e-5) << example;
     const ChartSeries* mirror = SeriesNamed(chart, "mirror");
-    const ChartSeries* perfect = SeriesNamed(chart, "perfect annular aperture");
+    // "annular" only with a hole.
+    const ChartSeries* perfect =
+        SeriesNamed(chart, r.hole > 0.0L ? "perfect annular aperture" : "perfect aperture");
     ASSERT_TRUE(mirror && perfect) << example;
     EXPECT_EQ(mirror->points.front().x, 0.0) << example;
     EXPECT_NEAR(mirror->points.front().y, double(r.figures.strehl), 1e-3) << example;
@@ -210,7 +212,7 @@ TEST_F(ReportCharts, EncircledEnergyRisesToMostOfTheLightInPercent) {
   EXPECT_EQ(chart.y.lo, 0.0);
   EXPECT_EQ(chart.y.hi, 100.0);
   const ChartSeries* mirror = SeriesNamed(chart, "mirror");
-  const ChartSeries* perfect = SeriesNamed(chart, "perfect annular aperture");
+  const ChartSeries* perfect = SeriesNamed(chart, "perfect aperture");  // no hole
   ASSERT_TRUE(mirror && perfect);
   EXPECT_EQ(mirror->points.front().y, 0.0);
   EXPECT_GT(perfect->points.back().y, 95.0);
