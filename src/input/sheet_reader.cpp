@@ -43,10 +43,10 @@ constexpr int kMaxSets = 100;
 constexpr ExtReal kMmPerInch = 25.4L;
 
 constexpr std::array<std::string_view, 19> kSheetKeys = {
-    "title",         "units",        "diameter",  "hole",       "test",          "source",
-    "roc",           "readings",     "scale",     "radii",      "edges",         "zone_radius",
-    "repeatability", "target_conic", "set",       "slit_width", "knife_side",    "grating_lpi",
-    "roc_uncertainty"};
+    "title",      "units",       "diameter",      "hole",           "test",
+    "source",     "roc",         "readings",      "scale",          "radii",
+    "edges",      "zone_radius", "repeatability", "target_conic",   "set",
+    "slit_width", "knife_side",  "grating_lpi",   "roc_uncertainty"};
 constexpr std::array<std::string_view, 3> kSetKeys = {"label", "axial", "lateral"};
 
 // The edit distance (insertions, deletions, substitutions) between two keys.

@@ -186,7 +186,9 @@ TEST(OutputSetTest, DevStdoutGetsTheExportAfterTheTranscript) {
       RunProgram(ZonalBinary(), {"--batch", "--csv", "/dev/stdout", "m.txt"}, dir.path());
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   ASSERT_EQ(run.out.rfind(plain.out, 0), 0u);
-  EXPECT_EQ(run.out.substr(plain.out.size()).rfind("radius_mm,height_mm,deviation_nm,quoted_deviation_nm\r\n", 0), 0u);
+  EXPECT_EQ(run.out.substr(plain.out.size())
+                .rfind("radius_mm,height_mm,deviation_nm,quoted_deviation_nm\r\n", 0),
+            0u);
   EXPECT_TRUE(fs::is_symlink(fs::symlink_status("/dev/stdout")));
 }
 
