@@ -1,10 +1,9 @@
 // Opening for reading on Windows: by the wide-character name, in binary mode
 // (no CR LF translation, no stop at Ctrl-Z: the reader decides both).
-#include "runtime/open_for_reading.h"
-
 #include <fcntl.h>
 #include <io.h>
 
+#include "runtime/open_for_reading.h"
 #include "runtime/wide_path_win32.h"
 
 int OpenForReading(const std::string& path) {

@@ -90,7 +90,8 @@ void FillRandomLetters(wchar_t* out, int attempt) {
   LARGE_INTEGER counter{};
   QueryPerformanceCounter(&counter);
   using Bits = unsigned long long;
-  Bits mix = static_cast<Bits>(counter.QuadPart) ^ (static_cast<Bits>(GetCurrentProcessId()) << 32) ^
+  Bits mix = static_cast<Bits>(counter.QuadPart) ^
+             (static_cast<Bits>(GetCurrentProcessId()) << 32) ^
              (static_cast<Bits>(GetCurrentThreadId()) << 16) ^
              (static_cast<Bits>(attempt) * 0x9E3779B97F4A7C15ull);
   for (int i = 0; i < kRandomLetters; ++i) {

@@ -38,11 +38,11 @@ constexpr ExtReal kPowersOfTen[2 * kTabledPowers + 1] = {
     0xd.1b71758e219652bp-17L,  // 10^-4
     0x8.3126e978d4fdf3dp-13L,  // 10^-3
     0xa.3d70a3d70a3d70ap-10L,  // 10^-2
-    0xc.cccccccccccccccp-7L,  // 10^-1
-    0x8p-3L,  // 10^0
-    0xap+0L,  // 10^1
-    0xc.800000000000001p+3L,  // 10^2
-    0xf.9fffffffffffffdp+6L,  // 10^3
+    0xc.cccccccccccccccp-7L,   // 10^-1
+    0x8p-3L,                   // 10^0
+    0xap+0L,                   // 10^1
+    0xc.800000000000001p+3L,   // 10^2
+    0xf.9fffffffffffffdp+6L,   // 10^3
     0x9.c40000000000001p+10L,  // 10^4
     0xc.350000000000004p+13L,  // 10^5
     0xf.423fffffffffffap+16L,  // 10^6
