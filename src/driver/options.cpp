@@ -237,5 +237,5 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 
 std::string OutputPath(const RunOptions& options, std::string_view name) {
   if (options.outputDir.empty()) return std::string(name);
-  return PathName(FileSystemPath(options.outputDir) / name);
+  return PathName(FileSystemPath(options.outputDir) / FileSystemPath(std::string(name)));
 }
