@@ -3,6 +3,8 @@
 // process as the POSIX build's tests expect of the same fault (the runtime
 // error line on standard output and its number as the exit status), or
 // prints what it finds.
+#include <windows.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -60,6 +62,14 @@ int Run(const std::string& name) {
     SafeOutputFile file("never.txt");
     file.Write("x", 1);
     std::printf("pending\n");
+  } else if (name == "interrupted") {
+    // Ctrl-C while a file is pending: the checker interrupts the wait.
+    SafeOutputFile file("interrupted.txt");
+    file.Write("x", 1);
+    std::printf("waiting\n");
+    std::fflush(stdout);
+    Sleep(20000);
+    std::printf("not interrupted\n");
   } else {
     std::printf("unknown case %s\n", name.c_str());
     return 2;
