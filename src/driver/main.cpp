@@ -2,7 +2,9 @@
 // run's end, whether complete, by a message of the program's own or by a
 // runtime error.
 #include <new>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "driver/options.h"
 #include "driver/run_sequence.h"
@@ -11,6 +13,7 @@
 #include "numerics/bessel.h"
 #include "runtime/console.h"
 #include "runtime/fatal_message.h"
+#include "runtime/program_arguments.h"
 #include "runtime/runtime_error.h"
 
 namespace {
@@ -34,7 +37,10 @@ int main(int argc, char** argv) {
     if (!BuildBesselTables()) {
       ConsoleWriteLine(" Primary FON spline fit failed:  too many knots or not interlaced?");
     }
-    CommandLine command = ParseCommandLine(argc, argv);
+    const std::vector<std::string> arguments = ProgramArguments(argc, argv);
+    std::vector<const char*> pointers;
+    for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+    CommandLine command = ParseCommandLine(int(pointers.size()), pointers.data());
     switch (command.action) {
       case CommandLine::Action::help:
       case CommandLine::Action::version:

@@ -11,6 +11,7 @@
 #include "runtime/console.h"
 #include "runtime/diagnostics.h"
 #include "runtime/fatal_message.h"
+#include "runtime/file_system_path.h"
 #include "runtime/safe_output_file.h"
 
 namespace {
@@ -19,7 +20,7 @@ namespace {
 // `zonal --mask sheet.toml` would in the sheet's own directory.
 bool SameFile(const std::string& input, const std::string& output) {
   std::error_code error;
-  return std::filesystem::equivalent(input, output, error);
+  return std::filesystem::equivalent(FileSystemPath(input), FileSystemPath(output), error);
 }
 
 void WriteAll(SafeOutputFile& file, const std::string& text) {

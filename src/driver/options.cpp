@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "input/sheet_reader.h"
+#include "runtime/file_system_path.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ std::string UnknownOption(const std::vector<std::string>& remaining) {
 
 std::string DirectoryFault(const std::string& dir) {
   std::error_code error;
-  std::filesystem::file_status status = std::filesystem::status(dir, error);
+  std::filesystem::file_status status = std::filesystem::status(FileSystemPath(dir), error);
   if (std::filesystem::is_directory(status)) return "";
   if (std::filesystem::exists(status)) return "is not a directory";
   return "no such directory; create it first";
@@ -376,5 +377,5 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 
 std::string OutputPath(const RunOptions& options, std::string_view name) {
   if (options.outputDir.empty()) return std::string(name);
-  return (std::filesystem::path(options.outputDir) / name).string();
+  return PathName(FileSystemPath(options.outputDir) / FileSystemPath(std::string(name)));
 }

@@ -29,6 +29,7 @@
 #include "model/capacities.h"
 #include "runtime/diagnostics.h"
 #include "runtime/fatal_message.h"
+#include "runtime/file_system_path.h"
 #include "runtime/fp_traps.h"
 
 namespace {
@@ -940,10 +941,10 @@ namespace {
 
 // The bytes of the sheet at path, up to one past the largest sheet read.
 std::string SheetBytes(const std::string& path, Diagnostics* diagnostics) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(FileSystemPath(path), std::ios::binary);
   const int why = errno;
   std::error_code ignored;
-  const bool directory = std::filesystem::is_directory(path, ignored);
+  const bool directory = std::filesystem::is_directory(FileSystemPath(path), ignored);
   if (!in || directory) {
     if (diagnostics != nullptr) {
       diagnostics->Error(0, directory ? "is a directory, not a measurement sheet"

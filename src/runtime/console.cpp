@@ -45,6 +45,6 @@ void WaitForEnter() {
 }
 
 void WaitForEnter(std::string_view prompt) {
-  if (::isatty(STDIN_FILENO) == 1) ErrorWrite(prompt);
+  if (::isatty(STDIN_FILENO) != 0) ErrorWrite(prompt);
   WaitForEnter();
 }

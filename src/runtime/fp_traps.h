@@ -4,6 +4,10 @@
 
 #include <cfenv>
 
+#ifdef _WIN32
+#include "runtime/fenv_win32.h"
+#endif
+
 // Unmasks invalid operation, division by zero and overflow for x87 and SSE.
 void EnableFloatingPointTraps();
 

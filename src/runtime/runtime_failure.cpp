@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string>
 
+#include "runtime/errno_text.h"
+
 namespace {
 
 constexpr std::size_t kMaxErrnoText = 400;
@@ -18,7 +20,7 @@ void RuntimeError(int code, std::string_view what) {
 
 void RuntimeErrorFromErrno(int errnoValue, std::string_view operation) {
   const int code = errnoValue != 0 ? errnoValue : EIO;
-  const char* cause = ::strerrordesc_np(code);
+  const char* cause = ErrnoText(code);
   // The text is cut at kMaxErrnoText characters, however long the operation
   // (a path) is, so the cause follows a path of ordinary length in full.
   std::string text;

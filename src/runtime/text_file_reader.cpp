@@ -1,12 +1,12 @@
 // Buffered byte input from a file descriptor.
 #include "runtime/text_file_reader.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "runtime/open_for_reading.h"
 #include "runtime/runtime_error.h"
 
 namespace {
@@ -16,7 +16,7 @@ constexpr int kCtrlZ = 26;
 
 std::unique_ptr<TextFileReader> TextFileReader::Open(const std::string& path,
                                                      std::size_t byteLimit) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = OpenForReading(path);
   if (fd < 0) return nullptr;
   struct stat info;
   int why = 0;

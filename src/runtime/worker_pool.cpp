@@ -2,8 +2,6 @@
 // until none is left, and report back; the calling thread takes indices too.
 #include "runtime/worker_pool.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -11,6 +9,8 @@
 #include <exception>
 #include <new>
 #include <system_error>
+
+#include "runtime/fp_traps.h"  // the control modes, where the C library lacks them
 
 struct WorkerPool::Batch {
   TaskCall call = nullptr;
@@ -46,23 +46,6 @@ void WorkerPool::RunTasks(Batch& batch) {
       }
     }
   }
-}
-
-int UsableCpuCount() {
-  // The mask is sized for the machine: a set too small for the kernel's CPU
-  // numbering gives EINVAL, and a larger one is tried.
-  for (int cpus = 1024; cpus <= (1 << 20); cpus *= 2) {
-    cpu_set_t* set = CPU_ALLOC(cpus);
-    if (set == nullptr) return 1;
-    const std::size_t size = CPU_ALLOC_SIZE(cpus);
-    const int result = sched_getaffinity(0, size, set);
-    const int error = errno;
-    const int count = result == 0 ? CPU_COUNT_S(size, set) : 0;
-    CPU_FREE(set);
-    if (result == 0) return std::max(count, 1);
-    if (error != EINVAL) return 1;
-  }
-  return 1;
 }
 
 WorkerPool::WorkerPool(int threadCount)

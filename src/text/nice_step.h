@@ -9,8 +9,9 @@
 // fractional part in [0, 1) (also for negative L), the factor is 0.2 for
 // f < 0.18, 0.5 for f < 0.48, 1 for f < 0.78 and 2 otherwise (f equal to a
 // threshold takes the next factor); the step is factor * exp(n * ln 10) with
-// n = Int(L - f), i.e. factor * 10^floor(L). The power of ten comes from exp,
-// so it may differ from the exact power in the last bits, and a range that is
+// n = Int(L - f), i.e. factor * 10^floor(L). The power of ten is that of the
+// x86-64 GNU C library's exp for |n| <= 24 on every platform (a table), std::exp
+// beyond; it may differ from the exact power in the last bits, and a range that is
 // an exact power of ten may come out as 0.2 * 10^k or as 2 * 10^(k-1): the
 // same step either way. The range must be positive: the caller treats a range
 // of 0 itself, as the logarithm of 0 would trap. Reads and writes no state.

@@ -52,4 +52,20 @@ TEST(NiceStepTest, EveryRangeHoldsThreeToSevenWholeSteps) {
   }
 }
 
+// The power of ten is the same bits wherever the program is built: the
+// x86-64 GNU C library's exp(n ln 10), which the plots have always been drawn
+// with, one unit above 100 in the last place for n = 2 (where MinGW-w64's
+// exp gives 100 itself and a grid line moved by a pixel).
+TEST(NiceStepTest, PowersOfTenAreTheGnuExpBitsOnEveryPlatform) {
+  EXPECT_EQ(NiceStep(400.0L), 0xc.800000000000001p+3L);
+  EXPECT_EQ(NiceStep(4.0e-6L), 0x8.637bd05af6c69b9p-23L);
+#if defined(__GLIBC__) && defined(__x86_64__)
+  const ExtReal ln10 = std::log(10.0L);
+  for (int n = -30; n <= 30; ++n) {
+    const ExtReal range = 4.0L * std::pow(10.0L, ExtReal(n));
+    EXPECT_EQ(NiceStep(range), std::exp(ExtReal(n) * ln10)) << "n " << n;
+  }
+#endif
+}
+
 }  // namespace
