@@ -46,7 +46,7 @@ RunInfo MakeRunInfo(const std::string& fileName) {
   gmtime_r(&now, &utc);
   char text[64];
   std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &utc);
-  return {fileName, text, ZONAL_VERSION};
+  return {fileName, text, ZONAL_VERSION, {}};
 }
 
 void KeepStandardOutputForJson() {

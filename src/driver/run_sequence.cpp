@@ -17,6 +17,7 @@
 #include "driver/reading_slips.h"
 #include "driver/reduction_limits.h"
 #include "driver/run_exports.h"
+#include "driver/session_header.h"
 #include "driver/sheet_input.h"
 #include "driver/target_report.h"
 #include "input/measurement_reader.h"
@@ -200,6 +201,9 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   ReadingSets sets;
   std::optional<MeasurementSheet> asWritten;
   MeasurementLines lines = ReadInput(path, state, diagnostics, sets, asWritten);
+  const SessionLog session = asWritten ? asWritten->session : SessionLog();
+  // On standard error, so that the transcript of the readings stays as it is.
+  for (const std::string& line : SessionHeaderLines(session)) ErrorWriteLine(line);
   // A slip of the set-up is named before the figures, once: the checks of the
   // readings and of the results would only say its consequences again.
   const std::optional<PlausibilityWarning> slip =
@@ -221,7 +225,9 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   // Gathered before the plot and the summaries touch the record.
   std::optional<RunResults> results;
   if (exports.Any()) {
-    results = CollectRunResults(state, rows.surface, rows.farField, MakeRunInfo(path));
+    RunInfo info = MakeRunInfo(path);
+    info.session = session;
+    results = CollectRunResults(state, rows.surface, rows.farField, info);
   }
   const std::optional<TargetReport> target =
       JudgeAgainstTarget(state, TargetConic(options, sets), pool);

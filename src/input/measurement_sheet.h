@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/session_log.h"
 #include "model/test_kind.h"
 #include "numerics/ext_real.h"
 #include "numerics/indexed_array.h"
@@ -47,6 +48,7 @@ struct MeasurementSheet {
   ExtReal repeatability = 0.0L;        // mm; 0 when not given
   std::optional<ExtReal> targetConic;  // target_conic: the conic the mirror is judged against
   IndexedArray<SheetSet, 1> sets;      // [1..setCount]
+  SessionLog session;                  // date, notes, work, minutes
 
   // Where the sheet gives them, for remarks about the measurement after it is
   // read (lines from 1).
