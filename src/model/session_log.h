@@ -9,10 +9,10 @@
 #include "numerics/ext_real.h"
 
 struct SessionLog {
-  std::string date;               // ISO 8601 date or date-time as written, or empty
-  std::string notes;              // free text, one line, or empty
-  std::string work;               // what was done since the previous test, or empty
-  std::optional<ExtReal> minutes; // polishing time since the previous test, >= 0
+  std::string date;                // ISO 8601 date or date-time as written, or empty
+  std::string notes;               // free text, one line, or empty
+  std::string work;                // what was done since the previous test, or empty
+  std::optional<ExtReal> minutes;  // polishing time since the previous test, >= 0
 
   bool Any() const { return !date.empty() || !notes.empty() || !work.empty() || minutes; }
 };
