@@ -171,6 +171,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       ->take_last();
   app.add_flag("--classic", o.classic, "print the sheet FILE as a classic file and exit");
   app.add_flag("--mask", o.mask, "write the mask and the sheet of a mirror sheet FILE and exit");
+  app.add_flag("--compare", o.compare,
+               "compare the sessions FILE... of one mirror (sheets or classic files), each with\n"
+               "the one before it: what changed and the glass removed");
 
   try {
     app.parse(argc, argv);
@@ -216,6 +219,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                       o.files[0] + "')");
   }
   if (o.mask && o.classic) return UsageError("--mask and --classic: give one of them");
+  if (o.compare && (o.mask || o.classic)) {
+    return UsageError("--compare with --mask or --classic: give one of them");
+  }
   if (o.mask && o.files.size() == 1 && !IsSheetFileName(o.files[0])) {
     return UsageError("--mask takes a sheet that describes the mirror, a FILE ending in .toml ('" +
                       o.files[0] + "')");

@@ -29,6 +29,8 @@ struct RunOptions {
   int threads = 0;       // --threads N: the threads a run computes with; 0 every CPU it may use
   bool classic = false;  // --classic: write the sheet FILE as a classic file, no run
   bool mask = false;     // --mask: design the mask and the sheet of the mirror sheet FILE, no run
+  bool compare =
+      false;  // --compare: the sessions FILE... of one mirror, each against the one before
 };
 
 // The outcome of reading the command line.

@@ -71,3 +71,15 @@ void WriteExports(const ExportPaths& paths, const RunResults& results) {
   if (!paths.csv.empty()) WriteWholeFile(paths.csv, CsvExport(results));
   if (!paths.wft.empty()) WriteWholeFile(paths.wft, WftExport(results));
 }
+
+void WriteDocument(const std::string& path, const std::string& bytes) {
+  if (path != "-") {
+    WriteWholeFile(path, bytes);
+    return;
+  }
+  LineWriter out(jsonOutput >= 0 ? jsonOutput : ::dup(STDOUT_FILENO), LineWriter::Flush::whenFull,
+                 "standard output");
+  out.Write(bytes);
+  out.Close();
+  jsonOutput = -1;
+}

@@ -32,3 +32,7 @@ void KeepStandardOutputForJson();
 // wavefront grid. A file that cannot be written ends the run with a runtime
 // error naming it; the files written before it stay.
 void WriteExports(const ExportPaths& paths, const RunResults& results);
+
+// One document of the run at `path` as a safe output file, or on the standard
+// output kept for it (KeepStandardOutputForJson) when path is "-".
+void WriteDocument(const std::string& path, const std::string& bytes);

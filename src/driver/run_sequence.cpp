@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/raster_presenter.h"
+#include "driver/compare_run.h"
 #include "driver/confidence_statement.h"
 #include "driver/mask_run.h"
 #include "driver/plausibility.h"
@@ -160,6 +161,13 @@ EvaluatedRows EvaluateIntoPlotFile(ReductionState& state, WorkerPool& pool,
 }
 
 int RunSequence(const RunOptions& options, ReductionState& state) {
+  if (options.compare) {
+    if (options.files.size() < 2) {
+      ErrorWriteLine("zonal: --compare needs two or more sessions (sheets or measurement files)");
+      return kUsageErrorStatus;
+    }
+    return RunComparison(options);
+  }
   if (options.files.size() != 1) {
     ErrorWriteLine(FileCountRemark(options.files));
     throw FatalMessage("Need name of data file on command line.");

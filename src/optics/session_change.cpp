@@ -131,9 +131,8 @@ GlassRemoval LeastGlass(const std::vector<ExtReal>& r, const std::vector<ExtReal
   const ExtReal mean = sw > 0.0L ? ssw / sw : s[0];
   std::vector<std::size_t> hull;
   for (std::size_t i = 0; i < n; ++i) {
-    while (hull.size() >= 2 &&
-           NotBelow(s[hull[hull.size() - 2]], excess[hull[hull.size() - 2]], s[hull.back()],
-                    excess[hull.back()], s[i], excess[i])) {
+    while (hull.size() >= 2 && NotBelow(s[hull[hull.size() - 2]], excess[hull[hull.size() - 2]],
+                                        s[hull.back()], excess[hull.back()], s[i], excess[i])) {
       hull.pop_back();
     }
     hull.push_back(i);
@@ -170,8 +169,8 @@ GlassRemoval GlassRemovedBetween(const CommonProfiles& profiles) {
 }
 
 ExtReal ConicHeight(ExtReal vertexRadius, ExtReal conic, ExtReal r) {
-  const ExtReal root = std::sqrt(std::max(0.0L, 1.0L - (1.0L + conic) * r * r /
-                                                           (vertexRadius * vertexRadius)));
+  const ExtReal root =
+      std::sqrt(std::max(0.0L, 1.0L - (1.0L + conic) * r * r / (vertexRadius * vertexRadius)));
   return r * r / (vertexRadius * (1.0L + root));
 }
 

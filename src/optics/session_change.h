@@ -60,9 +60,9 @@ struct GlassRemoval {
   std::vector<ExtReal> removal;  // mm, ≥ 0
   ExtReal c = 0.0L;
   ExtReal b = 0.0L;
-  ExtReal volume = 0.0L;       // mm³
-  ExtReal depth = 0.0L;        // the deepest removal, mm
-  ExtReal depthRadius = 0.0L;  // where it is, mm
+  ExtReal volume = 0.0L;         // mm³
+  ExtReal depth = 0.0L;          // the deepest removal, mm
+  ExtReal depthRadius = 0.0L;    // where it is, mm
   ExtReal untouchedFrom = 0.0L;  // the radii where removal is 0 (equal when one)
   ExtReal untouchedTo = 0.0L;
 };

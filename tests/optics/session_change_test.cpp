@@ -35,8 +35,8 @@ TEST(GlassRemovalTest, SphereToParaboloidTakesTheClosedFormGlass) {
   };
   for (const Mirror m : {Mirror{101.6L, 2438.4L, 2.483L}, Mirror{155.0L, 3477.0L, 0.0L},
                          Mirror{75.0L, 1200.0L, 0.0L}}) {
-    const GlassRemoval glass = GlassRemovedBetween(
-        OnCommonGrid(Curve(m.a, Sphere, m.R), Curve(m.a, Paraboloid, m.R)));
+    const GlassRemoval glass =
+        GlassRemovedBetween(OnCommonGrid(Curve(m.a, Sphere, m.R), Curve(m.a, Paraboloid, m.R)));
     const ExtReal closedForm = kPi * std::pow(m.a, 6.0L) / (96.0L * std::pow(m.R, 3.0L));
     EXPECT_NEAR(double(glass.volume / closedForm), 1.0, 0.01) << double(m.a);
     if (m.volume > 0.0L) {
@@ -78,10 +78,10 @@ MirrorShape Ringed(ExtReal heightNm) {
 TEST(SessionChangeTest, TwoRingsGiveTheRingTheyDifferBy) {
   const std::vector<ExtReal> zones = {8.0L,  16.0L, 24.0L, 32.0L, 40.0L, 46.0L, 52.0L,
                                       58.0L, 64.0L, 70.0L, 76.0L, 84.0L, 92.0L, 98.0L};
-  const ReductionState a = exact_reduction::ReduceExactReadings(Ringed(50.0L), TestKind::foucault,
-                                                                0.0L, zones);
-  const ReductionState b = exact_reduction::ReduceExactReadings(Ringed(30.0L), TestKind::foucault,
-                                                                0.0L, zones);
+  const ReductionState a =
+      exact_reduction::ReduceExactReadings(Ringed(50.0L), TestKind::foucault, 0.0L, zones);
+  const ReductionState b =
+      exact_reduction::ReduceExactReadings(Ringed(30.0L), TestKind::foucault, 0.0L, zones);
   const CommonProfiles common = OnCommonGrid(ProfileOf(a), ProfileOf(b));
   const ProfileChange change = ChangeBetween(common);
   // The exact change, less its own least-squares c + b·r².
@@ -91,8 +91,8 @@ TEST(SessionChangeTest, TwoRingsGiveTheRingTheyDifferBy) {
     exact.zb[i] = SurfaceHeight(Ringed(30.0L), exact.r[i]);
   }
   const ProfileChange truth = ChangeBetween(exact);
-  const ExtReal methodError =
-      exact_reduction::ProfileError(a, Ringed(50.0L)) + exact_reduction::ProfileError(b, Ringed(30.0L));
+  const ExtReal methodError = exact_reduction::ProfileError(a, Ringed(50.0L)) +
+                              exact_reduction::ProfileError(b, Ringed(30.0L));
   ExtReal worst = 0.0L;
   for (std::size_t i = 0; i < change.change.size(); ++i) {
     worst = std::fmax(worst, std::fabs(change.change[i] - truth.change[i]));
@@ -108,8 +108,8 @@ TEST(SessionChangeTest, TwoRingsGiveTheRingTheyDifferBy) {
 }
 
 TEST(SessionChangeTest, ASessionAgainstItselfChangesNothing) {
-  const ReductionState a = exact_reduction::ReduceExactReadings(
-      Ringed(30.0L), TestKind::foucault, 0.0L, exact_reduction::kNineZones);
+  const ReductionState a = exact_reduction::ReduceExactReadings(Ringed(30.0L), TestKind::foucault,
+                                                                0.0L, exact_reduction::kNineZones);
   const CommonProfiles common = OnCommonGrid(ProfileOf(a), ProfileOf(a));
   const ProfileChange change = ChangeBetween(common);
   EXPECT_EQ(change.pv, 0.0L);
