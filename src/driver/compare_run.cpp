@@ -161,8 +161,8 @@ std::string ZoneLine(const ZoneChange& z) {
   const ExtReal size = std::fabs(z.changeNm);
   std::string way = z.changeNm < 0.0L ? "lower" : "higher";
   if (Fixed(size, 0) == "0") way = "unchanged";
-  return "  zone " + std::to_string(z.zone) + " (" + Fixed(z.radius, 1) + " mm): " +
-         (way == "unchanged" ? way : Fixed(size, 0) + " nm " + way);
+  return "  zone " + std::to_string(z.zone) + " (" + Fixed(z.radius, 1) +
+         " mm): " + (way == "unchanged" ? way : Fixed(size, 0) + " nm " + way);
 }
 
 }  // namespace

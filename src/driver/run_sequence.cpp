@@ -210,8 +210,6 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   std::optional<MeasurementSheet> asWritten;
   MeasurementLines lines = ReadInput(path, state, diagnostics, sets, asWritten);
   const SessionLog session = asWritten ? asWritten->session : SessionLog();
-  // On standard error, so that the transcript of the readings stays as it is.
-  for (const std::string& line : SessionHeaderLines(session)) ErrorWriteLine(line);
   // A slip of the set-up is named before the figures, once: the checks of the
   // readings and of the results would only say its consequences again.
   const std::optional<PlausibilityWarning> slip =
@@ -254,6 +252,11 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   if (interactive) WaitForEnter();
   ShowDeviationPlot(state, OutputPath(options, kPictureFileName), interactive);
   PrintSummaryLines(state, 1, 15);
+  // The session's date and work head the blocks after the summary, which the
+  // transcript of a classic file (it has no session) never shows.
+  const std::vector<std::string> sessionLines = SessionHeaderLines(session);
+  if (!sessionLines.empty()) ConsoleWriteLine("");
+  for (const std::string& line : sessionLines) ConsoleWriteLine(line);
   const std::vector<SetFigures> setFigures = PrintReadingSets(state, sets);
   if (results) AttachSets(*results, sets, setFigures);
   const bool targetShown = !target || PrintTargetReport(*target);

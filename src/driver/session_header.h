@@ -1,5 +1,6 @@
-// The session a sheet records, as the head of a run says it on standard error
-// (the classic transcript on standard output is left as it is).
+// The session a sheet records, as a run says it after the final summary, at the
+// head of the blocks that follow it (a classic file has no session, so its
+// transcript is left as it is).
 #pragma once
 
 #include <string>

@@ -43,9 +43,8 @@ Json StepJson(const SessionComparison& c, const SessionStep& step) {
   }
   j["zones"] = zones;
   j["removal"] = GlassJson(step.removal);
-  j["conic_constant"] =
-      Json{{"from", D(c.sessions[std::size_t(step.from)].figures.conicConstant)},
-           {"to", D(c.sessions[std::size_t(step.to)].figures.conicConstant)}};
+  j["conic_constant"] = Json{{"from", D(c.sessions[std::size_t(step.from)].figures.conicConstant)},
+                             {"to", D(c.sessions[std::size_t(step.to)].figures.conicConstant)}};
   return j;
 }
 
