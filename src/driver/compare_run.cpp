@@ -6,7 +6,14 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <utility>
 
+#include "confidence/monte_carlo.h"
+#include "confidence/reading_scatter.h"
+#include "confidence/session_trials.h"
+#include "driver/confidence_statement.h"
+#include "driver/reading_sets_report.h"
 #include "driver/run_exports.h"
 #include "driver/session_header.h"
 #include "driver/sheet_input.h"
@@ -30,6 +37,9 @@ namespace {
 struct ReducedSession {
   ComparedSession compared;
   std::unique_ptr<ReductionState> state;
+  ReadingSets sets;  // none for a classic file
+  std::optional<ReadingScatter> scatter;
+  std::vector<SessionTrial> trials;
 };
 
 // The one place the comparison takes its figures of a session from: the
@@ -46,11 +56,11 @@ SessionFigures SessionFiguresOf(const ReductionState& state) {
 
 // Reads a sheet or a classic file into state, its remarks on standard error;
 // returns the session's log (empty for a classic file).
-SessionLog ReadSession(const std::string& path, ReductionState& state) {
+SessionLog ReadSession(const std::string& path, ReductionState& state, ReadingSets& sets) {
   Diagnostics diagnostics(path);
   if (IsSheetFileName(path)) {
     MeasurementSheet sheet;
-    CombineSheetInput(path, state, nullptr, &diagnostics, &sheet);
+    sets = CombineSheetInput(path, state, nullptr, &diagnostics, &sheet);
     return sheet.session;
   }
   std::unique_ptr<TextFileReader> file = TextFileReader::Open(path, kMaxMeasurementFileBytes);
@@ -64,12 +74,25 @@ SessionLog ReadSession(const std::string& path, ReductionState& state) {
   return SessionLog();
 }
 
-ReducedSession ReduceSession(const std::string& path) {
+// The scatter of the session's readings as a run of it would judge it: its
+// sets, or one set with the sheet's or the command line's repeatability.
+std::optional<ReadingScatter> ScatterOf(const ReducedSession& s,
+                                        std::optional<ExtReal> repeatability) {
+  const bool sheet = s.sets.sets.size() > 0;
+  if (sheet && !repeatability && s.sets.repeatability > 0.0L) {
+    repeatability = s.sets.repeatability;
+  }
+  const ReadingTable table = sheet ? AxialTable(s.sets) : SingleSet(s.state->capX);
+  return EstimateScatter(table, repeatability);
+}
+
+ReducedSession ReduceSession(const std::string& path, std::optional<ExtReal> repeatability) {
   ReducedSession s;
   s.state = std::make_unique<ReductionState>();
   ReductionState& state = *s.state;
   s.compared.file = path;
-  s.compared.log = ReadSession(path, state);
+  s.compared.log = ReadSession(path, state, s.sets);
+  s.scatter = ScatterOf(s, repeatability);
   const ComputationOutcome outcome = TryReduceAndEvaluate(state);
   if (!outcome.ok()) {
     Diagnostics(path).Error(0, "cannot be reduced: " + outcome.message);
@@ -116,16 +139,37 @@ void OrderSessions(std::vector<ReducedSession>& sessions) {
 
 // The mean change over each zone of the later session: from halfway to the
 // zone before (or the inner edge) to halfway to the zone after (or the edge).
-std::vector<ZoneChange> ZoneChanges(const ProfileChange& change, const ReductionState& later) {
-  std::vector<ZoneChange> zones;
+std::vector<std::pair<ExtReal, ExtReal>> ZoneStretches(const ReductionState& later) {
+  std::vector<std::pair<ExtReal, ExtReal>> stretches;
   const int n = later.zoneCount;
   for (int i = 1; i <= n; ++i) {
     const ExtReal r = later.zoneRadius[i];
     const ExtReal from = i == 1 ? later.innerRadius : 0.5L * (later.zoneRadius[i - 1] + r);
     const ExtReal to = i == n ? later.outerRadius : 0.5L * (r + later.zoneRadius[i + 1]);
-    zones.push_back({i, r, MeanChangeOver(change, from, to) * kNanometresPerMm});
+    stretches.emplace_back(from, to);
   }
-  return zones;
+  return stretches;
+}
+
+ChangeSpread Spread(const ChangeInterval& i, ExtReal scale) {
+  return {i.p2_5 * scale, i.p10 * scale, i.p90 * scale, i.p97_5 * scale};
+}
+
+void AttachIntervals(const ReducedSession& a, const ReducedSession& b,
+                     const std::vector<std::pair<ExtReal, ExtReal>>& stretches, SessionStep& step) {
+  if (a.trials.empty() || b.trials.empty()) return;
+  const PairedChange paired = PairedChangeIntervals(a.trials, b.trials, stretches);
+  step.pairs = paired.pairs;
+  if (paired.pairs == 0) return;
+  for (std::size_t z = 0; z < step.zones.size() && z < paired.zones.size(); ++z) {
+    step.zones[z].hasSpread = true;
+    step.zones[z].spreadNm = Spread(paired.zones[z], kNanometresPerMm);
+    step.zones[z].changed = paired.zones[z].Excludes0();
+  }
+  step.conic = Spread(paired.conic, 1.0L);
+  step.pvNm = Spread(paired.pv, kNanometresPerMm);
+  step.rmsNm = Spread(paired.rms, kNanometresPerMm);
+  step.strehl = Spread(paired.strehl, 1.0L);
 }
 
 SessionStep Step(const std::vector<ReducedSession>& sessions, int from, int to) {
@@ -136,8 +180,17 @@ SessionStep Step(const std::vector<ReducedSession>& sessions, int from, int to) 
   const ReductionState& b = *sessions[std::size_t(to)].state;
   const CommonProfiles common = OnCommonGrid(ProfileOf(a), ProfileOf(b));
   step.change = ChangeBetween(common);
-  step.zones = ZoneChanges(step.change, b);
+  const std::vector<std::pair<ExtReal, ExtReal>> stretches = ZoneStretches(b);
+  for (std::size_t z = 0; z < stretches.size(); ++z) {
+    ZoneChange zone;
+    zone.zone = int(z + 1);
+    zone.radius = b.zoneRadius[int(z + 1)];
+    zone.changeNm =
+        MeanChangeOver(step.change, stretches[z].first, stretches[z].second) * kNanometresPerMm;
+    step.zones.push_back(zone);
+  }
   step.removal = GlassRemovedBetween(common);
+  AttachIntervals(sessions[std::size_t(from)], sessions[std::size_t(to)], stretches, step);
   return step;
 }
 
@@ -161,21 +214,41 @@ std::string ZoneLine(const ZoneChange& z) {
   const ExtReal size = std::fabs(z.changeNm);
   std::string way = z.changeNm < 0.0L ? "lower" : "higher";
   if (Fixed(size, 0) == "0") way = "unchanged";
-  return "  zone " + std::to_string(z.zone) + " (" + Fixed(z.radius, 1) +
-         " mm): " + (way == "unchanged" ? way : Fixed(size, 0) + " nm " + way);
+  std::string line = "  zone " + std::to_string(z.zone) + " (" + Fixed(z.radius, 1) +
+                     " mm): " + (way == "unchanged" ? way : Fixed(size, 0) + " nm " + way);
+  if (z.hasSpread) {
+    line += " (80 %: " + Fixed(z.spreadNm.p10, 0) + " .. " + Fixed(z.spreadNm.p90, 0) + " nm), " +
+            (z.changed ? "changed" : "within the scatter");
+  }
+  return line;
+}
+
+std::string SpreadText(const ChangeSpread& s, int decimals) {
+  return "(80 %: " + Fixed(s.p10, decimals) + " .. " + Fixed(s.p90, decimals) + ")";
 }
 
 }  // namespace
 
-SessionComparison CompareSessions(const std::vector<std::string>& files, ExtReal targetConic) {
+SessionComparison CompareSessions(const std::vector<std::string>& files, ExtReal targetConic,
+                                  const ConfidenceRequest& request, WorkerPool& pool) {
   std::vector<ReducedSession> sessions;
-  for (const std::string& file : files) sessions.push_back(ReduceSession(file));
+  for (const std::string& file : files)
+    sessions.push_back(ReduceSession(file, request.repeatability));
   for (std::size_t i = 1; i < sessions.size(); ++i) {
     CheckSameMirror(sessions[0].compared, sessions[i].compared);
   }
   OrderSessions(sessions);
   SessionComparison comparison;
   comparison.targetConic = targetConic;
+  comparison.trials = std::min(request.trials, kBandTrials);
+  comparison.seed = request.seed;
+  // Each session its own stream: the seed after the earlier session's.
+  for (std::size_t i = 0; i < sessions.size(); ++i) {
+    ReducedSession& s = sessions[i];
+    if (!s.scatter || comparison.trials <= 0) continue;
+    s.trials = RunSessionTrials(MeasurementOf(*s.state), *s.scatter, request.seed + i,
+                                comparison.trials, pool);
+  }
   for (const ReducedSession& s : sessions) comparison.sessions.push_back(s.compared);
   for (std::size_t i = 1; i < sessions.size(); ++i) {
     comparison.steps.push_back(Step(sessions, int(i - 1), int(i)));
@@ -202,8 +275,19 @@ std::vector<std::string> ComparisonLines(const SessionComparison& c) {
                     " (" + a.file + " -> " + b.file + "): change P-V " + Nm(step.change.pv) +
                     ", RMS " + Nm(step.change.rms));
     for (const ZoneChange& z : step.zones) lines.push_back(ZoneLine(z));
-    lines.push_back("  removal " + GlassText(step.removal) + "; K " +
-                    Fixed(a.figures.conicConstant, 2) + " -> " + Fixed(b.figures.conicConstant, 2));
+    std::string k = "  removal " + GlassText(step.removal) + "; K " +
+                    Fixed(a.figures.conicConstant, 2) + " -> " + Fixed(b.figures.conicConstant, 2);
+    if (step.pairs > 0) k += ", change " + SpreadText(step.conic, 3);
+    lines.push_back(k);
+    if (step.pairs > 0) {
+      lines.push_back("  P-V " + SpreadText(step.pvNm, 0) + " nm, RMS " +
+                      SpreadText(step.rmsNm, 0) + " nm, Strehl " + SpreadText(step.strehl, 3) +
+                      " changes over " + std::to_string(step.pairs) + " paired trials");
+    } else {
+      lines.push_back(
+          "  no intervals: a session without a scatter of its readings (one set, "
+          "no repeatability)");
+    }
   }
   lines.push_back("");
   lines.push_back("Still to remove (" + c.sessions.back().file + " against K " +
@@ -213,8 +297,9 @@ std::vector<std::string> ComparisonLines(const SessionComparison& c) {
 
 int RunComparison(const RunOptions& options) {
   if (options.exports.JsonToStandardOutput()) KeepStandardOutputForJson();
+  WorkerPool pool(options.threads > 0 ? options.threads : WorkerPool::kUsableCpus);
   const SessionComparison comparison =
-      CompareSessions(options.files, options.targetConic.value_or(-1.0L));
+      CompareSessions(options.files, options.targetConic.value_or(-1.0L), options.confidence, pool);
   for (const std::string& line : ComparisonLines(comparison)) ConsoleWriteLine(line);
   if (!options.exports.json.empty()) {
     const std::string path =

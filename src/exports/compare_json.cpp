@@ -16,6 +16,10 @@ Json GlassJson(const GlassRemoval& glass) {
               {"depth_radius_mm", D(glass.depthRadius)}};
 }
 
+Json SpreadJson(const ChangeSpread& s) {
+  return Json{{"p2_5", D(s.p2_5)}, {"p10", D(s.p10)}, {"p90", D(s.p90)}, {"p97_5", D(s.p97_5)}};
+}
+
 Json SessionJson(const ComparedSession& s) {
   Json j;
   j["file"] = s.file;
@@ -39,12 +43,33 @@ Json StepJson(const SessionComparison& c, const SessionStep& step) {
   j["rms_nm"] = D(step.change.rms * kNanometresPerMm);
   Json zones = Json::array();
   for (const ZoneChange& z : step.zones) {
-    zones.push_back(Json{{"radius_mm", D(z.radius)}, {"change_nm", D(z.changeNm)}});
+    Json zone{{"radius_mm", D(z.radius)}, {"change_nm", D(z.changeNm)}};
+    if (z.hasSpread) {
+      zone["p2_5"] = D(z.spreadNm.p2_5);
+      zone["p10"] = D(z.spreadNm.p10);
+      zone["p90"] = D(z.spreadNm.p90);
+      zone["p97_5"] = D(z.spreadNm.p97_5);
+      zone["changed"] = z.changed;
+    } else {
+      for (const char* key : {"p2_5", "p10", "p90", "p97_5", "changed"}) zone[key] = nullptr;
+    }
+    zones.push_back(zone);
   }
   j["zones"] = zones;
   j["removal"] = GlassJson(step.removal);
   j["conic_constant"] = Json{{"from", D(c.sessions[std::size_t(step.from)].figures.conicConstant)},
                              {"to", D(c.sessions[std::size_t(step.to)].figures.conicConstant)}};
+  j["pairs"] = step.pairs;
+  if (step.pairs > 0) {
+    const ExtReal from = c.sessions[std::size_t(step.from)].figures.conicConstant;
+    // The interval of the later K: the earlier one's plus the paired change.
+    j["conic_constant"]["p10"] = D(from + step.conic.p10);
+    j["conic_constant"]["p90"] = D(from + step.conic.p90);
+    j["changes"] = Json{{"conic_constant", SpreadJson(step.conic)},
+                        {"pv_nm", SpreadJson(step.pvNm)},
+                        {"rms_nm", SpreadJson(step.rmsNm)},
+                        {"strehl", SpreadJson(step.strehl)}};
+  }
   return j;
 }
 
@@ -59,6 +84,8 @@ std::string CompareJson(const SessionComparison& comparison, const std::string& 
   for (const SessionStep& step : comparison.steps) steps.push_back(StepJson(comparison, step));
   compare["steps"] = steps;
   compare["target_conic"] = D(comparison.targetConic);
+  compare["trials"] = comparison.trials;
+  compare["seed"] = comparison.seed;
   compare["to_remove"] = GlassJson(comparison.toRemove);
   Json doc;
   doc["zonal_version"] = version;

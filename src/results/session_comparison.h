@@ -3,6 +3,7 @@
 // each zone, the glass it took, and the glass still to remove from the latest.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -29,11 +30,19 @@ struct ComparedSession {
   ExtReal hole = 0.0L;      // mm
 };
 
+// The quantiles of a change over the paired trials, in the unit of the change.
+struct ChangeSpread {
+  ExtReal p2_5 = 0.0L, p10 = 0.0L, p90 = 0.0L, p97_5 = 0.0L;
+};
+
 // The mean change over the stretch of one zone of the later session.
 struct ZoneChange {
   int zone = 0;             // from 1
   ExtReal radius = 0.0L;    // mm
   ExtReal changeNm = 0.0L;  // < 0: lower, glass taken off
+  bool hasSpread = false;   // the paired trials gave its interval
+  ChangeSpread spreadNm;
+  bool changed = false;  // its 95 % interval excludes 0
 };
 
 struct SessionStep {
@@ -42,11 +51,15 @@ struct SessionStep {
   ProfileChange change;
   std::vector<ZoneChange> zones;
   GlassRemoval removal;
+  int pairs = 0;  // paired trials that reduced in both sessions; 0: no intervals
+  ChangeSpread conic, pvNm, rmsNm, strehl;  // changes of the figures, later − earlier
 };
 
 struct SessionComparison {
   std::vector<ComparedSession> sessions;  // in date order where every one has a date
   std::vector<SessionStep> steps;         // each session against the one before it
   ExtReal targetConic = -1.0L;
-  GlassRemoval toRemove;  // from the latest session to the target conic, focus free
+  int trials = 0;          // paired trials per step
+  std::uint64_t seed = 0;  // the earliest session's; each later one takes the next
+  GlassRemoval toRemove;   // from the latest session to the target conic, focus free
 };

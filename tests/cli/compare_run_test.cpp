@@ -23,10 +23,10 @@ TEST(CompareRunTest, TheBundledSessionsAreComparedInDateOrder) {
   ScratchDirectory dir;
   CopySessions(dir);
   // Named out of order: the dates put them in order.
-  const ProgramRun run = RunProgram(ZonalBinary(),
-                                    {"--compare", "--json", "compare.json", kSessions[2],
-                                     kSessions[0], kSessions[1]},
-                                    dir.path());
+  const ProgramRun run =
+      RunProgram(ZonalBinary(),
+                 {"--compare", "--json", "compare.json", kSessions[2], kSessions[0], kSessions[1]},
+                 dir.path());
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_NE(run.out.find("Session 1: campaign-310mm-1.toml (2026-02-07): K -1.22"),
             std::string::npos)
@@ -50,7 +50,8 @@ TEST(CompareRunTest, TheBundledSessionsAreComparedInDateOrder) {
   EXPECT_EQ(step["from"], "campaign-310mm-1.toml");
   EXPECT_EQ(step["zones"].size(), 4u);
   EXPECT_GT(step["removal"]["volume_mm3"].get<double>(), 0.0);
-  EXPECT_LT(step["conic_constant"]["to"].get<double>(), step["conic_constant"]["from"].get<double>());
+  EXPECT_LT(step["conic_constant"]["to"].get<double>(),
+            step["conic_constant"]["from"].get<double>());
   EXPECT_GE(compare["to_remove"]["volume_mm3"].get<double>(), 0.0);
 }
 
@@ -65,6 +66,8 @@ TEST(CompareRunTest, ASessionAgainstItselfChangesNothing) {
     EXPECT_NE(run.out.find(zone), std::string::npos) << zone;
   }
   EXPECT_NE(run.out.find("removal 0.000 mm3"), std::string::npos);
+  EXPECT_EQ(run.out.find(", changed"), std::string::npos);
+  EXPECT_NE(run.out.find("within the scatter"), std::string::npos);
 }
 
 TEST(CompareRunTest, SessionsOfTwoMirrorsAreRefusedNamingBoth) {
@@ -88,7 +91,8 @@ TEST(CompareRunTest, OneSessionIsAUsageError) {
   CopySessions(dir);
   const ProgramRun run = RunProgram(ZonalBinary(), {"--compare", kSessions[0]}, dir.path());
   EXPECT_EQ(run.exitStatus, 2);
-  EXPECT_EQ(run.err, "zonal: --compare needs two or more sessions (sheets or measurement files)\r\n");
+  EXPECT_EQ(run.err,
+            "zonal: --compare needs two or more sessions (sheets or measurement files)\r\n");
 }
 
 }  // namespace
