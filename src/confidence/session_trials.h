@@ -46,7 +46,7 @@ struct PairedChange {
   ChangeInterval pv;                  // mm, of the surface error against each's parabola
   ChangeInterval rms;                 // mm
   ChangeInterval strehl;
-  std::vector<ExtReal> gridR;         // the band of Δ(r) on the common grid, mm
+  std::vector<ExtReal> gridR;  // the band of Δ(r) on the common grid, mm
   std::vector<ChangeInterval> band;
 };
 
