@@ -17,6 +17,7 @@
 #include "driver/run_exports.h"
 #include "driver/session_header.h"
 #include "driver/sheet_input.h"
+#include "exports/compare_csv.h"
 #include "exports/compare_json.h"
 #include "input/measurement_reader.h"
 #include "input/measurement_sheet.h"
@@ -170,6 +171,10 @@ void AttachIntervals(const ReducedSession& a, const ReducedSession& b,
   step.pvNm = Spread(paired.pv, kNanometresPerMm);
   step.rmsNm = Spread(paired.rms, kNanometresPerMm);
   step.strehl = Spread(paired.strehl, 1.0L);
+  // The trials' grids are the sessions' own, so the band lies on the step's grid.
+  if (paired.gridR == step.change.r) {
+    for (const ChangeInterval& i : paired.band) step.bandNm.push_back(Spread(i, kNanometresPerMm));
+  }
 }
 
 SessionStep Step(const std::vector<ReducedSession>& sessions, int from, int to) {
@@ -305,6 +310,9 @@ int RunComparison(const RunOptions& options) {
     const std::string path =
         options.exports.json == "-" ? "-" : OutputPath(options, options.exports.json);
     WriteDocument(path, CompareJson(comparison, MakeRunInfo("").version));
+  }
+  if (!options.exports.csv.empty()) {
+    WriteDocument(OutputPath(options, options.exports.csv), CompareCsv(comparison));
   }
   return 0;
 }

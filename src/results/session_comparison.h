@@ -53,6 +53,7 @@ struct SessionStep {
   GlassRemoval removal;
   int pairs = 0;  // paired trials that reduced in both sessions; 0: no intervals
   ChangeSpread conic, pvNm, rmsNm, strehl;  // changes of the figures, later − earlier
+  std::vector<ChangeSpread> bandNm;  // the band of Δ(r) on change.r; empty without intervals
 };
 
 struct SessionComparison {

@@ -2,6 +2,7 @@
 // mirror, a session against itself, and sessions of two mirrors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -23,10 +24,10 @@ TEST(CompareRunTest, TheBundledSessionsAreComparedInDateOrder) {
   ScratchDirectory dir;
   CopySessions(dir);
   // Named out of order: the dates put them in order.
-  const ProgramRun run =
-      RunProgram(ZonalBinary(),
-                 {"--compare", "--json", "compare.json", kSessions[2], kSessions[0], kSessions[1]},
-                 dir.path());
+  const ProgramRun run = RunProgram(ZonalBinary(),
+                                    {"--compare", "--json", "compare.json", "--csv", "compare.csv",
+                                     kSessions[2], kSessions[0], kSessions[1]},
+                                    dir.path());
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_NE(run.out.find("Session 1: campaign-310mm-1.toml (2026-02-07): K -1.22"),
             std::string::npos)
@@ -53,6 +54,11 @@ TEST(CompareRunTest, TheBundledSessionsAreComparedInDateOrder) {
   EXPECT_LT(step["conic_constant"]["to"].get<double>(),
             step["conic_constant"]["from"].get<double>());
   EXPECT_GE(compare["to_remove"]["volume_mm3"].get<double>(), 0.0);
+  // The table: a header and every grid point (0 .. 155 mm) of both steps.
+  const std::string csv = dir.Read("compare.csv");
+  EXPECT_EQ(csv.rfind("step,radius_mm,change_nm,band_p10_nm,band_p90_nm,band_p2_5_nm,", 0), 0u);
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 2 * 156);
+  EXPECT_NE(csv.find("\r\n2-3,155.000,"), std::string::npos);
 }
 
 TEST(CompareRunTest, ASessionAgainstItselfChangesNothing) {

@@ -80,12 +80,12 @@ TEST(SessionChangeCalibration, ZoneIntervalsHoldTheTrueChangeAsOftenAsTheirLevel
   for (int d = 0; d < kDataSets; ++d) {
     const SimulatedSets simA = SimulateSets(a, 2000 + std::uint64_t(d));
     const SimulatedSets simB = SimulateSets(b, 7000 + std::uint64_t(d));
-    const std::vector<SessionTrial> trialsA = RunSessionTrials(
-        simA.measurement, *EstimateScatter(simA.axial, std::nullopt), 11 + 2 * std::uint64_t(d),
-        kTrials, Pool());
-    const std::vector<SessionTrial> trialsB = RunSessionTrials(
-        simB.measurement, *EstimateScatter(simB.axial, std::nullopt), 12 + 2 * std::uint64_t(d),
-        kTrials, Pool());
+    const std::vector<SessionTrial> trialsA =
+        RunSessionTrials(simA.measurement, *EstimateScatter(simA.axial, std::nullopt),
+                         11 + 2 * std::uint64_t(d), kTrials, Pool());
+    const std::vector<SessionTrial> trialsB =
+        RunSessionTrials(simB.measurement, *EstimateScatter(simB.axial, std::nullopt),
+                         12 + 2 * std::uint64_t(d), kTrials, Pool());
     const PairedChange paired = PairedChangeIntervals(trialsA, trialsB, stretches);
     ASSERT_EQ(paired.pairs, kTrials);
     for (std::size_t z = 0; z < stretches.size(); ++z) {
@@ -97,12 +97,12 @@ TEST(SessionChangeCalibration, ZoneIntervalsHoldTheTrueChangeAsOftenAsTheirLevel
       if (i.Excludes0()) ++changed;
     }
   }
-  ::testing::Test::RecordProperty("zone change in 80 %", std::to_string(inside80) + " of " +
-                                                             std::to_string(cases));
-  ::testing::Test::RecordProperty("zone change in 95 %", std::to_string(inside95) + " of " +
-                                                             std::to_string(cases));
-  std::printf("zone change in 80 %%: %d of %d; in 95 %%: %d of %d; changed: %d\n", inside80,
-              cases, inside95, cases, changed);
+  ::testing::Test::RecordProperty("zone change in 80 %",
+                                  std::to_string(inside80) + " of " + std::to_string(cases));
+  ::testing::Test::RecordProperty("zone change in 95 %",
+                                  std::to_string(inside95) + " of " + std::to_string(cases));
+  std::printf("zone change in 80 %%: %d of %d; in 95 %%: %d of %d; changed: %d\n", inside80, cases,
+              inside95, cases, changed);
   EXPECT_GE(inside80, int(0.75 * cases));
   EXPECT_LE(inside80, int(0.85 * cases));
   EXPECT_GE(inside95, int(0.92 * cases));
