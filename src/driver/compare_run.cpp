@@ -27,6 +27,7 @@
 #include "model/reduction_state.h"
 #include "optics/evaluate_mirror.h"
 #include "optics/session_change.h"
+#include "report/compare_report.h"
 #include "runtime/console.h"
 #include "runtime/diagnostics.h"
 #include "runtime/fatal_message.h"
@@ -310,6 +311,10 @@ int RunComparison(const RunOptions& options) {
     const std::string path =
         options.exports.json == "-" ? "-" : OutputPath(options, options.exports.json);
     WriteDocument(path, CompareJson(comparison, MakeRunInfo("").version));
+  }
+  if (!options.exports.report.empty()) {
+    WriteDocument(OutputPath(options, options.exports.report),
+                  CompareReportHtml(comparison, MakeRunInfo("").version));
   }
   if (!options.exports.csv.empty()) {
     WriteDocument(OutputPath(options, options.exports.csv), CompareCsv(comparison));

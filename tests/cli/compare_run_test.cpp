@@ -24,10 +24,11 @@ TEST(CompareRunTest, TheBundledSessionsAreComparedInDateOrder) {
   ScratchDirectory dir;
   CopySessions(dir);
   // Named out of order: the dates put them in order.
-  const ProgramRun run = RunProgram(ZonalBinary(),
-                                    {"--compare", "--json", "compare.json", "--csv", "compare.csv",
-                                     kSessions[2], kSessions[0], kSessions[1]},
-                                    dir.path());
+  const ProgramRun run =
+      RunProgram(ZonalBinary(),
+                 {"--compare", "--json", "compare.json", "--csv", "compare.csv", "--report",
+                  "compare.html", kSessions[2], kSessions[0], kSessions[1]},
+                 dir.path());
   ASSERT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_NE(run.out.find("Session 1: campaign-310mm-1.toml (2026-02-07): K -1.22"),
             std::string::npos)
@@ -59,6 +60,15 @@ TEST(CompareRunTest, TheBundledSessionsAreComparedInDateOrder) {
   EXPECT_EQ(csv.rfind("step,radius_mm,change_nm,band_p10_nm,band_p90_nm,band_p2_5_nm,", 0), 0u);
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 2 * 156);
   EXPECT_NE(csv.find("\r\n2-3,155.000,"), std::string::npos);
+  // The report: the sessions, the steps and the three charts.
+  const std::string html = dir.Read("compare.html");
+  for (const char* part :
+       {"id=\"sessions\"", "id=\"steps\"", "W strokes, 1/4 overhang", "What changed",
+        "Glass removed, and still to remove", "Conic constant, session by session"}) {
+    EXPECT_NE(html.find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(std::count(html.begin(), html.end(), '<') - std::count(html.begin(), html.end(), '>'),
+            0);
 }
 
 TEST(CompareRunTest, ASessionAgainstItselfChangesNothing) {
