@@ -186,6 +186,8 @@ SessionStep Step(const std::vector<ReducedSession>& sessions, int from, int to) 
   const ReductionState& b = *sessions[std::size_t(to)].state;
   const CommonProfiles common = OnCommonGrid(ProfileOf(a), ProfileOf(b));
   step.change = ChangeBetween(common);
+  step.measuredFrom = std::max(a.zoneRadius[1], b.zoneRadius[1]);
+  step.measuredTo = std::min(a.zoneRadius[a.zoneCount], b.zoneRadius[b.zoneCount]);
   const std::vector<std::pair<ExtReal, ExtReal>> stretches = ZoneStretches(b);
   for (std::size_t z = 0; z < stretches.size(); ++z) {
     ZoneChange zone;

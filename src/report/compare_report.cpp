@@ -129,6 +129,12 @@ Chart ChangeChart(const SessionComparison& c) {
     if (k + 1 == c.steps.size()) {
       for (const ZoneChange& z : s.zones) chart.marks.push_back(double(z.radius));
       chart.marksLabel = "zones";
+      // Beyond the zones of either session the change is extrapolated.
+      if (!s.change.r.empty()) {
+        chart.spans.push_back(
+            {double(s.change.r.front()), double(s.measuredFrom), "extrapolated", "#eeeeee"});
+        chart.spans.push_back({double(s.measuredTo), double(s.change.r.back()), "", "#eeeeee"});
+      }
     }
   }
   chart.y = Around("change (nm, + higher)", lo, hi);
@@ -177,22 +183,28 @@ Chart ConicTimelineChart(const SessionComparison& c) {
     lo = std::min(lo, v);
     hi = std::max(hi, v);
   }
-  ChartSeries bars{ChartSeries::Kind::band, "80 % of each step's change", Colour(1), {}, {}};
+  // One short band per step, so that no band joins two steps.
+  bool first = true;
   for (const SessionStep& s : c.steps) {
     if (s.pairs == 0) continue;
     const double from = double(c.sessions[std::size_t(s.from)].figures.conicConstant);
     const double x = double(s.to + 1);
-    bars.points.push_back({x - 0.08, from + double(s.conic.p10)});
-    bars.upper.push_back(from + double(s.conic.p90));
-    bars.points.push_back({x + 0.08, from + double(s.conic.p10)});
-    bars.upper.push_back(from + double(s.conic.p90));
+    ChartSeries bar{
+        ChartSeries::Kind::band,
+        first ? "80 % of each step's change" : "",
+        Colour(1),
+        {{x - 0.08, from + double(s.conic.p10)}, {x + 0.08, from + double(s.conic.p10)}},
+        {from + double(s.conic.p90), from + double(s.conic.p90)}};
+    chart.series.push_back(bar);
+    first = false;
   }
-  if (!bars.points.empty()) chart.series.push_back(bars);
   chart.series.push_back(k);
-  ChartSeries target{ChartSeries::Kind::dashedLine, "target", "#111111",
-                     {{0.5, double(c.targetConic)},
-                      {double(c.sessions.size()) + 0.5, double(c.targetConic)}},
-                     {}};
+  ChartSeries target{
+      ChartSeries::Kind::dashedLine,
+      "target",
+      "#111111",
+      {{0.5, double(c.targetConic)}, {double(c.sessions.size()) + 0.5, double(c.targetConic)}},
+      {}};
   lo = std::min(lo, double(c.targetConic));
   hi = std::max(hi, double(c.targetConic));
   chart.series.push_back(target);

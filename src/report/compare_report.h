@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "results/session_comparison.h"
 #include "report/svg_chart.h"
+#include "results/session_comparison.h"
 
 // Δ(r) of every step, its 80 % band when there are intervals.
 Chart ChangeChart(const SessionComparison& comparison);

@@ -49,6 +49,10 @@ struct SessionStep {
   int from = 0;  // indices into the sessions, from 0
   int to = 0;
   ProfileChange change;
+  // The radii between the innermost and the outermost zone of both sessions;
+  // outside them one profile or the other is extrapolated.
+  ExtReal measuredFrom = 0.0L;
+  ExtReal measuredTo = 0.0L;
   std::vector<ZoneChange> zones;
   GlassRemoval removal;
   int pairs = 0;  // paired trials that reduced in both sessions; 0: no intervals
