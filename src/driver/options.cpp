@@ -222,6 +222,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   if (o.compare && (o.mask || o.classic)) {
     return UsageError("--compare with --mask or --classic: give one of them");
   }
+  if (o.compare && !o.exports.wft.empty()) {
+    return UsageError("--wft is the wavefront of one session; --compare writes none");
+  }
   if (o.mask && o.files.size() == 1 && !IsSheetFileName(o.files[0])) {
     return UsageError("--mask takes a sheet that describes the mirror, a FILE ending in .toml ('" +
                       o.files[0] + "')");

@@ -102,13 +102,34 @@ TEST(CompareRunTest, SessionsOfTwoMirrorsAreRefusedNamingBoth) {
   EXPECT_EQ(run.out.find("Step"), std::string::npos);
 }
 
-TEST(CompareRunTest, OneSessionIsAUsageError) {
+// The same exact mirror read with a moving and with a fixed source (two bundled
+// classic files): the test set-ups differ, the surface does not.
+TEST(CompareRunTest, OneMirrorReadInTwoSetUpsIsUnchanged) {
+  ScratchDirectory dir;
+  for (const char* name : {"foucault-moving.txt", "foucault-fixed.txt"}) {
+    dir.Write(name, ReadFileBytes(kExamples / name));
+  }
+  const ProgramRun run = RunProgram(
+      ZonalBinary(), {"--compare", "foucault-moving.txt", "foucault-fixed.txt"}, dir.path());
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_NE(run.out.find("change P-V 0 nm, RMS 0 nm"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("no intervals"), std::string::npos);
+  EXPECT_NE(run.err.find("not every session has a date; compared in the order named"),
+            std::string::npos);
+}
+
+TEST(CompareRunTest, OneSessionOrAWavefrontIsAUsageError) {
   ScratchDirectory dir;
   CopySessions(dir);
   const ProgramRun run = RunProgram(ZonalBinary(), {"--compare", kSessions[0]}, dir.path());
   EXPECT_EQ(run.exitStatus, 2);
   EXPECT_EQ(run.err,
             "zonal: --compare needs two or more sessions (sheets or measurement files)\r\n");
+  const ProgramRun wft = RunProgram(
+      ZonalBinary(), {"--compare", "--wft", "x.wft", kSessions[0], kSessions[1]}, dir.path());
+  EXPECT_EQ(wft.exitStatus, 2);
+  EXPECT_NE(wft.err.find("--wft is the wavefront of one session; --compare writes none"),
+            std::string::npos);
 }
 
 }  // namespace
