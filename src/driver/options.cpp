@@ -274,6 +274,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                  "waves of defocus of the star test's images (default 4)")
       ->type_name("W20")
       ->take_last();
+  app.add_flag("--compare", o.compare,
+               "compare the sessions FILE... of one mirror (sheets or classic files), each with\n"
+               "the one before it: what changed and the glass removed");
 
   try {
     app.parse(argc, argv);
@@ -336,6 +339,12 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
                       o.files[0] + "')");
   }
   if (o.mask && o.classic) return UsageError("--mask and --classic: give one of them");
+  if (o.compare && (o.mask || o.classic)) {
+    return UsageError("--compare with --mask or --classic: give one of them");
+  }
+  if (o.compare && !o.exports.wft.empty()) {
+    return UsageError("--wft is the wavefront of one session; --compare writes none");
+  }
   if (o.mask && o.files.size() == 1 && !IsSheetFileName(o.files[0])) {
     return UsageError("--mask takes a sheet that describes the mirror, a FILE ending in .toml ('" +
                       o.files[0] + "')");

@@ -35,6 +35,8 @@ struct RunOptions {
   bool classic = false;  // --classic: write the sheet FILE as a classic file, no run
   bool mask = false;     // --mask: design the mask and the sheet of the mirror sheet FILE, no run
   bool quiet = false;    // -q, --quiet: no progress line on standard error
+  bool compare =
+      false;  // --compare: the sessions FILE... of one mirror, each against the one before
 };
 
 // The outcome of reading the command line.

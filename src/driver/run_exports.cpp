@@ -50,7 +50,7 @@ RunInfo MakeRunInfo(const std::string& fileName) {
   gmtime_r(&now, &utc);
   char text[64];
   std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", &utc);
-  return {fileName, text, ZONAL_VERSION};
+  return {fileName, text, ZONAL_VERSION, {}};
 }
 
 void KeepStandardOutputForExport() {
@@ -66,4 +66,8 @@ void WriteExports(const ExportPaths& paths, const RunResults& results) {
   if (!paths.json.empty()) WriteWholeFile(paths.json, JsonExport(results));
   if (!paths.csv.empty()) WriteWholeFile(paths.csv, CsvExport(results));
   if (!paths.wft.empty()) WriteWholeFile(paths.wft, WftExport(results));
+}
+
+void WriteDocument(const std::string& path, const std::string& bytes) {
+  WriteWholeFile(path, bytes);
 }

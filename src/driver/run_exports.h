@@ -36,3 +36,7 @@ void KeepStandardOutputForExport();
 // (OutputSet): none replaces its name before all are complete. A file that
 // cannot be written ends the run with a runtime error naming it.
 void WriteExports(const ExportPaths& paths, const RunResults& results);
+
+// One document of the run at `path` as a safe output file, or on the standard
+// output kept for it (KeepStandardOutputForExport) when path is "-".
+void WriteDocument(const std::string& path, const std::string& bytes);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "display/raster_presenter.h"
+#include "driver/compare_run.h"
 #include "driver/confidence_statement.h"
 #include "driver/mask_run.h"
 #include "driver/plausibility.h"
@@ -19,6 +20,7 @@
 #include "driver/reduction_limits.h"
 #include "driver/run_exports.h"
 #include "driver/run_images.h"
+#include "driver/session_header.h"
 #include "driver/sheet_input.h"
 #include "driver/target_report.h"
 #include "input/measurement_reader.h"
@@ -190,6 +192,13 @@ EvaluatedRows EvaluateIntoPlotFile(ReductionState& state, WorkerPool& pool, cons
 }
 
 int RunSequence(const RunOptions& options, ReductionState& state) {
+  if (options.compare) {
+    if (options.files.size() < 2) {
+      ErrorWriteLine("zonal: --compare needs two or more sessions (sheets or measurement files)");
+      return kUsageErrorStatus;
+    }
+    return RunComparison(options);
+  }
   if (options.files.size() != 1) {
     ErrorWriteLine(FileCountRemark(options.files));
     throw FatalMessage("Need name of data file on command line.");
@@ -278,6 +287,7 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   // before this point starts none.
   WorkerPool& pool = ProcessPool(options.threads);
   pool.Start();
+  const SessionLog session = asWritten ? asWritten->session : SessionLog();
   // A slip of the set-up is named before the figures, once: the checks of the
   // readings and of the results would only say its consequences again.
   const std::optional<PlausibilityWarning> slip =
@@ -300,7 +310,9 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   // Gathered before the plot and the summaries touch the record.
   std::optional<RunResults> results;
   if (exports.Any()) {
-    results = CollectRunResults(state, rows.surface, rows.farField, MakeRunInfo(path));
+    RunInfo info = MakeRunInfo(path);
+    info.session = session;
+    results = CollectRunResults(state, rows.surface, rows.farField, info);
   }
   // The pictures, for the image files and the report.
   std::vector<ImagePanel> pictures;
@@ -335,6 +347,11 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
     ConsoleWriteLine("Deviation plot saved as " + std::string(kPictureFileName) + ".");
   }
   PrintSummaryLines(state, 1, 15);
+  // The session's date and work head the blocks after the summary, which the
+  // transcript of a classic file (it has no session) never shows.
+  const std::vector<std::string> sessionLines = SessionHeaderLines(session);
+  if (!sessionLines.empty()) ConsoleWriteLine("");
+  for (const std::string& line : sessionLines) ConsoleWriteLine(line);
   const std::vector<SetFigures> setFigures = PrintReadingSets(state, sets);
   if (results) AttachSets(*results, sets, setFigures);
   if (results && sheetRun) results->sheet = sets;

@@ -44,6 +44,11 @@ Json InputJson(const RunResults& r) {
   input["zones"] = zones;
   if (!r.setLabels.empty()) input["sets"] = r.setLabels;
   if (r.sheet) AddSheetTerms(*r.sheet, input);
+  const SessionLog& log = r.run.session;
+  if (!log.date.empty()) input["date"] = log.date;
+  if (!log.work.empty()) input["work"] = log.work;
+  if (log.minutes) input["minutes"] = D(*log.minutes);
+  if (!log.notes.empty()) input["notes"] = log.notes;
   return input;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/session_log.h"
 #include "model/test_kind.h"
 #include "numerics/ext_real.h"
 #include "numerics/indexed_array.h"
@@ -50,6 +51,7 @@ struct MeasurementSheet {
   bool knifeFromRight = false;         // knife_side = "right"
   std::optional<ExtReal> gratingLpi;   // grating_lpi: the Ronchi grating's lines per inch
   IndexedArray<SheetSet, 1> sets;      // [1..setCount]
+  SessionLog session;                  // date, notes, work, minutes
 
   // The sheet's own terms: its mask edges in mm (empty where radii are
   // given), the rule that took the zone radii from them, and mm per unit of

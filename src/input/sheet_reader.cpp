@@ -22,6 +22,7 @@
 
 #include "input/decimal_comma.h"
 #include "input/inch_length.h"
+#include "input/session_date.h"
 #include "input/sheet_error.h"
 #include "input/toml_nesting.h"
 #include "input/toml_source_text.h"
@@ -43,11 +44,12 @@ constexpr std::size_t kMaxSheetBytes = 1u << 20;
 constexpr int kMaxSets = 100;
 constexpr ExtReal kMmPerInch = 25.4L;
 
-constexpr std::array<std::string_view, 19> kSheetKeys = {
-    "title",      "units",       "diameter",      "hole",           "test",
-    "source",     "roc",         "readings",      "scale",          "radii",
-    "edges",      "zone_radius", "repeatability", "target_conic",   "set",
-    "slit_width", "knife_side",  "grating_lpi",   "roc_uncertainty"};
+constexpr std::array<std::string_view, 23> kSheetKeys = {
+    "title",      "units",       "diameter",      "hole",         "test",
+    "source",     "roc",         "readings",      "scale",        "radii",
+    "edges",      "zone_radius", "repeatability", "target_conic", "set",
+    "slit_width", "knife_side",  "grating_lpi",   "roc_uncertainty", "date",
+    "notes",      "work",        "minutes"};
 constexpr std::array<std::string_view, 3> kSetKeys = {"label", "axial", "lateral"};
 
 // The edit distance (insertions, deletions, substitutions) between two keys.
@@ -901,6 +903,33 @@ void ReadMaskCut(const SheetParts& parts, MaskSheet& mask) {
     mask.paper = PaperSize(Choice(parts.faults, *paper, "paper", {"a4", "letter"}));
   }
 }
+// The session's log: its date (TOML's own date or a quoted one), notes, work
+// and polishing minutes, all optional.
+void ReadSession(const SheetParts& parts, MeasurementSheet& sheet) {
+  SessionLog& log = sheet.session;
+  if (const Value* date = Find(parts.top, "date")) {
+    const std::string text =
+        date->is_string() ? Text(parts.faults, *date, "date") : parts.faults.SourceText(*date);
+    if (!date->is_string() && KindOf(*date) != "a date or time") {
+      parts.faults.At(*date, "date", "expected a date, found " + std::string(KindOf(*date)));
+    }
+    if (!IsIsoDate(text)) {
+      parts.faults.At(*date, "date",
+                      "\"" + text + "\" is not an ISO 8601 date (YYYY-MM-DD or YYYY-MM-DDTHH:MM)");
+    }
+    log.date = text;
+  }
+  if (const Value* notes = Find(parts.top, "notes")) {
+    log.notes = OneLineText(parts.faults, *notes, "notes");
+  }
+  if (const Value* work = Find(parts.top, "work"))
+    log.work = OneLineText(parts.faults, *work, "work");
+  if (const Value* minutes = Find(parts.top, "minutes")) {
+    log.minutes = Number(parts.faults, *minutes, "minutes");
+    if (*log.minutes < 0.0L) parts.faults.At(*minutes, "minutes", "must be 0 or above");
+  }
+}
+
 }  // namespace
 
 bool IsSheetFileName(std::string_view path) {
@@ -934,6 +963,7 @@ MeasurementSheet ParseSheet(std::string_view bytes, const std::string& path) {
   ReadSetUp(parts, sheet);
   ReadZones(parts, sheet);
   ReadSets(parts, sheet);
+  ReadSession(parts, sheet);
   return sheet;
 }
 

@@ -322,6 +322,25 @@ std::string Charts(const RunResults& r) {
   return html;
 }
 
+// The session's date, work and notes, as the sheet gives them.
+std::string SessionRows(const SessionLog& log) {
+  std::string html;
+  if (!log.date.empty()) {
+    html += "<tr>" + Cell("Date", "name") + Cell(XmlEscape(log.date), "name") + "</tr>";
+  }
+  if (!log.work.empty() || log.minutes) {
+    std::string work = XmlEscape(log.work);
+    if (log.minutes) {
+      work += std::string(work.empty() ? "" : " · ") + Fixed(*log.minutes, 0) + " min";
+    }
+    html += "<tr>" + Cell("Work", "name") + Cell(work, "name") + "</tr>";
+  }
+  if (!log.notes.empty()) {
+    html += "<tr>" + Cell("Notes", "name") + Cell(XmlEscape(log.notes), "name") + "</tr>";
+  }
+  return html;
+}
+
 std::string Header(const RunResults& r) {
   std::string sets = r.setLabels.size() > 1 ? std::to_string(r.setLabels.size()) + " reading sets"
                                             : "1 reading set";
@@ -338,6 +357,7 @@ std::string Header(const RunResults& r) {
           "</tr>";
   html += "<tr>" + Cell("Zones", "name") +
           Cell(std::to_string(r.zones.size()) + " zones, " + sets, "name") + "</tr>";
+  html += SessionRows(r.run.session);
   html += "</tbody></table>";
   return html;
 }

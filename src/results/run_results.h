@@ -16,6 +16,7 @@
 #include "model/optical_units.h"
 #include "model/reading_sets.h"
 #include "model/reduction_state.h"
+#include "model/session_log.h"
 #include "model/test_kind.h"
 #include "numerics/ext_real.h"
 #include "optics/row_sinks.h"
@@ -29,6 +30,7 @@ struct RunInfo {
   std::string fileName;  // the measurement file as given on the command line
   std::string runTime;   // date and time of the run, "YYYY-MM-DD HH:MM:SS UTC"
   std::string version;   // the program's version
+  SessionLog session;    // what the sheet says of its session; empty for a classic file
 };
 
 // One zone of the zone table. Readings are the axial and lateral positions of

@@ -193,9 +193,10 @@ TEST(PerfectMirrorRunTest, AnExactParaboloidShowsNoErrorAndAPerfectPattern) {
 }
 
 TEST(CompleteRunThreads, AnAddressSpaceWithNoRoomForThreadsGivesTheSameRun) {
-  // The far field's workers need a stack each (8 MB as a rule). Under 8 MB of
-  // address space none can start, under 24 MB a few: the run must not notice,
-  // to the byte, on a 200 mm and on a 1000 mm mirror.
+  // The far field's workers need a stack each (8 MB as a rule). Under 12 MB of
+  // address space none can start (the program and its libraries take about 8
+  // of them), under 24 MB a few: the run must not notice, to the byte, on a
+  // 200 mm and on a 1000 mm mirror.
   if (kSanitizerBuild) GTEST_SKIP() << "the sanitizers reserve more address space than any limit";
   const std::filesystem::path root(ZONAL_SOURCE_DIR);
   for (const std::filesystem::path& file :
@@ -205,7 +206,7 @@ TEST(CompleteRunThreads, AnAddressSpaceWithNoRoomForThreadsGivesTheSameRun) {
     free.Write("m.txt", ReadFileBytes(file));
     const ProgramRun reference = RunProgram(ZonalBinary(), {"m.txt"}, free.path());
     ASSERT_EQ(reference.exitStatus, 0) << reference.out;
-    for (unsigned long long megabytes : {8ull, 24ull}) {
+    for (unsigned long long megabytes : {12ull, 24ull}) {
       SCOPED_TRACE(testing::Message() << megabytes << " MB of address space");
       ScratchDirectory dir;
       dir.Write("m.txt", ReadFileBytes(file));

@@ -45,7 +45,7 @@ Evaluated Evaluate(const std::string& path) {
   EvaluateMirror(*state, recorder);
   WriteFarFieldSection(*state, recorder);
   RunResults results = CollectRunResults(*state, recorder.surfaceRows(), recorder.farFieldRows(),
-                                         {"test run", "2000-01-01 00:00:00 UTC", "test"});
+                                         {"test run", "2000-01-01 00:00:00 UTC", "test", {}});
   return {std::move(state), std::move(results)};
 }
 

@@ -1,0 +1,237 @@
+#include "report/compare_report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "model/optical_units.h"
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 330;
+const char* const kColours[] = {"#1f5fa8", "#c2571a", "#2e8540", "#7b3fa0", "#a3241a"};
+
+std::string Colour(std::size_t i) { return kColours[i % (sizeof kColours / sizeof *kColours)]; }
+
+std::string Fixed(ExtReal v, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*Lf", decimals, v);
+  return text;
+}
+
+std::string StepName(const SessionStep& s) {
+  return std::to_string(s.from + 1) + " → " + std::to_string(s.to + 1);
+}
+
+ChartAxis Radius(const SessionComparison& c) {
+  ExtReal hi = 1.0L;
+  for (const SessionStep& s : c.steps) {
+    if (!s.change.r.empty()) hi = std::max(hi, s.change.r.back());
+  }
+  return RoundAxis({"radius (mm)", 0.0, double(hi), false, 0.0});
+}
+
+ChartAxis Around(const std::string& label, double lo, double hi) {
+  if (!(lo < hi)) {
+    lo -= 1.0;
+    hi += 1.0;
+  }
+  return RoundAxis({label, lo, hi, false, 0.0});
+}
+
+const char* kStyle = R"(
+body { font-family: Helvetica, Arial, sans-serif; color: #111; margin: 1.5em auto; max-width: 1320px; padding: 0 1em; }
+h1 { font-size: 1.5em; margin: 0 0 0.2em 0; }
+h2 { font-size: 1.1em; margin: 1.2em 0 0.4em 0; }
+.run { color: #444; font-size: 0.9em; }
+.wide { overflow-x: auto; }
+table { border-collapse: collapse; font-size: 0.9em; }
+th, td { border-bottom: 1px solid #ccc; padding: 0.2em 0.6em; text-align: right; }
+th { background: #f2f2f2; }
+td.name, th.name { text-align: left; }
+.charts { display: grid; grid-template-columns: repeat(auto-fit, minmax(min(480px, 100%), 1fr)); gap: 1em; }
+figure.chart { margin: 0; break-inside: avoid; }
+figure.chart svg { width: 100%; height: auto; display: block; }
+figcaption { font-size: 0.8em; color: #444; }
+)";
+
+std::string Cell(const std::string& text, bool name = false) {
+  return name ? "<td class=\"name\">" + text + "</td>" : "<td>" + text + "</td>";
+}
+
+std::string SessionTable(const SessionComparison& c) {
+  std::string html =
+      "<div class=\"wide\"><table id=\"sessions\"><thead><tr><th>#</th><th class=\"name\">"
+      "Session</th><th class=\"name\">Date</th><th class=\"name\">Work</th><th>K</th><th>P-V, "
+      "nm</th><th>RMS, nm</th><th>Strehl</th></tr></thead><tbody>";
+  for (std::size_t i = 0; i < c.sessions.size(); ++i) {
+    const ComparedSession& s = c.sessions[i];
+    std::string work = XmlEscape(s.log.work);
+    if (s.log.minutes) work += " (" + Fixed(*s.log.minutes, 0) + " min)";
+    html += "<tr>" + Cell(std::to_string(i + 1)) + Cell(XmlEscape(s.file), true) +
+            Cell(XmlEscape(s.log.date), true) + Cell(work, true) +
+            Cell(Fixed(s.figures.conicConstant, 2)) + Cell(Fixed(s.figures.pvNm, 0)) +
+            Cell(Fixed(s.figures.rmsNm, 0)) + Cell(Fixed(s.figures.strehl, 2)) + "</tr>";
+  }
+  return html + "</tbody></table></div>";
+}
+
+std::string StepTable(const SessionComparison& c) {
+  std::string html =
+      "<div class=\"wide\"><table id=\"steps\"><thead><tr><th>Step</th><th>P-V, nm</th><th>RMS, "
+      "nm</th><th>Removed, mm³</th><th>Deepest, nm</th><th>at, mm</th><th>K</th></tr></thead>"
+      "<tbody>";
+  for (const SessionStep& s : c.steps) {
+    html += "<tr>" + Cell(StepName(s)) + Cell(Fixed(s.change.pv * kNanometresPerMm, 0)) +
+            Cell(Fixed(s.change.rms * kNanometresPerMm, 0)) + Cell(Fixed(s.removal.volume, 3)) +
+            Cell(Fixed(s.removal.depth * kNanometresPerMm, 0)) +
+            Cell(Fixed(s.removal.depthRadius, 0)) +
+            Cell(Fixed(c.sessions[std::size_t(s.from)].figures.conicConstant, 2) + " → " +
+                 Fixed(c.sessions[std::size_t(s.to)].figures.conicConstant, 2)) +
+            "</tr>";
+  }
+  return html + "</tbody></table></div>";
+}
+
+std::string Figure(const Chart& chart, const std::string& caption) {
+  return "<figure class=\"chart\">" + RenderSvgChart(chart, kWidth, kHeight) + "<figcaption>" +
+         XmlEscape(caption) + "</figcaption></figure>";
+}
+
+}  // namespace
+
+Chart ChangeChart(const SessionComparison& c) {
+  Chart chart;
+  chart.id = "change";
+  chart.title = "What changed: Δ(r) less its c + b·r²";
+  chart.x = Radius(c);
+  double lo = 0.0, hi = 0.0;
+  for (std::size_t k = 0; k < c.steps.size(); ++k) {
+    const SessionStep& s = c.steps[k];
+    ChartSeries line{ChartSeries::Kind::line, "step " + StepName(s), Colour(k), {}, {}};
+    ChartSeries band{ChartSeries::Kind::band, "", Colour(k), {}, {}};
+    for (std::size_t i = 0; i < s.change.change.size(); ++i) {
+      const double y = double(s.change.change[i] * kNanometresPerMm);
+      line.points.push_back({double(s.change.r[i]), y});
+      lo = std::min(lo, y);
+      hi = std::max(hi, y);
+      if (s.bandNm.size() == s.change.r.size()) {
+        band.points.push_back({double(s.change.r[i]), double(s.bandNm[i].p10)});
+        band.upper.push_back(double(s.bandNm[i].p90));
+      }
+    }
+    if (!band.points.empty()) {
+      band.label = "80 % band";
+      chart.series.push_back(band);
+    }
+    chart.series.push_back(line);
+    if (k + 1 == c.steps.size()) {
+      for (const ZoneChange& z : s.zones) chart.marks.push_back(double(z.radius));
+      chart.marksLabel = "zones";
+      // Beyond the zones of either session the change is extrapolated.
+      if (!s.change.r.empty()) {
+        chart.spans.push_back(
+            {double(s.change.r.front()), double(s.measuredFrom), "extrapolated", "#eeeeee"});
+        chart.spans.push_back({double(s.measuredTo), double(s.change.r.back()), "", "#eeeeee"});
+      }
+    }
+  }
+  chart.y = Around("change (nm, + higher)", lo, hi);
+  return chart;
+}
+
+Chart RemovalChart(const SessionComparison& c) {
+  Chart chart;
+  chart.id = "removal";
+  chart.title = "Glass removed, and still to remove";
+  chart.x = Radius(c);
+  double hi = 0.0;
+  auto add = [&](const GlassRemoval& g, const std::string& label, const std::string& colour,
+                 ChartSeries::Kind kind) {
+    ChartSeries s{kind, label, colour, {}, {}};
+    for (std::size_t i = 0; i < g.removal.size(); ++i) {
+      const double y = double(g.removal[i] * kNanometresPerMm);
+      s.points.push_back({double(g.r[i]), y});
+      hi = std::max(hi, y);
+    }
+    chart.series.push_back(s);
+  };
+  for (std::size_t k = 0; k < c.steps.size(); ++k) {
+    const SessionStep& s = c.steps[k];
+    add(s.removal, "step " + StepName(s) + ": " + Fixed(s.removal.volume, 2) + " mm³", Colour(k),
+        ChartSeries::Kind::line);
+  }
+  add(c.toRemove, "still to remove: " + Fixed(c.toRemove.volume, 2) + " mm³", "#111111",
+      ChartSeries::Kind::dashedLine);
+  chart.y = Around("removal (nm)", 0.0, hi);
+  return chart;
+}
+
+Chart ConicTimelineChart(const SessionComparison& c) {
+  Chart chart;
+  chart.id = "timeline";
+  chart.title = "Conic constant, session by session";
+  chart.x = RoundAxis({"session", 0.5, double(c.sessions.size()) + 0.5, false, 1.0});
+  chart.x.lo = 0.5;
+  chart.x.hi = double(c.sessions.size()) + 0.5;
+  ChartSeries k{ChartSeries::Kind::line, "K", Colour(0), {}, {}};
+  double lo = -1.0, hi = -1.0;
+  for (std::size_t i = 0; i < c.sessions.size(); ++i) {
+    const double v = double(c.sessions[i].figures.conicConstant);
+    k.points.push_back({double(i + 1), v});
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+  }
+  // One short band per step, so that no band joins two steps.
+  bool first = true;
+  for (const SessionStep& s : c.steps) {
+    if (s.pairs == 0) continue;
+    const double from = double(c.sessions[std::size_t(s.from)].figures.conicConstant);
+    const double x = double(s.to + 1);
+    ChartSeries bar{
+        ChartSeries::Kind::band,
+        first ? "80 % of each step's change" : "",
+        Colour(1),
+        {{x - 0.08, from + double(s.conic.p10)}, {x + 0.08, from + double(s.conic.p10)}},
+        {from + double(s.conic.p90), from + double(s.conic.p90)}};
+    chart.series.push_back(bar);
+    first = false;
+  }
+  chart.series.push_back(k);
+  ChartSeries target{
+      ChartSeries::Kind::dashedLine,
+      "target",
+      "#111111",
+      {{0.5, double(c.targetConic)}, {double(c.sessions.size()) + 0.5, double(c.targetConic)}},
+      {}};
+  lo = std::min(lo, double(c.targetConic));
+  hi = std::max(hi, double(c.targetConic));
+  chart.series.push_back(target);
+  chart.y = Around("conic constant K", lo, hi);
+  return chart;
+}
+
+std::string CompareReportHtml(const SessionComparison& c, const std::string& version) {
+  std::string html =
+      "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\">\n<head>\n"
+      "<meta charset=\"utf-8\"/>\n<meta name=\"viewport\" content=\"width=device-width\"/>\n"
+      "<title>Sessions compared – zonal report</title>\n<style>" +
+      std::string(kStyle) + "</style>\n</head>\n<body>\n";
+  html += "<h1>Sessions compared</h1><p class=\"run\">" + std::to_string(c.sessions.size()) +
+          " sessions · zonal " + XmlEscape(version) + "</p>";
+  html += "<h2>Sessions</h2>" + SessionTable(c);
+  html += "<h2>Steps</h2>" + StepTable(c);
+  html += "<h2>Charts</h2><div class=\"charts\">";
+  html += Figure(ChangeChart(c),
+                 "The change of the surface from each session to the next, less the piston and "
+                 "focus no test observes; the band holds 80 % of the paired trials.");
+  html += Figure(RemovalChart(c),
+                 "The least glass each step took off (removal ≥ 0, focus free), and what is "
+                 "still to remove from the latest session to the target.");
+  html += Figure(ConicTimelineChart(c),
+                 "The conic constant of each session; the bars: the 80 % interval of each "
+                 "step's change, about the session before.");
+  html += "</div>\n</body>\n</html>\n";
+  return html;
+}

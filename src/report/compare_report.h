@@ -1,0 +1,20 @@
+// The report of a comparison of sessions: the sessions with their work, and
+// the charts of each step's change with its band, the glass removed and still
+// to remove, and the conic constant from session to session.
+#pragma once
+
+#include <string>
+
+#include "report/svg_chart.h"
+#include "results/session_comparison.h"
+
+// Δ(r) of every step, its 80 % band when there are intervals.
+Chart ChangeChart(const SessionComparison& comparison);
+// The removal of every step and the glass still to remove, nm.
+Chart RemovalChart(const SessionComparison& comparison);
+// K of each session against its number, with the 80 % interval of each step's
+// change about the earlier K.
+Chart ConicTimelineChart(const SessionComparison& comparison);
+
+// The whole page, one self-contained HTML file.
+std::string CompareReportHtml(const SessionComparison& comparison, const std::string& version);

@@ -1,0 +1,135 @@
+// Whole-program runs of --compare: the bundled three sessions of the 310 mm
+// mirror, a session against itself, and sessions of two mirrors.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "support/run_program.h"
+
+namespace {
+
+const std::filesystem::path kExamples = std::filesystem::path(ZONAL_SOURCE_DIR) / "examples";
+const std::vector<std::string> kSessions = {"campaign-310mm-1.toml", "campaign-310mm-2.toml",
+                                            "campaign-310mm-3.toml"};
+
+void CopySessions(const ScratchDirectory& dir) {
+  for (const std::string& name : kSessions) dir.Write(name, ReadFileBytes(kExamples / name));
+}
+
+TEST(CompareRunTest, TheBundledSessionsAreComparedInDateOrder) {
+  ScratchDirectory dir;
+  CopySessions(dir);
+  // Named out of order: the dates put them in order.
+  const ProgramRun run =
+      RunProgram(ZonalBinary(),
+                 {"--compare", "--json", "compare.json", "--csv", "compare.csv", "--report",
+                  "compare.html", kSessions[2], kSessions[0], kSessions[1]},
+                 dir.path());
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_NE(run.out.find("Session 1: campaign-310mm-1.toml (2026-02-07): K -1.22"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("Step 1 -> 2 (campaign-310mm-1.toml -> campaign-310mm-2.toml)"),
+            std::string::npos);
+  EXPECT_NE(run.out.find("Step 2 -> 3 (campaign-310mm-2.toml -> campaign-310mm-3.toml)"),
+            std::string::npos);
+  EXPECT_NE(run.out.find("Still to remove (campaign-310mm-3.toml against K -1.00"),
+            std::string::npos);
+  // A comparison is no run of one session: it leaves their plot file alone.
+  EXPECT_FALSE(dir.Exists("MIRROR.GGP"));
+  EXPECT_FALSE(dir.Exists("MIRROR.PNG"));
+  const nlohmann::json doc = nlohmann::json::parse(dir.Read("compare.json"));
+  const nlohmann::json& compare = doc.at("compare");
+  ASSERT_EQ(compare.at("sessions").size(), 3u);
+  EXPECT_EQ(compare["sessions"][0]["date"], "2026-02-07");
+  EXPECT_EQ(compare["sessions"][1]["minutes"], 35.0);
+  ASSERT_EQ(compare.at("steps").size(), 2u);
+  const nlohmann::json& step = compare["steps"][0];
+  EXPECT_EQ(step["from"], "campaign-310mm-1.toml");
+  EXPECT_EQ(step["zones"].size(), 4u);
+  EXPECT_GT(step["removal"]["volume_mm3"].get<double>(), 0.0);
+  EXPECT_LT(step["conic_constant"]["to"].get<double>(),
+            step["conic_constant"]["from"].get<double>());
+  EXPECT_GE(compare["to_remove"]["volume_mm3"].get<double>(), 0.0);
+  // The table: a header and every grid point (0 .. 155 mm) of both steps.
+  const std::string csv = dir.Read("compare.csv");
+  EXPECT_EQ(csv.rfind("step,radius_mm,change_nm,band_p10_nm,band_p90_nm,band_p2_5_nm,", 0), 0u);
+  EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 1 + 2 * 156);
+  EXPECT_NE(csv.find("\r\n2-3,155.000,"), std::string::npos);
+  // The report: the sessions, the steps and the three charts.
+  const std::string html = dir.Read("compare.html");
+  for (const char* part :
+       {"id=\"sessions\"", "id=\"steps\"", "W strokes, 1/4 overhang", "What changed",
+        "Glass removed, and still to remove", "Conic constant, session by session"}) {
+    EXPECT_NE(html.find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(std::count(html.begin(), html.end(), '<') - std::count(html.begin(), html.end(), '>'),
+            0);
+}
+
+TEST(CompareRunTest, ASessionAgainstItselfChangesNothing) {
+  ScratchDirectory dir;
+  CopySessions(dir);
+  const ProgramRun run =
+      RunProgram(ZonalBinary(), {"--compare", kSessions[1], kSessions[1]}, dir.path());
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_NE(run.out.find("change P-V 0 nm, RMS 0 nm"), std::string::npos) << run.out;
+  for (const char* zone : {"zone 1 (33.2 mm): unchanged", "zone 4 (142.8 mm): unchanged"}) {
+    EXPECT_NE(run.out.find(zone), std::string::npos) << zone;
+  }
+  EXPECT_NE(run.out.find("removal 0.000 mm3"), std::string::npos);
+  EXPECT_EQ(run.out.find(", changed"), std::string::npos);
+  EXPECT_NE(run.out.find("within the scatter"), std::string::npos);
+}
+
+TEST(CompareRunTest, SessionsOfTwoMirrorsAreRefusedNamingBoth) {
+  ScratchDirectory dir;
+  CopySessions(dir);
+  std::string other = ReadFileBytes(kExamples / kSessions[1]);
+  other.replace(other.find("diameter = 310"), 14, "diameter = 320");
+  dir.Write("other.toml", other);
+  const ProgramRun run =
+      RunProgram(ZonalBinary(), {"--compare", kSessions[0], "other.toml"}, dir.path());
+  EXPECT_NE(run.exitStatus, 0);
+  EXPECT_NE(run.err.find("zonal: campaign-310mm-1.toml (310.0 mm, hole 0.0 mm) and other.toml "
+                         "(320.0 mm, hole 0.0 mm) are not the same mirror"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.out.find("Step"), std::string::npos);
+}
+
+// The same exact mirror read with a moving and with a fixed source (two bundled
+// classic files): the test set-ups differ, the surface does not.
+TEST(CompareRunTest, OneMirrorReadInTwoSetUpsIsUnchanged) {
+  ScratchDirectory dir;
+  for (const char* name : {"foucault-moving.txt", "foucault-fixed.txt"}) {
+    dir.Write(name, ReadFileBytes(kExamples / name));
+  }
+  const ProgramRun run = RunProgram(
+      ZonalBinary(), {"--compare", "foucault-moving.txt", "foucault-fixed.txt"}, dir.path());
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_NE(run.out.find("change P-V 0 nm, RMS 0 nm"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("no intervals"), std::string::npos);
+  EXPECT_NE(run.err.find("not every session has a date; compared in the order named"),
+            std::string::npos);
+}
+
+TEST(CompareRunTest, OneSessionOrAWavefrontIsAUsageError) {
+  ScratchDirectory dir;
+  CopySessions(dir);
+  const ProgramRun run = RunProgram(ZonalBinary(), {"--compare", kSessions[0]}, dir.path());
+  EXPECT_EQ(run.exitStatus, 2);
+  EXPECT_EQ(run.err,
+            "zonal: --compare needs two or more sessions (sheets or measurement files)\r\n");
+  const ProgramRun wft = RunProgram(
+      ZonalBinary(), {"--compare", "--wft", "x.wft", kSessions[0], kSessions[1]}, dir.path());
+  EXPECT_EQ(wft.exitStatus, 2);
+  EXPECT_NE(wft.err.find("--wft is the wavefront of one session; --compare writes none"),
+            std::string::npos);
+}
+
+}  // namespace
