@@ -2,6 +2,10 @@
 // until none is left, and report back; the calling thread takes indices too.
 #include "runtime/worker_pool.h"
 
+#ifndef _WIN32
+#include <sys/mman.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -100,11 +104,37 @@ void WorkerPool::StartWorkers() {
   if (!StartWorker(0)) --starting_;
 }
 
+namespace {
+
+// A worker's stack (8 MB as a rule), and room beyond it for what the run
+// still allocates after the workers are up (the picture, the exports).
+constexpr std::size_t kWorkerStackBytes = std::size_t(8) << 20;
+constexpr std::size_t kHeadroomBytes = std::size_t(16) << 20;
+
+// Whether the address space has room for one more worker's stack and the
+// headroom: a worker that fits but leaves the run no memory would end the run
+// later, where one not started only makes it slower. Probed by reserving the
+// whole span, without touching it, and giving it back.
+bool RoomForAWorker() {
+#ifdef _WIN32
+  return true;
+#else
+  void* span = ::mmap(nullptr, kWorkerStackBytes + kHeadroomBytes, PROT_NONE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (span == MAP_FAILED) return false;
+  ::munmap(span, kWorkerStackBytes + kHeadroomBytes);
+  return true;
+#endif
+}
+
+}  // namespace
+
 // Starts the worker of one slot, which counts in starting_ (added by the
 // thread that starts it) until it has tried to start its children. False when
 // the thread could not be started: no stack that fits the address space, a
 // process limit.
 bool WorkerPool::StartWorker(int slot) {
+  if (!RoomForAWorker()) return false;
   try {
     workers_[std::size_t(slot)] = std::thread([this, slot] { StartChildrenThenWork(slot); });
     return true;
