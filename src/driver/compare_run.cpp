@@ -308,10 +308,9 @@ int RunComparison(const RunOptions& options) {
   // The exports are checked before any session is reduced, as a run's are:
   // none may name a session's file or another export.
   std::vector<NamedFile> outputs;
-  const std::pair<const std::string*, const char*> named[] = {
-      {&options.exports.report, "--report"},
-      {&options.exports.json, "--json"},
-      {&options.exports.csv, "--csv"}};
+  const std::pair<const std::string*, const char*> named[] = {{&options.exports.report, "--report"},
+                                                              {&options.exports.json, "--json"},
+                                                              {&options.exports.csv, "--csv"}};
   for (const auto& [path, option] : named) {
     if (!path->empty() && *path != "-") outputs.push_back({OutputPath(options, *path), option});
   }

@@ -44,12 +44,29 @@ constexpr std::size_t kMaxSheetBytes = 1u << 20;
 constexpr int kMaxSets = 100;
 constexpr ExtReal kMmPerInch = 25.4L;
 
-constexpr std::array<std::string_view, 23> kSheetKeys = {
-    "title",      "units",       "diameter",      "hole",         "test",
-    "source",     "roc",         "readings",      "scale",        "radii",
-    "edges",      "zone_radius", "repeatability", "target_conic", "set",
-    "slit_width", "knife_side",  "grating_lpi",   "roc_uncertainty", "date",
-    "notes",      "work",        "minutes"};
+constexpr std::array<std::string_view, 23> kSheetKeys = {"title",
+                                                         "units",
+                                                         "diameter",
+                                                         "hole",
+                                                         "test",
+                                                         "source",
+                                                         "roc",
+                                                         "readings",
+                                                         "scale",
+                                                         "radii",
+                                                         "edges",
+                                                         "zone_radius",
+                                                         "repeatability",
+                                                         "target_conic",
+                                                         "set",
+                                                         "slit_width",
+                                                         "knife_side",
+                                                         "grating_lpi",
+                                                         "roc_uncertainty",
+                                                         "date",
+                                                         "notes",
+                                                         "work",
+                                                         "minutes"};
 constexpr std::array<std::string_view, 3> kSetKeys = {"label", "axial", "lateral"};
 
 // The edit distance (insertions, deletions, substitutions) between two keys.
