@@ -31,12 +31,12 @@ std::vector<SessionTrial> RunSessionTrials(const ReductionState& measurement,
 
 // The 2.5, 10, 90 and 97.5 % quantiles of a change over the paired trials.
 struct ChangeInterval {
-  ExtReal p2_5 = 0.0L;
-  ExtReal p10 = 0.0L;
-  ExtReal p90 = 0.0L;
-  ExtReal p97_5 = 0.0L;
+  ExtReal low95 = 0.0L;
+  ExtReal low80 = 0.0L;
+  ExtReal high80 = 0.0L;
+  ExtReal high95 = 0.0L;
   // True when the 95 % interval excludes 0.
-  bool Excludes0() const { return p2_5 > 0.0L || p97_5 < 0.0L; }
+  bool Excludes0() const { return low95 > 0.0L || high95 < 0.0L; }
 };
 
 struct PairedChange {

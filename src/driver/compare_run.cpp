@@ -155,7 +155,7 @@ std::vector<std::pair<ExtReal, ExtReal>> ZoneStretches(const ReductionState& lat
 }
 
 ChangeSpread Spread(const ChangeInterval& i, ExtReal scale) {
-  return {i.p2_5 * scale, i.p10 * scale, i.p90 * scale, i.p97_5 * scale};
+  return {i.low95 * scale, i.low80 * scale, i.high80 * scale, i.high95 * scale};
 }
 
 void AttachIntervals(const ReducedSession& a, const ReducedSession& b,
@@ -226,14 +226,14 @@ std::string ZoneLine(const ZoneChange& z) {
   std::string line = "  zone " + std::to_string(z.zone) + " (" + Fixed(z.radius, 1) +
                      " mm): " + (way == "unchanged" ? way : Fixed(size, 0) + " nm " + way);
   if (z.hasSpread) {
-    line += " (80 %: " + Fixed(z.spreadNm.p10, 0) + " .. " + Fixed(z.spreadNm.p90, 0) + " nm), " +
-            (z.changed ? "changed" : "within the scatter");
+    line += " (80 %: " + Fixed(z.spreadNm.low80, 0) + " .. " + Fixed(z.spreadNm.high80, 0) +
+            " nm), " + (z.changed ? "changed" : "within the scatter");
   }
   return line;
 }
 
 std::string SpreadText(const ChangeSpread& s, int decimals) {
-  return "(80 %: " + Fixed(s.p10, decimals) + " .. " + Fixed(s.p90, decimals) + ")";
+  return "(80 %: " + Fixed(s.low80, decimals) + " .. " + Fixed(s.high80, decimals) + ")";
 }
 
 }  // namespace

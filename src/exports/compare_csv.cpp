@@ -24,10 +24,10 @@ std::string CompareCsv(const SessionComparison& comparison) {
       AppendFormatReal(csv, r[i], 0, 3);
       Cell(csv, step.change.change[i] * kNanometresPerMm);
       if (band) {
-        Cell(csv, step.bandNm[i].p10);
-        Cell(csv, step.bandNm[i].p90);
-        Cell(csv, step.bandNm[i].p2_5);
-        Cell(csv, step.bandNm[i].p97_5);
+        Cell(csv, step.bandNm[i].low80);
+        Cell(csv, step.bandNm[i].high80);
+        Cell(csv, step.bandNm[i].low95);
+        Cell(csv, step.bandNm[i].high95);
       } else {
         csv += ",,,,";
       }

@@ -17,7 +17,8 @@ Json GlassJson(const GlassRemoval& glass) {
 }
 
 Json SpreadJson(const ChangeSpread& s) {
-  return Json{{"p2_5", D(s.p2_5)}, {"p10", D(s.p10)}, {"p90", D(s.p90)}, {"p97_5", D(s.p97_5)}};
+  return Json{
+      {"p2_5", D(s.low95)}, {"p10", D(s.low80)}, {"p90", D(s.high80)}, {"p97_5", D(s.high95)}};
 }
 
 Json SessionJson(const ComparedSession& s) {
@@ -45,10 +46,10 @@ Json StepJson(const SessionComparison& c, const SessionStep& step) {
   for (const ZoneChange& z : step.zones) {
     Json zone{{"radius_mm", D(z.radius)}, {"change_nm", D(z.changeNm)}};
     if (z.hasSpread) {
-      zone["p2_5"] = D(z.spreadNm.p2_5);
-      zone["p10"] = D(z.spreadNm.p10);
-      zone["p90"] = D(z.spreadNm.p90);
-      zone["p97_5"] = D(z.spreadNm.p97_5);
+      zone["p2_5"] = D(z.spreadNm.low95);
+      zone["p10"] = D(z.spreadNm.low80);
+      zone["p90"] = D(z.spreadNm.high80);
+      zone["p97_5"] = D(z.spreadNm.high95);
       zone["changed"] = z.changed;
     } else {
       for (const char* key : {"p2_5", "p10", "p90", "p97_5", "changed"}) zone[key] = nullptr;
@@ -63,8 +64,8 @@ Json StepJson(const SessionComparison& c, const SessionStep& step) {
   if (step.pairs > 0) {
     const ExtReal from = c.sessions[std::size_t(step.from)].figures.conicConstant;
     // The interval of the later K: the earlier one's plus the paired change.
-    j["conic_constant"]["p10"] = D(from + step.conic.p10);
-    j["conic_constant"]["p90"] = D(from + step.conic.p90);
+    j["conic_constant"]["p10"] = D(from + step.conic.low80);
+    j["conic_constant"]["p90"] = D(from + step.conic.high80);
     j["changes"] = Json{{"conic_constant", SpreadJson(step.conic)},
                         {"pv_nm", SpreadJson(step.pvNm)},
                         {"rms_nm", SpreadJson(step.rmsNm)},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <numbers>
 
 #include "numerics/linear_interpolation.h"
@@ -34,7 +35,9 @@ CommonProfiles OnCommonGrid(const ProfileCurve& a, const ProfileCurve& b) {
   const ExtReal from = std::max(a.r.front(), b.r.front());
   const ExtReal to = std::min(a.r.back(), b.r.back());
   if (to - from < kLeastOverlapMm) return common;
-  for (ExtReal r = from; r < to - 0.5L; r += 1.0L) common.r.push_back(r);
+  // The 1 mm steps from the first common radius, counted so that no sum of
+  // steps drifts; the last point is the end of the overlap itself.
+  for (int k = 0; from + ExtReal(k) < to - 0.5L; ++k) common.r.push_back(from + ExtReal(k));
   common.r.push_back(to);
   for (ExtReal r : common.r) {
     common.za.push_back(At(a, r));
@@ -74,7 +77,9 @@ ProfileChange ChangeBetween(const CommonProfiles& profiles) {
   if (d.empty() || det == 0.0L) return out;
   out.c = (sss * sd - ss * ssd) / det;
   out.b = (sw * ssd - ss * sd) / det;
-  ExtReal high = -INFINITY, low = INFINITY, sq = 0.0L;
+  ExtReal high = -std::numeric_limits<ExtReal>::infinity();
+  ExtReal low = std::numeric_limits<ExtReal>::infinity();
+  ExtReal sq = 0.0L;
   for (std::size_t i = 0; i < d.size(); ++i) {
     const ExtReal v = d[i] - (out.c + out.b * profiles.r[i] * profiles.r[i]);
     out.change.push_back(v);

@@ -117,8 +117,8 @@ Chart ChangeChart(const SessionComparison& c) {
       lo = std::min(lo, y);
       hi = std::max(hi, y);
       if (s.bandNm.size() == s.change.r.size()) {
-        band.points.push_back({double(s.change.r[i]), double(s.bandNm[i].p10)});
-        band.upper.push_back(double(s.bandNm[i].p90));
+        band.points.push_back({double(s.change.r[i]), double(s.bandNm[i].low80)});
+        band.upper.push_back(double(s.bandNm[i].high80));
       }
     }
     if (!band.points.empty()) {
@@ -193,8 +193,8 @@ Chart ConicTimelineChart(const SessionComparison& c) {
         ChartSeries::Kind::band,
         first ? "80 % of each step's change" : "",
         Colour(1),
-        {{x - 0.08, from + double(s.conic.p10)}, {x + 0.08, from + double(s.conic.p10)}},
-        {from + double(s.conic.p90), from + double(s.conic.p90)}};
+        {{x - 0.08, from + double(s.conic.low80)}, {x + 0.08, from + double(s.conic.low80)}},
+        {from + double(s.conic.high80), from + double(s.conic.high80)}};
     chart.series.push_back(bar);
     first = false;
   }

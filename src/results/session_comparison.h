@@ -32,7 +32,7 @@ struct ComparedSession {
 
 // The quantiles of a change over the paired trials, in the unit of the change.
 struct ChangeSpread {
-  ExtReal p2_5 = 0.0L, p10 = 0.0L, p90 = 0.0L, p97_5 = 0.0L;
+  ExtReal low95 = 0.0L, low80 = 0.0L, high80 = 0.0L, high95 = 0.0L;
 };
 
 // The mean change over the stretch of one zone of the later session.

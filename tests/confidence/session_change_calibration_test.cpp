@@ -92,8 +92,8 @@ TEST(SessionChangeCalibration, ZoneIntervalsHoldTheTrueChangeAsOftenAsTheirLevel
       const ExtReal t = MeanChangeOver(truth, stretches[z].first, stretches[z].second);
       const ChangeInterval& i = paired.zones[z];
       ++cases;
-      if (i.p10 <= t && t <= i.p90) ++inside80;
-      if (i.p2_5 <= t && t <= i.p97_5) ++inside95;
+      if (i.low80 <= t && t <= i.high80) ++inside80;
+      if (i.low95 <= t && t <= i.high95) ++inside95;
       if (i.Excludes0()) ++changed;
     }
   }
