@@ -131,11 +131,15 @@ ScatterFigures Describe(const ReadingScatter& scatter) {
   return f;
 }
 
+// The figure of every trial that succeeded; a value that is not finite (only
+// a contrast loss can be one) is left out.
 template <class Get>
 std::vector<ExtReal> Collect(const std::vector<TrialResult>& results, Get get) {
   std::vector<ExtReal> values;
   for (const TrialResult& r : results) {
-    if (r.ok) values.push_back(get(r.figures));
+    if (!r.ok) continue;
+    const ExtReal v = get(r.figures);
+    if (std::isfinite(v)) values.push_back(v);
   }
   return values;
 }
@@ -153,6 +157,10 @@ void SummariseFigures(const TrialFigures& measured, const std::vector<TrialResul
       spread(measured.peakToValley, [](const TrialFigures& f) { return f.peakToValley; });
   summary.rms = spread(measured.rms, [](const TrialFigures& f) { return f.rms; });
   summary.strehl = spread(measured.strehl, [](const TrialFigures& f) { return f.strehl; });
+  summary.contrastLoss02 =
+      spread(measured.contrastLoss02, [](const TrialFigures& f) { return f.contrastLoss02; });
+  summary.contrastLoss05 =
+      spread(measured.contrastLoss05, [](const TrialFigures& f) { return f.contrastLoss05; });
   int good = 0;
   int ok = 0;
   for (const TrialResult& r : results) {
@@ -214,7 +222,7 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
   const bool drawLateral = measurement.testKind == TestKind::caustic && lateral != nullptr;
   ReductionState reduced;
   const std::optional<TrialFigures> measured =
-      ReduceTrial(measurement, measurement.capX, measurement.capY, false, reduced);
+      ReduceTrial(measurement, measurement.capX, measurement.capY, {.contrastLoss = true}, reduced);
   if (!measured) return std::nullopt;
 
   RealArray1 floorX;
@@ -242,7 +250,8 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
     AddDeviates(measurement.capY, w.lateralDeviate, w.capY);
     if (std::fetestexcept(kFaults) != 0) return;
     const std::optional<TrialFigures> figures =
-        ReduceTrial(measurement, w.capX, w.capY, index < kBandTrials, w.state);
+        ReduceTrial(measurement, w.capX, w.capY,
+                    {.keepSurfaceError = index < kBandTrials, .contrastLoss = true}, w.state);
     if (figures) {
       result.ok = true;
       result.figures = *figures;
@@ -252,7 +261,7 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
     AddDeviates(floorY, w.lateralDeviate, w.capY);
     if (std::fetestexcept(kFaults) != 0) return;
     const std::optional<TrialFigures> floorFigures =
-        ReduceTrial(measurement, w.capX, w.capY, false, w.state);
+        ReduceTrial(measurement, w.capX, w.capY, {}, w.state);
     if (floorFigures) {
       result.floorOk = true;
       result.floorPeakToValley = floorFigures->peakToValley;

@@ -233,6 +233,17 @@ Json MtfJson(const RunResults& r) {
   return rows;
 }
 
+// The two losses, with their intervals over the trials where the run has a
+// confidence statement.
+Json ContrastLossJson(const RunResults& r) {
+  Json loss{{"s0_2", D(r.contrastLoss02)}, {"s0_5", D(r.contrastLoss05)}};
+  if (r.confidence) {
+    loss["intervals"] = Json{{"s0_2", IntervalJson(r.confidence->contrastLoss02)},
+                             {"s0_5", IntervalJson(r.confidence->contrastLoss05)}};
+  }
+  return loss;
+}
+
 }  // namespace
 
 std::string JsonExport(const RunResults& results) {
@@ -245,8 +256,7 @@ std::string JsonExport(const RunResults& results) {
   doc["profile"] = ProfileJson(results);
   doc["far_field"] = FarFieldJson(results);
   doc["mtf"] = MtfJson(results);
-  doc["contrast_loss"] =
-      Json{{"s0_2", D(results.contrastLoss02)}, {"s0_5", D(results.contrastLoss05)}};
+  doc["contrast_loss"] = ContrastLossJson(results);
   if (results.sets.size() > 1) doc["sets"] = SetsJson(results);
   if (results.confidence) doc["confidence"] = ConfidenceJson(*results.confidence);
   if (!results.noConfidence.empty()) doc["confidence"] = Json{{"none", results.noConfidence}};

@@ -102,6 +102,10 @@ ExtReal ContrastLoss(const RadialWavefront& wavefront, ExtReal s) {
   return 1.0L - std::fabs(OpticalTransfer(wavefront, s)) / perfect;
 }
 
+ContrastLosses QuotedContrastLosses(const RadialWavefront& wavefront) {
+  return {ContrastLoss(wavefront, kContrastLowS), ContrastLoss(wavefront, kContrastHighS)};
+}
+
 ExtReal StrehlOfTransfer(const std::vector<MtfPoint>& curve) {
   if (curve.size() < 2) return 1.0L;
   ExtReal mirror = 0.0L;

@@ -14,9 +14,23 @@ constexpr ExtReal kDawesArcsecMm = 116.0L;  // the Dawes limit is 116 / D arcsec
 
 double D(ExtReal v) { return static_cast<double>(v); }
 
+std::string Percent(ExtReal share) { return FormatReal(share * 100.0L, 0, 2); }
+
+// " % at s = 0.2", with the 80 % and 95 % intervals over the trials where the
+// run has a confidence statement.
+std::string LossAt(ExtReal loss, const FigureSpread* spread, const char* where) {
+  std::string text = Percent(loss) + " % at s = " + where;
+  if (spread != nullptr) {
+    text += " (80 % interval " + Percent(spread->low80) + " .. " + Percent(spread->high80) +
+            " %, 95 % " + Percent(spread->low95) + " .. " + Percent(spread->high95) + " %)";
+  }
+  return text;
+}
+
 std::string MtfFigure(const RunResults& r) {
   // Detail of one period per lambda / (s D) radians: s = 1 is lambda / D.
   const ExtReal cutoffArcsec = kArcsecPerRadian * kWavelengthMm / r.diameter;
+  const ConfidenceFigures* c = r.confidence ? &*r.confidence : nullptr;
   return "<figure class=\"chart\">" + RenderSvgChart(MtfChart(r), kChartWidth, kChartHeight) +
          "<figcaption>" +
          XmlEscape(
@@ -26,8 +40,8 @@ std::string MtfFigure(const RunResults& r) {
              FormatReal(cutoffArcsec * 2.0L, 0, 3) +
              " arcsec. Contrast lost against "
              "the perfect mirror of the same obstruction: " +
-             FormatReal(r.contrastLoss02 * 100.0L, 0, 2) + " % at s = 0.2, " +
-             FormatReal(r.contrastLoss05 * 100.0L, 0, 2) + " % at s = 0.5.") +
+             LossAt(r.contrastLoss02, c ? &c->contrastLoss02 : nullptr, "0.2") + ", " +
+             LossAt(r.contrastLoss05, c ? &c->contrastLoss05 : nullptr, "0.5") + ".") +
          "</figcaption></figure>";
 }
 

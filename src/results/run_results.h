@@ -71,8 +71,9 @@ struct FarFieldPoint {
 struct ConfidenceFigures {
   FigureSpread focalLength, curvatureRadius, conicRadius, conicConstant;
   FigureSpread pvNm, rmsNm, pvWaves, rmsWaves, strehl;
-  std::vector<ExtReal> bandLowNm;   // 10 % bound of the deviation per profile point
-  std::vector<ExtReal> bandHighNm;  // 90 % bound
+  FigureSpread contrastLoss02, contrastLoss05;  // shares, as RunResults::contrastLoss02
+  std::vector<ExtReal> bandLowNm;               // 10 % bound of the deviation per profile point
+  std::vector<ExtReal> bandHighNm;              // 90 % bound
   // How the statement was made and what else its block says.
   std::uint64_t seed = 0;
   int trials = 0;
