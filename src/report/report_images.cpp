@@ -9,6 +9,10 @@ namespace {
 
 constexpr int kChartWidth = 640;
 constexpr int kChartHeight = 330;
+constexpr int kDetailChartWidth = kChartWidth;
+// The detail chart spans periods out to this many times the cut-off's, where
+// the curves are close to their limit of full contrast.
+constexpr ExtReal kDetailSpan = 8.0L;
 constexpr ExtReal kArcsecPerRadian = 206264.80624709636L;
 constexpr ExtReal kDawesArcsecMm = 116.0L;  // the Dawes limit is 116 / D arcsec, D in mm
 
@@ -42,6 +46,17 @@ std::string MtfFigure(const RunResults& r) {
              "the perfect mirror of the same obstruction: " +
              LossAt(r.contrastLoss02, c ? &c->contrastLoss02 : nullptr, "0.2") + ", " +
              LossAt(r.contrastLoss05, c ? &c->contrastLoss05 : nullptr, "0.5") + ".") +
+         "</figcaption></figure>";
+}
+
+std::string MtfDetailFigure(const RunResults& r) {
+  return "<figure class=\"chart\">" +
+         RenderSvgChart(MtfDetailChart(r), kDetailChartWidth, kChartHeight) + "<figcaption>" +
+         XmlEscape(
+             "(f) The same contrast against the size of the detail, one period of the "
+             "grating in arcsec; the Dawes limit, " +
+             FormatReal(kDawesArcsecMm / r.diameter, 0, 2) +
+             " arcsec for this aperture, is where two equal stars just split.") +
          "</figcaption></figure>";
 }
 
@@ -81,12 +96,43 @@ Chart MtfChart(const RunResults& results) {
   return chart;
 }
 
+Chart MtfDetailChart(const RunResults& results) {
+  Chart chart;
+  chart.id = "chart-mtf-detail";
+  chart.title = "Contrast against the size of the detail";
+  const ExtReal cutoffArcsec = kArcsecPerRadian * kWavelengthMm / results.diameter;
+  chart.x = RoundAxis({"period of the detail (arcsec)", 0.0, D(cutoffArcsec * kDetailSpan), false});
+  chart.y = {"contrast (MTF)", 0.0, 1.0, false, 0.1};
+  ChartSeries mirror{ChartSeries::Kind::line, "mirror", "#1f5fbf", {}, {}};
+  ChartSeries perfect{
+      ChartSeries::Kind::dashedLine, "perfect, same obstruction", "#d9822b", {}, {}};
+  ChartSeries open{ChartSeries::Kind::dashedLine, "perfect, unobstructed", "#6a6a6a", {}, {}};
+  // Finer detail than the cut-off's period is not imaged at all.
+  for (ChartSeries* series : {&mirror, &perfect, &open}) series->points.push_back({0.0, 0.0});
+  // From the cut-off (s = 1) out to the coarsest detail the axis shows, s
+  // falling: a period of cutoffArcsec / s.
+  for (auto p = results.mtf.rbegin(); p != results.mtf.rend(); ++p) {
+    if (p->s <= 0.0L) break;
+    const double period = D(cutoffArcsec / p->s);
+    mirror.points.push_back({period, D(std::fabs(p->otf))});
+    perfect.points.push_back({period, D(p->perfect)});
+    open.points.push_back({period, D(p->perfectUnobstructed)});
+    if (period > chart.x.hi) break;
+  }
+  chart.marks.push_back(D(kDawesArcsecMm / results.diameter));
+  chart.marksLabel = "Dawes limit";
+  if (results.hole > 0.0L) chart.series.push_back(std::move(open));
+  chart.series.push_back(std::move(mirror));
+  chart.series.push_back(std::move(perfect));
+  return chart;
+}
+
 std::string ImagesSection(const RunResults& results) {
   if (results.mtf.empty() && results.images.empty()) return "";
   // On the screen only: the printed report stays on its two pages.
   std::string html =
       "<div class=\"screen\" id=\"seeing\"><h2>What the tester sees</h2><div class=\"mtf\">";
-  if (!results.mtf.empty()) html += MtfFigure(results);
+  if (!results.mtf.empty()) html += MtfFigure(results) + MtfDetailFigure(results);
   html += "</div>";
   if (!results.images.empty()) {
     html += "<div class=\"pictures\">";
