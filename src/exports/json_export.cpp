@@ -175,6 +175,19 @@ Json ConfidenceJson(const ConfidenceFigures& c) {
 
 Json Optional(const std::optional<ExtReal>& v) { return v ? Json(D(*v)) : Json(nullptr); }
 
+// The MTF as the program's readers take it: its magnitude, beside the two
+// perfect mirrors'.
+Json MtfJson(const RunResults& r) {
+  Json rows = Json::array();
+  for (const MtfPoint& p : r.mtf) {
+    rows.push_back(Json{{"s", D(p.s)},
+                        {"mtf", D(p.otf < 0.0L ? -p.otf : p.otf)},
+                        {"perfect", D(p.perfect)},
+                        {"perfect_unobstructed", D(p.perfectUnobstructed)}});
+  }
+  return rows;
+}
+
 Json TargetJson(const TargetResults& t) {
   Json target;
   target["conic_constant"] = D(t.conicConstant);
@@ -217,20 +230,10 @@ Json TargetJson(const TargetResults& t) {
   RunResults rows;
   rows.farField = t.farField;
   target["far_field"] = FarFieldJson(rows);
+  rows.mtf = t.mtf;
+  target["mtf"] = MtfJson(rows);
+  target["contrast_loss"] = Json{{"s0_2", D(t.contrastLoss02)}, {"s0_5", D(t.contrastLoss05)}};
   return target;
-}
-
-// The MTF as the program's readers take it: its magnitude, beside the two
-// perfect mirrors'.
-Json MtfJson(const RunResults& r) {
-  Json rows = Json::array();
-  for (const MtfPoint& p : r.mtf) {
-    rows.push_back(Json{{"s", D(p.s)},
-                        {"mtf", D(p.otf < 0.0L ? -p.otf : p.otf)},
-                        {"perfect", D(p.perfect)},
-                        {"perfect_unobstructed", D(p.perfectUnobstructed)}});
-  }
-  return rows;
 }
 
 // The two losses, with their intervals over the trials where the run has a

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "results/target_results.h"
 #include "text/format_real.h"
 
 namespace {
@@ -31,15 +32,29 @@ std::string LossAt(ExtReal loss, const FigureSpread* spread, const char* where) 
   return text;
 }
 
+// The letters of the two MTF figures: (e) and (f) against the parabola, (g)
+// and (h) against the target.
+const char* Letter(const RunResults& r, bool detail) {
+  if (r.againstTarget) return detail ? "(h) " : "(g) ";
+  return detail ? "(f) " : "(e) ";
+}
+
+// The charts' ids, unique in the page: the target's end in "-target".
+std::string ChartId(const RunResults& r, const char* id) {
+  return std::string(id) + (r.againstTarget ? "-target" : "");
+}
+
 std::string MtfFigure(const RunResults& r) {
   // Detail of one period per lambda / (s D) radians: s = 1 is lambda / D.
   const ExtReal cutoffArcsec = kArcsecPerRadian * kWavelengthMm / r.diameter;
-  const ConfidenceFigures* c = r.confidence ? &*r.confidence : nullptr;
+  // The trials' intervals are about each trial's own parabola.
+  const ConfidenceFigures* c = r.confidence && !r.againstTarget ? &*r.confidence : nullptr;
   return "<figure class=\"chart\">" + RenderSvgChart(MtfChart(r), kChartWidth, kChartHeight) +
          "<figcaption>" +
          XmlEscape(
-             "(e) Contrast of a sine grating against its fineness s = ν/ν_c; s = 1 is "
-             "detail with a period of λ/D = " +
+             Letter(r, false) +
+             std::string("Contrast of a sine grating against its fineness s = ν/ν_c; s = 1 is "
+                         "detail with a period of λ/D = ") +
              FormatReal(cutoffArcsec, 0, 3) + " arcsec, s = 0.5 of " +
              FormatReal(cutoffArcsec * 2.0L, 0, 3) +
              " arcsec. Contrast lost against "
@@ -53,8 +68,9 @@ std::string MtfDetailFigure(const RunResults& r) {
   return "<figure class=\"chart\">" +
          RenderSvgChart(MtfDetailChart(r), kDetailChartWidth, kChartHeight) + "<figcaption>" +
          XmlEscape(
-             "(f) The same contrast against the size of the detail, one period of the "
-             "grating in arcsec; the Dawes limit, " +
+             Letter(r, true) +
+             std::string("The same contrast against the size of the detail, one period of the "
+                         "grating in arcsec; the Dawes limit, ") +
              FormatReal(kDawesArcsecMm / r.diameter, 0, 2) +
              " arcsec for this aperture, is where two equal stars just split.") +
          "</figcaption></figure>";
@@ -71,8 +87,9 @@ std::string Picture(const ImagePanel& panel) {
 
 Chart MtfChart(const RunResults& results) {
   Chart chart;
-  chart.id = "chart-mtf";
-  chart.title = "Modulation transfer function";
+  chart.id = ChartId(results, "chart-mtf");
+  chart.title = results.againstTarget ? "Modulation transfer function against the target"
+                                      : "Modulation transfer function";
   // The detail's size beside the frequency: s = 1 is a period of lambda / D.
   const ExtReal cutoffArcsec = kArcsecPerRadian * kWavelengthMm / results.diameter;
   chart.x = {
@@ -98,8 +115,9 @@ Chart MtfChart(const RunResults& results) {
 
 Chart MtfDetailChart(const RunResults& results) {
   Chart chart;
-  chart.id = "chart-mtf-detail";
-  chart.title = "Contrast against the size of the detail";
+  chart.id = ChartId(results, "chart-mtf-detail");
+  chart.title = results.againstTarget ? "Contrast against the detail, against the target"
+                                      : "Contrast against the size of the detail";
   const ExtReal cutoffArcsec = kArcsecPerRadian * kWavelengthMm / results.diameter;
   chart.x = RoundAxis({"period of the detail (arcsec)", 0.0, D(cutoffArcsec * kDetailSpan), false});
   chart.y = {"contrast (MTF)", 0.0, 1.0, false, 0.1};
@@ -127,19 +145,28 @@ Chart MtfDetailChart(const RunResults& results) {
   return chart;
 }
 
+// The MTF charts and the pictures against one reference.
+std::string SeeingBlock(const RunResults& r) {
+  std::string html = "<div class=\"mtf\">";
+  if (!r.mtf.empty()) html += MtfFigure(r) + MtfDetailFigure(r);
+  html += "</div>";
+  if (!r.images.empty()) {
+    html += "<div class=\"pictures\">";
+    for (const ImagePanel& panel : r.images) html += Picture(panel);
+    html += "</div>";
+  }
+  return html;
+}
+
 std::string ImagesSection(const RunResults& results) {
   if (results.mtf.empty() && results.images.empty()) return "";
   // On the screen only: the printed report stays on its two pages.
-  std::string html =
-      "<div class=\"screen\" id=\"seeing\"><h2>What the tester sees</h2><div class=\"mtf\">";
-  if (!results.mtf.empty()) html += MtfFigure(results) + MtfDetailFigure(results);
-  html += "</div>";
-  if (!results.images.empty()) {
-    html += "<div class=\"pictures\">";
-    for (const ImagePanel& panel : results.images) html += Picture(panel);
-    html += "</div>";
-  }
-  return html + "</div>";
+  std::string html = "<div class=\"screen\" id=\"seeing\"><h2>What the tester sees</h2>";
+  if (!results.target) return html + SeeingBlock(results) + "</div>";
+  const ExtReal k0 = results.target->conicConstant;
+  return html + "<h3>Against the best-fit parabola</h3>" + SeeingBlock(results) +
+         "<h3>Against the target conic, K0 = " + FormatReal(k0, 0, 4) + "</h3>" +
+         SeeingBlock(TargetView(results)) + "</div>";
 }
 
 std::string Base64(const std::vector<unsigned char>& bytes) {

@@ -144,6 +144,12 @@ struct TargetResults {
   std::vector<ZoneResult> zoneView;
   std::vector<ProfilePoint> profile;
   std::vector<FarFieldPoint> farField;
+  // The MTF against the target (MtfAgainst its evaluation), as RunResults::mtf.
+  std::vector<MtfPoint> mtf;
+  ExtReal contrastLoss02 = 0.0L;
+  ExtReal contrastLoss05 = 0.0L;
+  // The pictures with the target conic as the reference, filled by the driver.
+  std::vector<ImagePanel> images;
 };
 
 struct RunResults {
