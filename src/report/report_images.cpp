@@ -76,6 +76,29 @@ std::string MtfDetailFigure(const RunResults& r) {
          "</figcaption></figure>";
 }
 
+// The three curves of both MTF charts, in the colours they share.
+struct MtfCurves {
+  ChartSeries mirror{ChartSeries::Kind::line, "mirror", "#1f5fbf", {}, {}};
+  ChartSeries perfect{
+      ChartSeries::Kind::dashedLine, "perfect, same obstruction", "#d9822b", {}, {}};
+  ChartSeries open{ChartSeries::Kind::dashedLine, "perfect, unobstructed", "#6a6a6a", {}, {}};
+
+  void Add(double x, double mtf, double perfectMtf, double openMtf) {
+    mirror.points.push_back({x, mtf});
+    perfect.points.push_back({x, perfectMtf});
+    open.points.push_back({x, openMtf});
+  }
+  void Add(double x, const MtfPoint& p) {
+    Add(x, D(std::fabs(p.otf)), D(p.perfect), D(p.perfectUnobstructed));
+  }
+  // The unobstructed mirror only where it differs from the perfect one.
+  void MoveInto(Chart& chart, bool obstructed) {
+    if (obstructed) chart.series.push_back(std::move(open));
+    chart.series.push_back(std::move(mirror));
+    chart.series.push_back(std::move(perfect));
+  }
+};
+
 std::string Picture(const ImagePanel& panel) {
   return "<figure class=\"picture\"><img src=\"data:image/png;base64," + Base64(panel.png) +
          "\" width=\"" + std::to_string(panel.width) + "\" height=\"" +
@@ -96,20 +119,11 @@ Chart MtfChart(const RunResults& results) {
       "spatial frequency s = ν/ν_c (detail of " + FormatReal(cutoffArcsec, 0, 2) + "/s arcsec)",
       0.0, 1.0, false, 0.1};
   chart.y = {"contrast (MTF)", 0.0, 1.0, false, 0.1};
-  ChartSeries mirror{ChartSeries::Kind::line, "mirror", "#1f5fbf", {}, {}};
-  ChartSeries perfect{
-      ChartSeries::Kind::dashedLine, "perfect, same obstruction", "#d9822b", {}, {}};
-  ChartSeries open{ChartSeries::Kind::dashedLine, "perfect, unobstructed", "#6a6a6a", {}, {}};
-  for (const MtfPoint& p : results.mtf) {
-    mirror.points.push_back({D(p.s), D(std::fabs(p.otf))});
-    perfect.points.push_back({D(p.s), D(p.perfect)});
-    open.points.push_back({D(p.s), D(p.perfectUnobstructed)});
-  }
+  MtfCurves curves;
+  for (const MtfPoint& p : results.mtf) curves.Add(D(p.s), p);
   chart.marks.push_back(D(kArcsecPerRadian * kWavelengthMm / kDawesArcsecMm));
   chart.marksLabel = "Dawes limit";
-  if (results.hole > 0.0L) chart.series.push_back(std::move(open));
-  chart.series.push_back(std::move(mirror));
-  chart.series.push_back(std::move(perfect));
+  curves.MoveInto(chart, results.hole > 0.0L);
   return chart;
 }
 
@@ -121,27 +135,20 @@ Chart MtfDetailChart(const RunResults& results) {
   const ExtReal cutoffArcsec = kArcsecPerRadian * kWavelengthMm / results.diameter;
   chart.x = RoundAxis({"period of the detail (arcsec)", 0.0, D(cutoffArcsec * kDetailSpan), false});
   chart.y = {"contrast (MTF)", 0.0, 1.0, false, 0.1};
-  ChartSeries mirror{ChartSeries::Kind::line, "mirror", "#1f5fbf", {}, {}};
-  ChartSeries perfect{
-      ChartSeries::Kind::dashedLine, "perfect, same obstruction", "#d9822b", {}, {}};
-  ChartSeries open{ChartSeries::Kind::dashedLine, "perfect, unobstructed", "#6a6a6a", {}, {}};
+  MtfCurves curves;
   // Finer detail than the cut-off's period is not imaged at all.
-  for (ChartSeries* series : {&mirror, &perfect, &open}) series->points.push_back({0.0, 0.0});
+  curves.Add(0.0, 0.0, 0.0, 0.0);
   // From the cut-off (s = 1) out to the coarsest detail the axis shows, s
   // falling: a period of cutoffArcsec / s.
   for (auto p = results.mtf.rbegin(); p != results.mtf.rend(); ++p) {
     if (p->s <= 0.0L) break;
     const double period = D(cutoffArcsec / p->s);
-    mirror.points.push_back({period, D(std::fabs(p->otf))});
-    perfect.points.push_back({period, D(p->perfect)});
-    open.points.push_back({period, D(p->perfectUnobstructed)});
+    curves.Add(period, *p);
     if (period > chart.x.hi) break;
   }
   chart.marks.push_back(D(kDawesArcsecMm / results.diameter));
   chart.marksLabel = "Dawes limit";
-  if (results.hole > 0.0L) chart.series.push_back(std::move(open));
-  chart.series.push_back(std::move(mirror));
-  chart.series.push_back(std::move(perfect));
+  curves.MoveInto(chart, results.hole > 0.0L);
   return chart;
 }
 
