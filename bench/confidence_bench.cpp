@@ -66,10 +66,22 @@ void BM_OneTrial16Inch(benchmark::State& bench) {
   ReductionState scratch;
   for (auto _ : bench) {
     benchmark::DoNotOptimize(
-        ReduceTrial(m.measurement, m.measurement.capX, m.measurement.capY, false, scratch));
+        ReduceTrial(m.measurement, m.measurement.capX, m.measurement.capY, {}, scratch));
   }
 }
 BENCHMARK(BM_OneTrial16Inch)->Unit(benchmark::kMicrosecond);
+
+// A trial as the Monte Carlo runs it: with its contrast loss at s = 0.2 and
+// 0.5; the difference to the one above is what the two losses cost.
+void BM_OneTrialWithContrast16Inch(benchmark::State& bench) {
+  const Mirror m = MakeMirror();
+  ReductionState scratch;
+  for (auto _ : bench) {
+    benchmark::DoNotOptimize(ReduceTrial(m.measurement, m.measurement.capX, m.measurement.capY,
+                                         {.contrastLoss = true}, scratch));
+  }
+}
+BENCHMARK(BM_OneTrialWithContrast16Inch)->Unit(benchmark::kMicrosecond);
 
 void BM_DefaultTrials16Inch(benchmark::State& bench) {
   const Mirror m = MakeMirror();

@@ -114,13 +114,18 @@ ScatterFigures Describe(const ReadingScatter& scatter) {
   return f;
 }
 
-// The figure of each trial that succeeded, in the order of the trials.
+// The figure of each trial that succeeded among the first `count`, in the
+// order of the trials; a value that is not finite (only a contrast loss can be
+// one) is left out.
 std::vector<ExtReal> Collect(const std::vector<TrialResult>& results,
-                             ExtReal TrialFigures::*figure) {
+                             ExtReal TrialFigures::*figure, std::size_t count) {
   std::vector<ExtReal> values;
   values.reserve(results.size());
-  for (const TrialResult& r : results) {
-    if (r.ok) values.push_back(r.figures.*figure);
+  for (std::size_t t = 0; t < results.size() && t < count; ++t) {
+    const TrialResult& r = results[t];
+    if (!r.ok) continue;
+    const ExtReal v = r.figures.*figure;
+    if (std::isfinite(v)) values.push_back(v);
   }
   return values;
 }
@@ -163,14 +168,19 @@ void SummariseFigures(const TrialFigures& measured, const std::vector<TrialResul
   struct Figure {
     ExtReal TrialFigures::*field;
     FigureSpread* spread;
+    std::size_t trials;  // the first trials that carry the figure
   };
+  const std::size_t all = results.size();
+  const auto lossTrials = std::size_t(kContrastLossTrials);
   const Figure figures[] = {
-      {&TrialFigures::focalLength, &summary.focalLength},
-      {&TrialFigures::vertexRadius, &summary.vertexRadius},
-      {&TrialFigures::conicConstant, &summary.conicConstant},
-      {&TrialFigures::peakToValley, &summary.peakToValley},
-      {&TrialFigures::rms, &summary.rms},
-      {&TrialFigures::strehl, &summary.strehl},
+      {&TrialFigures::focalLength, &summary.focalLength, all},
+      {&TrialFigures::vertexRadius, &summary.vertexRadius, all},
+      {&TrialFigures::conicConstant, &summary.conicConstant, all},
+      {&TrialFigures::peakToValley, &summary.peakToValley, all},
+      {&TrialFigures::rms, &summary.rms, all},
+      {&TrialFigures::strehl, &summary.strehl, all},
+      {&TrialFigures::contrastLoss02, &summary.contrastLoss02, lossTrials},
+      {&TrialFigures::contrastLoss05, &summary.contrastLoss05, lossTrials},
   };
   constexpr int kFigures = int(std::size(figures));
   std::vector<ExtReal> pv;
@@ -189,7 +199,7 @@ void SummariseFigures(const TrialFigures& measured, const std::vector<TrialResul
   pool.ParallelFor(kFigures + (medians ? 2 : 0), [&](int task) {
     if (task < kFigures) {
       const Figure& f = figures[task];
-      *f.spread = Spread(measured.*f.field, Collect(results, f.field));
+      *f.spread = Spread(measured.*f.field, Collect(results, f.field, f.trials));
     } else {
       floorMedians[task - kFigures] = Median(task == kFigures ? pv : rms);
     }
@@ -252,7 +262,8 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
   const bool drawLateral = measurement.testKind == TestKind::caustic && lateral != nullptr;
   ReductionState reduced;
   const std::optional<TrialFigures> measured =
-      ReduceTrial(measurement, measurement.capX, measurement.capY, true, reduced);
+      ReduceTrial(measurement, measurement.capX, measurement.capY,
+                  {.keepSurfaceError = true, .contrastLoss = true}, reduced);
   if (!measured) return std::nullopt;
 
   RealArray1 floorX;
@@ -262,7 +273,7 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
   std::optional<TrialFigures> floorBase;
   if (floor) {
     ReductionState scratch;
-    floorBase = ReduceTrial(measurement, floorX, floorY, true, scratch);
+    floorBase = ReduceTrial(measurement, floorX, floorY, {.keepSurfaceError = true}, scratch);
     floor = floorBase.has_value();
   }
 
@@ -291,7 +302,10 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
     }
     if (std::fetestexcept(kFaults) != 0) return;
     const std::optional<TrialFigures> figures =
-        ReduceTrial(measurement, w.capX, w.capY, index < kBandTrials, w.state);
+        ReduceTrial(measurement, w.capX, w.capY,
+                    {.keepSurfaceError = index < kBandTrials,
+                     .contrastLoss = index < kContrastLossTrials},
+                    w.state);
     if (figures) {
       result.ok = true;
       result.figures = *figures;
@@ -301,7 +315,7 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
     AddDeviates(floorY, w.lateralDeviate, w.capY);
     if (std::fetestexcept(kFaults) != 0) return;
     const std::optional<TrialFigures> floorFigures =
-        ReduceTrial(measurement, w.capX, w.capY, true, w.state);
+        ReduceTrial(measurement, w.capX, w.capY, {.keepSurfaceError = true}, w.state);
     if (floorFigures && floorFigures->surfaceError.size() == floorBase->surfaceError.size()) {
       result.floorOk = true;
       NoiseAlone(reduced, floorFigures->surfaceError, floorBase->surfaceError,

@@ -18,6 +18,10 @@ inline constexpr int kMaxTrials = 100000;
 // enough to place a 10 % quantile within about 1 % of probability, and it
 // bounds the memory to this many copies of the grid.
 inline constexpr int kBandTrials = 1000;
+// The contrast losses of the MTF are taken from the first this many trials:
+// each costs about five reductions' work, and 500 trials place the 2.5 % and
+// 97.5 % quantiles about as well as a reading's own scatter is known.
+inline constexpr int kContrastLossTrials = 500;
 
 struct MonteCarloSettings {
   std::uint64_t seed = kDefaultSeed;

@@ -25,7 +25,7 @@ void OneTrial(const ReductionState& measurement, const ReadingScatter& axial, st
   for (int z = 1; z <= capX.size(); ++z) capX[z] = measurement.capX[z] + d[z];
   if (std::fetestexcept(kFaults) != 0) return;
   const std::optional<TrialFigures> figures =
-      ReduceTrial(measurement, capX, measurement.capY, false, scratch);
+      ReduceTrial(measurement, capX, measurement.capY, {}, scratch);
   if (!figures) return;
   out.ok = true;
   out.figures = *figures;

@@ -3,7 +3,11 @@
 #include "confidence/trial_reduction.h"
 
 #include <cmath>
+#include <limits>
 
+#include "images/mtf.h"
+#include "images/radial_wavefront.h"
+#include "model/optical_units.h"
 #include "optics/evaluate_mirror.h"
 
 namespace {
@@ -14,10 +18,23 @@ bool Finite(const TrialFigures& f) {
          std::isfinite(f.strehl);
 }
 
+// The contrast losses against the trial's own best-fit parabola, as the run's
+// MTF takes them against the measured one's; NaN when the grid is too short
+// or a loss is not finite, so the summary leaves the trial out of them.
+ContrastLosses TrialContrastLosses(const ReductionState& reduced) {
+  constexpr ExtReal kNaN = std::numeric_limits<ExtReal>::quiet_NaN();
+  if (reduced.profileLast < 1) return {kNaN, kNaN};
+  ContrastLosses losses = QuotedContrastLosses(
+      WavefrontOfGrid(reduced.profileR, reduced.surfaceError, reduced.profileLast, kWavelengthMm));
+  if (!std::isfinite(losses.s02)) losses.s02 = kNaN;
+  if (!std::isfinite(losses.s05)) losses.s05 = kNaN;
+  return losses;
+}
+
 }  // namespace
 
 std::optional<TrialFigures> ReduceTrial(const ReductionState& measurement, const RealArray1& capX,
-                                        const RealArray1& capY, bool keepSurfaceError,
+                                        const RealArray1& capY, TrialRequest request,
                                         ReductionState& scratch) {
   scratch = MeasurementOf(measurement);
   scratch.capX = capX;
@@ -33,6 +50,11 @@ std::optional<TrialFigures> ReduceTrial(const ReductionState& measurement, const
   figures.parabolaC2 = scratch.parabolaC2;
   figures.curvatureRadius = scratch.curvatureRadius;
   if (!Finite(figures)) return std::nullopt;
-  if (keepSurfaceError) figures.surfaceError = scratch.surfaceError;
+  if (request.keepSurfaceError) figures.surfaceError = scratch.surfaceError;
+  if (request.contrastLoss) {
+    const ContrastLosses losses = TrialContrastLosses(scratch);
+    figures.contrastLoss02 = losses.s02;
+    figures.contrastLoss05 = losses.s05;
+  }
   return figures;
 }

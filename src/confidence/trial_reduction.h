@@ -20,7 +20,17 @@ struct TrialFigures {
   ExtReal strehl = 0.0L;           // by the pupil integral
   ExtReal parabolaC2 = 0.0L;       // best-fit parabola z = c0 + c2 r^2
   ExtReal curvatureRadius = 0.0L;  // of the best-fit parabola, mm
-  RealArray0 surfaceError;         // [0..profileLast], mm; filled on request only
+  // The share of the perfect mirror's contrast lost at s = 0.2 and 0.5
+  // (QuotedContrastLosses); filled on request only, NaN if not finite.
+  ExtReal contrastLoss02 = 0.0L;
+  ExtReal contrastLoss05 = 0.0L;
+  RealArray0 surfaceError;  // [0..profileLast], mm; filled on request only
+};
+
+// What a trial computes beyond the figures of merit.
+struct TrialRequest {
+  bool keepSurfaceError = false;  // TrialFigures::surfaceError, for the band
+  bool contrastLoss = false;      // TrialFigures::contrastLoss02 and 05
 };
 
 // Reduces and evaluates the measurement in `scratch`, made a fresh record
@@ -31,6 +41,10 @@ struct TrialFigures {
 // record; its earlier contents do not matter, and afterwards it holds the
 // trial's reduction.
 //
+// The contrast losses do not decide whether the trial succeeds: a trial whose
+// figures of merit are finite counts for them whatever its contrast, so
+// asking for the losses cannot move the other figures' intervals.
+//
 // The floating-point traps are masked meanwhile, so a trial that meets a zero
 // divisor, the root of a negative number or an overflow comes back failed
 // instead of ending the run: such a trial, one whose reading fit fails, and
@@ -39,5 +53,5 @@ struct TrialFigures {
 // and capY, so any number of threads may share them, each with a scratch
 // record of its own.
 std::optional<TrialFigures> ReduceTrial(const ReductionState& measurement, const RealArray1& capX,
-                                        const RealArray1& capY, bool keepSurfaceError,
+                                        const RealArray1& capY, TrialRequest request,
                                         ReductionState& scratch);

@@ -105,15 +105,12 @@ ImageRequest ImageRequestOf(const ImageOptions& options, const ReadingSets& sets
   return request;
 }
 
-std::vector<ImagePanel> RunImages(const ReductionState& state, const ImageRequest& request) {
+namespace {
+
+// The test set-up and the zones of the record, for any reference.
+MirrorImageInputs SetUpInputs(const ReductionState& state) {
   MirrorImageInputs in;
-  in.r = Vector(state.profileR, state.profileLast);
-  in.z = Vector(state.profileZ, state.profileLast);
-  in.errorMm = Vector(state.surfaceError, state.profileLast);
   in.innerRadius = state.innerRadius;
-  in.referenceRadius = state.curvatureRadius;
-  in.referenceConic = -1.0L;
-  in.referenceZ0 = state.parabolaC0;
   in.movingSource = state.sourceMode == SourceMode::moving;
   in.sourceZ = state.sourceDistance;
   for (int k = 1; k <= state.zoneCount; ++k) {
@@ -121,6 +118,35 @@ std::vector<ImagePanel> RunImages(const ReductionState& state, const ImageReques
     if (state.testKind == TestKind::foucault) in.zoneReading.push_back(state.capX[k]);
   }
   in.focalRatio = state.focalLength / (2.0L * state.outerRadius);
+  return in;
+}
+
+}  // namespace
+
+std::vector<ImagePanel> RunTargetImages(const ReductionState& state, const TargetEvaluation& target,
+                                        const ImageRequest& request) {
+  MirrorImageInputs in = SetUpInputs(state);
+  const int last = target.profile.profileLast;
+  in.r = Vector(target.profile.profileR, last);
+  in.z = Vector(target.profile.profileZ, last);
+  in.errorMm = Vector(target.surfaceError, last);
+  in.referenceRadius = target.fit.conic.vertexRadius;
+  in.referenceConic = target.conicConstant;
+  in.referenceZ0 = target.fit.conic.heightOffset;
+  in.referenceName = "target conic";
+  std::vector<ImagePanel> panels = MakeImagePanels(in, request);
+  for (ImagePanel& panel : panels) panel.fileName = "target-" + panel.fileName;
+  return panels;
+}
+
+std::vector<ImagePanel> RunImages(const ReductionState& state, const ImageRequest& request) {
+  MirrorImageInputs in = SetUpInputs(state);
+  in.r = Vector(state.profileR, state.profileLast);
+  in.z = Vector(state.profileZ, state.profileLast);
+  in.errorMm = Vector(state.surfaceError, state.profileLast);
+  in.referenceRadius = state.curvatureRadius;
+  in.referenceConic = -1.0L;
+  in.referenceZ0 = state.parabolaC0;
   return MakeImagePanels(in, request);
 }
 

@@ -11,6 +11,7 @@
 #include "images/image_set.h"
 #include "model/reading_sets.h"
 #include "model/reduction_state.h"
+#include "optics/target_conic.h"
 #include "results/run_results.h"
 
 // The options of the pictures as given on the command line.
@@ -38,6 +39,13 @@ std::string ImageOptionsFault(const ImageOptions& options);
 
 // The pictures of the evaluated record against its best-fit parabola.
 std::vector<ImagePanel> RunImages(const ReductionState& state, const ImageRequest& request);
+
+// The same pictures with the target conic as the reference (a target whose
+// fits converged): the profile with the method's error taken out, as the
+// target's figures are, beside the fitted target; each file name begins
+// "target-" and each caption names the target.
+std::vector<ImagePanel> RunTargetImages(const ReductionState& state, const TargetEvaluation& target,
+                                        const ImageRequest& request);
 
 // Writes each picture as DIR/fileName, each replacing what was there in one
 // step; a file that cannot be written ends the run with a runtime error.

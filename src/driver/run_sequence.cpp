@@ -316,8 +316,11 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   }
   // The pictures, for the image files and the report.
   std::vector<ImagePanel> pictures;
-  if (options.images.Any() || !exports.report.empty()) {
-    pictures = RunImages(state, ImageRequestOf(options.images, sets));
+  const bool wantPictures = options.images.Any() || !exports.report.empty();
+  const ImageRequest pictureRequest =
+      wantPictures ? ImageRequestOf(options.images, sets) : ImageRequest{};
+  if (wantPictures) {
+    pictures = RunImages(state, pictureRequest);
     if (results) results->images = pictures;
   }
   const std::optional<TargetReport> target =
@@ -331,6 +334,13 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   std::optional<QuotedFigures> quoted;
   if (results || sheetRun) quoted = QuoteAgainstReference(state, target, sets, pool);
   if (results) results->quoted = quoted;
+  // With a target, the pictures against it too, after the parabola's.
+  if (wantPictures && target && TargetFitted(*target)) {
+    const std::vector<ImagePanel> againstTarget =
+        RunTargetImages(state, target->target, pictureRequest);
+    if (results) results->target->images = againstTarget;
+    pictures.insert(pictures.end(), againstTarget.begin(), againstTarget.end());
+  }
   // The results are judged now and reported after everything else.
   const std::vector<PlausibilityWarning> findings =
       slip ? std::vector<PlausibilityWarning>() : CheckResults(state);

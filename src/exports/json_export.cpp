@@ -184,6 +184,19 @@ Json ConfidenceJson(const ConfidenceFigures& c) {
 
 Json Optional(const std::optional<ExtReal>& v) { return v ? Json(D(*v)) : Json(nullptr); }
 
+// The MTF as the program's readers take it: its magnitude, beside the two
+// perfect mirrors'.
+Json MtfJson(const RunResults& r) {
+  Json rows = Json::array();
+  for (const MtfPoint& p : r.mtf) {
+    rows.push_back(Json{{"s", D(p.s)},
+                        {"mtf", D(p.otf < 0.0L ? -p.otf : p.otf)},
+                        {"perfect", D(p.perfect)},
+                        {"perfect_unobstructed", D(p.perfectUnobstructed)}});
+  }
+  return rows;
+}
+
 Json TargetJson(const TargetResults& t) {
   Json target;
   target["conic_constant"] = D(t.conicConstant);
@@ -226,20 +239,21 @@ Json TargetJson(const TargetResults& t) {
   RunResults rows;
   rows.farField = t.farField;
   target["far_field"] = FarFieldJson(rows);
+  rows.mtf = t.mtf;
+  target["mtf"] = MtfJson(rows);
+  target["contrast_loss"] = Json{{"s0_2", D(t.contrastLoss02)}, {"s0_5", D(t.contrastLoss05)}};
   return target;
 }
 
-// The MTF as the program's readers take it: its magnitude, beside the two
-// perfect mirrors'.
-Json MtfJson(const RunResults& r) {
-  Json rows = Json::array();
-  for (const MtfPoint& p : r.mtf) {
-    rows.push_back(Json{{"s", D(p.s)},
-                        {"mtf", D(p.otf < 0.0L ? -p.otf : p.otf)},
-                        {"perfect", D(p.perfect)},
-                        {"perfect_unobstructed", D(p.perfectUnobstructed)}});
+// The two losses, with their intervals over the trials where the run has a
+// confidence statement.
+Json ContrastLossJson(const RunResults& r) {
+  Json loss{{"s0_2", D(r.contrastLoss02)}, {"s0_5", D(r.contrastLoss05)}};
+  if (r.confidence) {
+    loss["intervals"] = Json{{"s0_2", IntervalJson(r.confidence->contrastLoss02)},
+                             {"s0_5", IntervalJson(r.confidence->contrastLoss05)}};
   }
-  return rows;
+  return loss;
 }
 
 }  // namespace
@@ -254,8 +268,7 @@ std::string JsonExport(const RunResults& results) {
   doc["profile"] = ProfileJson(results);
   doc["far_field"] = FarFieldJson(results);
   doc["mtf"] = MtfJson(results);
-  doc["contrast_loss"] =
-      Json{{"s0_2", D(results.contrastLoss02)}, {"s0_5", D(results.contrastLoss05)}};
+  doc["contrast_loss"] = ContrastLossJson(results);
   if (results.sets.size() > 1) doc["sets"] = SetsJson(results);
   if (results.confidence) doc["confidence"] = ConfidenceJson(*results.confidence);
   if (!results.noConfidence.empty()) doc["confidence"] = Json{{"none", results.noConfidence}};

@@ -41,14 +41,17 @@ ExtReal AcrossTheShift(const RadialWavefront& w, const GaussLegendreRule& rule, 
   return sum * half;
 }
 
-}  // namespace
+// The rule a wavefront's transfers take; made once for all the frequencies
+// of one wavefront, as its roots cost about as much as a transfer's nodes.
+GaussLegendreRule RuleFor(const RadialWavefront& wavefront) {
+  return MakeGaussLegendreRule(NodeCount(wavefront.PeakToValley()));
+}
 
-ExtReal OpticalTransfer(const RadialWavefront& wavefront, ExtReal s) {
+ExtReal Transfer(const RadialWavefront& wavefront, const GaussLegendreRule& rule, ExtReal s) {
   if (s <= 0.0L) return 1.0L;
   if (s >= 1.0L) return 0.0L;
   const ExtReal eps = wavefront.Obstruction();
   const bool flat = IsFlat(wavefront);
-  const GaussLegendreRule rule = MakeGaussLegendreRule(NodeCount(wavefront.PeakToValley()));
   const ExtReal xMax = 1.0L - s;
   std::vector<ExtReal> edges{0.0L, xMax, s - eps, s + eps, (1.0L - eps * eps) / (4.0L * s)};
   std::vector<ExtReal> cuts;
@@ -83,23 +86,46 @@ ExtReal OpticalTransfer(const RadialWavefront& wavefront, ExtReal s) {
   return total * 4.0L / (kPi * (1.0L - eps * eps));
 }
 
+// 1 - |OTF(s)| / OTF_perfect(s), 0 where the perfect transfer is not positive.
+ExtReal Loss(ExtReal transfer, ExtReal perfect) {
+  if (!(perfect > 0.0L)) return 0.0L;
+  return 1.0L - std::fabs(transfer) / perfect;
+}
+
+}  // namespace
+
+ExtReal OpticalTransfer(const RadialWavefront& wavefront, ExtReal s) {
+  return Transfer(wavefront, RuleFor(wavefront), s);
+}
+
 std::vector<MtfPoint> MtfCurve(const RadialWavefront& wavefront, ExtReal step) {
   const RadialWavefront perfect = PerfectWavefront(wavefront.Obstruction());
   const RadialWavefront open = PerfectWavefront(0.0L);
+  const GaussLegendreRule rule = RuleFor(wavefront);
+  const GaussLegendreRule perfectRule = RuleFor(perfect);
   const int steps = int(std::lround(1.0L / step));
   std::vector<MtfPoint> curve;
   for (int i = 0; i <= steps; ++i) {
     const ExtReal s = ExtReal(i) / ExtReal(steps);
-    curve.push_back(
-        {s, OpticalTransfer(wavefront, s), OpticalTransfer(perfect, s), OpticalTransfer(open, s)});
+    curve.push_back({s, Transfer(wavefront, rule, s), Transfer(perfect, perfectRule, s),
+                     Transfer(open, perfectRule, s)});
   }
   return curve;
 }
 
 ExtReal ContrastLoss(const RadialWavefront& wavefront, ExtReal s) {
   const ExtReal perfect = OpticalTransfer(PerfectWavefront(wavefront.Obstruction()), s);
-  if (!(perfect > 0.0L)) return 0.0L;
-  return 1.0L - std::fabs(OpticalTransfer(wavefront, s)) / perfect;
+  return Loss(OpticalTransfer(wavefront, s), perfect);
+}
+
+ContrastLosses QuotedContrastLosses(const RadialWavefront& wavefront) {
+  const RadialWavefront perfect = PerfectWavefront(wavefront.Obstruction());
+  const GaussLegendreRule rule = RuleFor(wavefront);
+  const GaussLegendreRule perfectRule = RuleFor(perfect);
+  return {
+      Loss(Transfer(wavefront, rule, kContrastLowS), Transfer(perfect, perfectRule, kContrastLowS)),
+      Loss(Transfer(wavefront, rule, kContrastHighS),
+           Transfer(perfect, perfectRule, kContrastHighS))};
 }
 
 ExtReal StrehlOfTransfer(const std::vector<MtfPoint>& curve) {

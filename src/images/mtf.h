@@ -43,6 +43,21 @@ std::vector<MtfPoint> MtfCurve(const RadialWavefront& wavefront, ExtReal step);
 // cut-off.
 ExtReal ContrastLoss(const RadialWavefront& wavefront, ExtReal s);
 
+// The two frequencies at which the contrast loss is quoted: detail of five
+// and of two periods of lambda / D, where planetary contrast is judged.
+inline constexpr ExtReal kContrastLowS = 0.2L;
+inline constexpr ExtReal kContrastHighS = 0.5L;
+
+struct ContrastLosses {
+  ExtReal s02 = 0.0L;  // ContrastLoss at kContrastLowS
+  ExtReal s05 = 0.0L;  // and at kContrastHighS
+};
+
+// The contrast loss at the two quoted frequencies alone: two transfers of the
+// mirror and two of the flat perfect pupil, not the whole curve, so a trial of
+// the confidence statement can afford it.
+ContrastLosses QuotedContrastLosses(const RadialWavefront& wavefront);
+
 // The Strehl ratio that the transfer functions imply: the central intensity
 // of the image is the integral of the OTF over the frequency plane, so
 // S = int OTF s ds / int OTF_perfect s ds over 0 .. 1, here by Simpson's rule

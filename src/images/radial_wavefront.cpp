@@ -31,4 +31,15 @@ RadialWavefront WavefrontOfSurfaceError(const std::vector<ExtReal>& r,
   return w;
 }
 
+RadialWavefront WavefrontOfGrid(const RealArray0& r, const RealArray0& errorMm, int last,
+                                ExtReal wavelengthMm) {
+  std::vector<ExtReal> radius;
+  std::vector<ExtReal> error;
+  for (int i = 0; i <= last; ++i) {
+    radius.push_back(r[i]);
+    error.push_back(errorMm[i]);
+  }
+  return WavefrontOfSurfaceError(radius, error, wavelengthMm);
+}
+
 RadialWavefront PerfectWavefront(ExtReal epsilon) { return {{epsilon, 1.0L}, {0.0L, 0.0L}}; }

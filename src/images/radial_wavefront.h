@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "numerics/ext_real.h"
+#include "numerics/indexed_array.h"
 
 struct RadialWavefront {
   std::vector<ExtReal> rho;    // increasing, rho.front() = epsilon (b / a), rho.back() = 1
@@ -28,6 +29,11 @@ struct RadialWavefront {
 // same length, at least 2.
 RadialWavefront WavefrontOfSurfaceError(const std::vector<ExtReal>& r,
                                         const std::vector<ExtReal>& errorMm, ExtReal wavelengthMm);
+
+// The same for a surface error on a radial grid, r[0..last] and errorMm[0..last]
+// (last >= 1), as a reduction holds them.
+RadialWavefront WavefrontOfGrid(const RealArray0& r, const RealArray0& errorMm, int last,
+                                ExtReal wavelengthMm);
 
 // A perfect wavefront (0 everywhere) over the annulus epsilon .. 1.
 RadialWavefront PerfectWavefront(ExtReal epsilon);

@@ -54,6 +54,10 @@ struct ConfidenceSummary {
   FigureSpread peakToValley;
   FigureSpread rms;
   FigureSpread strehl;
+  // The share of the perfect mirror's contrast lost at s = 0.2 and 0.5, over
+  // the trials whose loss is finite (every one in practice).
+  FigureSpread contrastLoss02;
+  FigureSpread contrastLoss05;
   ExtReal strehlAtLeast08 = 0.0L;  // share of the trials with a Strehl ratio >= 0.8
 
   // The noise floor: the same noise on the exact readings of the best-fit

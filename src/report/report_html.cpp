@@ -37,7 +37,7 @@ figure.chart { margin: 0; break-inside: avoid; page-break-inside: avoid; }
 figure.chart svg { width: 100%; height: auto; display: block; }
 figcaption { font-size: 0.8em; color: #444; }
 .note { font-size: 0.8em; color: #444; }
-.mtf { max-width: 640px; }
+.mtf { display: grid; grid-template-columns: repeat(auto-fit, minmax(min(320px, 100%), 1fr)); gap: 1em; max-width: 1200px; }
 .pictures { display: flex; flex-wrap: wrap; gap: 1em; margin-top: 1em; }
 figure.picture { margin: 0; max-width: 100%; break-inside: avoid; page-break-inside: avoid; }
 figure.picture img { max-width: 100%; height: auto; display: block; }

@@ -13,10 +13,18 @@
 // at s = 206265 lambda / 116 mm).
 Chart MtfChart(const RunResults& results);
 
+// The same curves against the period of the detail in arcsec (cutoff / s,
+// the cut-off's period 206265 lambda / D), from 0 to about eight cut-off
+// periods, with the Dawes limit 116 / D arcsec marked: how fine a planetary
+// detail keeps how much contrast.
+Chart MtfDetailChart(const RunResults& results);
+
 // The section, shown on the screen and left out of print: a heading, the MTF chart with the
-// contrast lost at s = 0.2 and 0.5, and each picture as an <img> whose source is a data: URI of its
-// PNG (the page still fetches nothing), with its caption. Empty when the results hold neither an
-// MTF nor a picture.
+// contrast lost at s = 0.2 and 0.5 and the chart against the detail's size, and each picture as an
+// <img> whose source is a data: URI of its PNG (the page still fetches nothing), with its caption.
+// Empty when the results hold neither an MTF nor a picture. With a target
+// conic, the same again against it (TargetView: its MTF, and its pictures
+// with the target beside the mirror), under a heading after the parabola's.
 std::string ImagesSection(const RunResults& results);
 
 // The bytes in base64 (RFC 4648, with padding), as a data: URI carries them.

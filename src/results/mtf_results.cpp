@@ -12,17 +12,13 @@ constexpr ExtReal kMtfStep = 0.02L;
 }  // namespace
 
 RunMtf MtfAgainst(const Profile& grid, const Evaluation& against) {
-  std::vector<ExtReal> r;
-  std::vector<ExtReal> e;
-  for (int i = 0; i <= grid.profileLast; ++i) {
-    r.push_back(grid.profileR[i]);
-    e.push_back(against.surfaceError[i]);
-  }
   RunMtf mtf;
-  if (r.size() < 2) return mtf;
-  const RadialWavefront w = WavefrontOfSurfaceError(r, e, kWavelengthMm);
+  if (grid.profileLast < 1) return mtf;
+  const RadialWavefront w =
+      WavefrontOfGrid(grid.profileR, against.surfaceError, grid.profileLast, kWavelengthMm);
   mtf.curve = MtfCurve(w, kMtfStep);
-  mtf.contrastLoss02 = ContrastLoss(w, 0.2L);
-  mtf.contrastLoss05 = ContrastLoss(w, 0.5L);
+  const ContrastLosses losses = QuotedContrastLosses(w);
+  mtf.contrastLoss02 = losses.s02;
+  mtf.contrastLoss05 = losses.s05;
   return mtf;
 }

@@ -156,6 +156,8 @@ void AttachConfidence(RunResults& results, const ConfidenceSummary& summary) {
   c.pvWaves = Scaled(summary.peakToValley, 1.0L / kHalfWaveMm);
   c.rmsWaves = Scaled(summary.rms, 1.0L / kHalfWaveMm);
   c.strehl = Scaled(summary.strehl, 1.0L);
+  c.contrastLoss02 = Scaled(summary.contrastLoss02, 1.0L);
+  c.contrastLoss05 = Scaled(summary.contrastLoss05, 1.0L);
   c.seed = summary.seed;
   c.trials = summary.trials;
   c.failedTrials = summary.failedTrials;

@@ -74,8 +74,9 @@ struct FarFieldPoint {
 struct ConfidenceFigures {
   FigureSpread focalLength, curvatureRadius, conicRadius, conicConstant;
   FigureSpread pvNm, rmsNm, pvWaves, rmsWaves, strehl;
-  std::vector<ExtReal> bandLowNm;   // 10 % bound of the deviation per profile point
-  std::vector<ExtReal> bandHighNm;  // 90 % bound
+  FigureSpread contrastLoss02, contrastLoss05;  // shares, as RunResults::contrastLoss02
+  std::vector<ExtReal> bandLowNm;               // 10 % bound of the deviation per profile point
+  std::vector<ExtReal> bandHighNm;              // 90 % bound
   // How the statement was made and what else its block says.
   std::uint64_t seed = 0;
   int trials = 0;
@@ -146,6 +147,12 @@ struct TargetResults {
   std::vector<ZoneResult> zoneView;
   std::vector<ProfilePoint> profile;
   std::vector<FarFieldPoint> farField;
+  // The MTF against the target (MtfAgainst its evaluation), as RunResults::mtf.
+  std::vector<MtfPoint> mtf;
+  ExtReal contrastLoss02 = 0.0L;
+  ExtReal contrastLoss05 = 0.0L;
+  // The pictures with the target conic as the reference, filled by the driver.
+  std::vector<ImagePanel> images;
 };
 
 struct RunResults {

@@ -52,6 +52,9 @@ void AttachTarget(RunResults& results, const ReductionState& state, const Target
   t.profile = view.profile;
   ShiftAxialDifferences(state, target.fit.conic, results.profile, t.profile);
   t.farField = view.farField;
+  t.mtf = view.mtf;
+  t.contrastLoss02 = view.contrastLoss02;
+  t.contrastLoss05 = view.contrastLoss05;
   results.target = std::move(t);
 }
 
@@ -67,7 +70,12 @@ RunResults TargetView(const RunResults& results) {
   view.zones = t.zoneView;
   view.profile = t.profile;
   view.farField = t.farField;
-  // The confidence band lies about the parabola, not the target.
+  view.mtf = t.mtf;
+  view.contrastLoss02 = t.contrastLoss02;
+  view.contrastLoss05 = t.contrastLoss05;
+  view.images = t.images;
+  // The confidence band and the contrast losses' intervals lie about the
+  // parabola, not the target.
   if (view.confidence) {
     view.confidence->bandLowNm.clear();
     view.confidence->bandHighNm.clear();

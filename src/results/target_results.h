@@ -9,7 +9,7 @@
 // Fills results.target from a target whose fits converged: the figures
 // against the target (P-V, RMS, Strehl), the correction and its verdict, each
 // zone's expected readings, height and correction, the highest zones, and the
-// run's zone table, profile and far field gathered again (ResultsAgainst) from
+// run's zone table, profile, far field and MTF gathered again (ResultsAgainst) from
 // the reduction `state` and the target's evaluation, with the target's
 // profile. There the zones' expected readings are the target's, the profile's
 // axial difference is the fitted reading minus the target's (from the run's
@@ -19,6 +19,6 @@ void AttachTarget(RunResults& results, const ReductionState& state, const Target
                   const TargetCorrection& correction);
 
 // The results with the target in place of the parabola (figures, zones,
-// profile, far field) and againstTarget set; the results themselves when they
+// profile, far field, MTF and pictures) and againstTarget set; the results themselves when they
 // have no target.
 RunResults TargetView(const RunResults& results);

@@ -12,6 +12,7 @@ constexpr int kLabelWidth = 20;
 constexpr int kValueWidth = 9;
 constexpr int kEndWidth = 8;
 constexpr std::size_t kLineWidth = 79;
+constexpr std::size_t kMostLines = 24;
 
 std::string Pad(std::string text, std::size_t width) {
   if (text.size() < width) text.append(width - text.size(), ' ');
@@ -122,12 +123,21 @@ std::vector<std::string> ConfidenceBlockLines(const ConfidenceSummary& s) {
   lines.push_back(Row("RMS surface, nm", s.rms, kNanometresPerMm, 1));
   lines.push_back(Row("RMS wavefront, waves", s.rms, kWavesPerSurfaceMm, 4));
   lines.push_back(Row("Strehl ratio", s.strehl, 1.0L, 3));
+  const std::size_t contrastRows = lines.size();
   lines.push_back("");
   lines.push_back("Probability of a Strehl ratio of 0.8 or more: " + Percent(s.strehlAtLeast08));
   NoiseLines(s, lines);
   if (TooManyFailedTrials(s)) {
     lines.push_back("Warning: " + Percent(ExtReal(s.failedTrials) / ExtReal(s.trials)) +
                     " of the trials failed; the intervals describe the rest.");
+  }
+  // The contrast rows come last in the table, and only where the block still
+  // fits one screen (left out with both scatters per zone and a long seed or
+  // a warning; the report and the JSON have them always).
+  if (lines.size() + 2 <= kMostLines) {
+    const std::vector<std::string> contrast{Row("MTF loss s=0.2, %", s.contrastLoss02, 100.0L, 2),
+                                            Row("MTF loss s=0.5, %", s.contrastLoss05, 100.0L, 2)};
+    lines.insert(lines.begin() + std::ptrdiff_t(contrastRows), contrast.begin(), contrast.end());
   }
   return lines;
 }

@@ -12,7 +12,9 @@
 // scatter of one reading (and of the lateral readings of the caustic test);
 // a table of the focal length,
 // vertex radius, conic constant, P-V and RMS (surface nm and wavefront waves
-// of 550 nm) and Strehl ratio with the measured value, the median of the
+// of 550 nm), Strehl ratio and the MTF's contrast loss at s = 0.2 and 0.5
+// (% of the perfect mirror's; left out where the block would pass 24
+// lines) with the measured value, the median of the
 // trials and the 80 % and 95 % intervals, every figure with its unit; the
 // probability of a Strehl ratio of at least 0.8; the noise floor and whether
 // the measured error stands out of it; a warning when more than 1 % of the

@@ -40,6 +40,32 @@ TEST(ImageRun, WritesEachKnifePositionTheRonchigramAndTheStarTestAndChangesNothi
   EXPECT_FALSE(dir.Exists("pictures/knife-10.png"));
 }
 
+// With a target conic the pictures come again with the target as the
+// reference, under names of their own; the parabola's stay as they were.
+TEST(ImageRun, ATargetConicAddsThePicturesAgainstIt) {
+  ScratchDirectory plain;
+  std::filesystem::create_directory(plain.path() / "p");
+  const ProgramRun parabola = RunProgram(
+      ZonalBinary(), {"--batch", "--images", "p", ExamplePath("foucault-hyperboloid.txt")},
+      plain.path());
+  ASSERT_EQ(parabola.exitStatus, 0) << parabola.out << parabola.err;
+  EXPECT_FALSE(plain.Exists("p/target-ronchi.png"));
+  ScratchDirectory dir;
+  std::filesystem::create_directory(dir.path() / "p");
+  const ProgramRun run = RunProgram(ZonalBinary(),
+                                    {"--batch", "--images", "p", "--target-conic", "-1.2",
+                                     ExamplePath("foucault-hyperboloid.txt")},
+                                    dir.path());
+  ASSERT_EQ(run.exitStatus, 0) << run.out << run.err;
+  for (const char* name : {"knife-01.png", "ronchi.png", "star-test.png"}) {
+    EXPECT_EQ(dir.Read(std::string("p/") + name), plain.Read(std::string("p/") + name)) << name;
+    const std::string target = dir.Read(std::string("p/target-") + name);
+    EXPECT_TRUE(IsGreyPng(target)) << name;
+    EXPECT_NE(target, plain.Read(std::string("p/") + name)) << name;
+  }
+  EXPECT_TRUE(dir.Exists("p/target-knife-09.png"));
+}
+
 TEST(ImageRun, KnifePositionsGivenReplaceTheZones) {
   ScratchDirectory dir;
   std::filesystem::create_directory(dir.path() / "p");

@@ -61,7 +61,7 @@ WorkerPool& Pool() {
 TrialFigures Truth(const SimulationPlan& plan) {
   const ReductionState exact = ExactMeasurement(plan);
   ReductionState scratch;
-  return *ReduceTrial(exact, exact.capX, exact.capY, false, scratch);
+  return *ReduceTrial(exact, exact.capX, exact.capY, {}, scratch);
 }
 
 ConfidenceSummary Summarise(const SimulatedSets& sim, std::uint64_t seed, int trials,

@@ -15,6 +15,9 @@
 #include "confidence/deviates.h"
 #include "confidence/reading_scatter.h"
 #include "confidence/trial_reduction.h"
+#include "images/mtf.h"
+#include "images/radial_wavefront.h"
+#include "model/optical_units.h"
 #include "runtime/fp_traps.h"
 #include "runtime/worker_pool.h"
 #include "support/simulated_sets.h"
@@ -55,6 +58,8 @@ void ExpectSameSummary(const ConfidenceSummary& a, const ConfidenceSummary& b) {
   ExpectSameSpread(a.peakToValley, b.peakToValley, "P-V");
   ExpectSameSpread(a.rms, b.rms, "RMS");
   ExpectSameSpread(a.strehl, b.strehl, "Strehl ratio");
+  ExpectSameSpread(a.contrastLoss02, b.contrastLoss02, "contrast loss at s = 0.2");
+  ExpectSameSpread(a.contrastLoss05, b.contrastLoss05, "contrast loss at s = 0.5");
   EXPECT_EQ(a.strehlAtLeast08, b.strehlAtLeast08);
   EXPECT_EQ(a.noiseFloorPeakToValley, b.noiseFloorPeakToValley);
   EXPECT_EQ(a.noiseFloorRms, b.noiseFloorRms);
@@ -126,6 +131,38 @@ TEST(MonteCarlo, BandHoldsTheTenAndNinetyPercentErrorOnEveryGridPoint) {
   // wider than the P-V interval allows.
   EXPECT_GT(widest, 0.0L);
   EXPECT_LT(widest, s.peakToValley.high95);
+}
+
+// Each trial's contrast loss is the MTF's of its own surface error against its
+// own parabola: the measured value is the reduction's, the intervals nest and
+// hold it, and the loss grows with the frequency for this mostly low-order
+// error (a conic of -0.8 against the parabola).
+TEST(MonteCarlo, ContrastLossSpreadsAroundTheMeasuredMirrors) {
+  const SimulatedSets sim = SimulateSets(Plan(TestKind::foucault, 0.0L, 4), 8);
+  const ReadingScatter axial = *EstimateScatter(sim.axial, std::nullopt);
+  MonteCarloSettings settings;
+  settings.trials = 300;
+  settings.noiseFloor = false;
+  WorkerPool pool(WorkerPool::kUsableCpus);
+  const ConfidenceSummary s = *RunMonteCarlo(sim.measurement, axial, nullptr, settings, pool);
+  ReductionState reduced;
+  const TrialFigures measured = *ReduceTrial(sim.measurement, sim.measurement.capX,
+                                             sim.measurement.capY, {.contrastLoss = true}, reduced);
+  const RadialWavefront w =
+      WavefrontOfGrid(reduced.profileR, reduced.surfaceError, reduced.profileLast, kWavelengthMm);
+  EXPECT_EQ(measured.contrastLoss02, ContrastLoss(w, 0.2L));
+  EXPECT_EQ(measured.contrastLoss05, ContrastLoss(w, 0.5L));
+  for (const FigureSpread* f : {&s.contrastLoss02, &s.contrastLoss05}) {
+    EXPECT_GT(f->measured, 0.0L);
+    EXPECT_LE(f->low95, f->low80);
+    EXPECT_LT(f->low80, f->median);
+    EXPECT_LT(f->median, f->high80);
+    EXPECT_LE(f->high80, f->high95);
+    EXPECT_LE(f->low95, f->measured);
+    EXPECT_LE(f->measured, f->high95);
+  }
+  EXPECT_EQ(s.contrastLoss02.measured, measured.contrastLoss02);
+  EXPECT_LT(s.contrastLoss02.median, s.contrastLoss05.median);
 }
 
 // An absolute scatter whose first zone has a standard error so large that a
@@ -211,13 +248,15 @@ TEST(ReduceTrial, AFaultFailsTheTrialAndLeavesTheTrapsAsTheyWere) {
   ReductionState scratch;
   EnableFloatingPointTraps();
   const int traps = fegetexcept();
-  EXPECT_FALSE(ReduceTrial(exact, capX, exact.capY, false, scratch));
+  EXPECT_FALSE(ReduceTrial(exact, capX, exact.capY, {}, scratch));
   EXPECT_EQ(fegetexcept(), traps);
   fedisableexcept(FE_ALL_EXCEPT);
   // The same scratch record serves the next trial as a fresh one would.
   ReductionState fresh;
-  const TrialFigures reused = *ReduceTrial(exact, exact.capX, exact.capY, true, scratch);
-  const TrialFigures clean = *ReduceTrial(exact, exact.capX, exact.capY, true, fresh);
+  const TrialFigures reused =
+      *ReduceTrial(exact, exact.capX, exact.capY, {.keepSurfaceError = true}, scratch);
+  const TrialFigures clean =
+      *ReduceTrial(exact, exact.capX, exact.capY, {.keepSurfaceError = true}, fresh);
   EXPECT_EQ(reused.rms, clean.rms);
   EXPECT_EQ(reused.conicConstant, clean.conicConstant);
   EXPECT_EQ(reused.strehl, clean.strehl);

@@ -67,7 +67,7 @@ std::vector<std::pair<ExtReal, ExtReal>> Stretches() {
 
 ProfileCurve Reduced(const ReductionState& measurement) {
   ReductionState scratch;
-  EXPECT_TRUE(ReduceTrial(measurement, measurement.capX, measurement.capY, false, scratch));
+  EXPECT_TRUE(ReduceTrial(measurement, measurement.capX, measurement.capY, {}, scratch));
   return ProfileOf(scratch);
 }
 

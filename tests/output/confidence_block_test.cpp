@@ -26,6 +26,8 @@ ConfidenceSummary Example() {
   s.peakToValley = Spread(89.67e-6L, 6.2e-6L, 9.8e-6L);
   s.rms = Spread(26.55e-6L, 2.5e-6L, 3.9e-6L);
   s.strehl = Spread(0.6868L, 0.048L, 0.074L);
+  s.contrastLoss02 = Spread(0.0512L, 0.004L, 0.0061L);
+  s.contrastLoss05 = Spread(0.1234L, 0.011L, 0.017L);
   s.strehlAtLeast08 = 0.0125L;
   s.hasNoiseFloor = true;
   s.noiseFloorPeakToValley = 9.23e-6L;
@@ -79,6 +81,18 @@ TEST(ConfidenceBlock, FitsOneScreenWithTheTableAligned) {
     EXPECT_EQ(lines[i].rfind(" .. "), first.rfind(" .. ")) << lines[i];
   }
   EXPECT_EQ(lines[header].size(), first.size()) << "the header spans the columns";
+  // The longest case has no room for the contrast rows; the usual one has them,
+  // aligned with the rest.
+  for (const std::string& line : lines) EXPECT_EQ(line.find("MTF loss"), std::string::npos);
+  const std::vector<std::string> usual = ConfidenceBlockLines(Example());
+  std::size_t top = 0;
+  while (top < usual.size() && usual[top].find("measured") == std::string::npos) ++top;
+  ASSERT_LT(top + 10, usual.size());
+  EXPECT_EQ(usual[top + 10].find("MTF loss s=0.5, %"), 0u);
+  for (std::size_t i = top + 1; i <= top + 10; ++i) {
+    EXPECT_EQ(usual[i].size(), usual[top].size()) << usual[i];
+    EXPECT_EQ(usual[i].rfind(" .. "), first.rfind(" .. ")) << usual[i];
+  }
 }
 
 TEST(ConfidenceBlock, ShowsEveryFigureWithItsUnit) {
@@ -101,6 +115,14 @@ TEST(ConfidenceBlock, ShowsEveryFigureWithItsUnit) {
       << all;
   EXPECT_NE(
       all.find("P-V surface, nm          89.7     89.7     83.5 ..    95.9     79.9 ..    99.5"),
+      std::string::npos)
+      << all;
+  // The contrast losses in percent, the last rows of the table.
+  EXPECT_NE(
+      all.find(
+          "Strehl ratio            0.687    0.687    0.639 ..   0.735    0.613 ..   0.761\n"
+          "MTF loss s=0.2, %        5.12     5.12     4.72 ..    5.52     4.51 ..    5.73\n"
+          "MTF loss s=0.5, %       12.34    12.34    11.24 ..   13.44    10.64 ..   14.04\n\n"),
       std::string::npos)
       << all;
   // 89.67 nm of surface is 2 x 89.67 / 550 = 0.326 waves of wavefront.

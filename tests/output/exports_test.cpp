@@ -18,6 +18,7 @@
 #include "exports/csv_export.h"
 #include "exports/json_export.h"
 #include "exports/wft_export.h"
+#include "images/mtf.h"
 #include "numerics/bessel.h"
 #include "optics/conic_profile_fit.h"
 #include "report/report_html.h"
@@ -449,6 +450,33 @@ TEST_F(TargetExports, JsonHoldsTheTargetObjectWithItsZones) {
   // The parabola's figures stay as they were: the hyperboloid is far off it.
   EXPECT_GT(doc.at("results").at("pv_nm").get<double>(), 200.0);
   EXPECT_LT(t.at("pv_nm").get<double>(), 40.0);
+}
+
+// The MTF against the target is the one whose integral gives the target's
+// Strehl ratio (the pupil integral's, as for the parabola), the hyperboloid
+// keeps far more contrast against its own conic than against the parabola, and
+// the JSON, the view and the report carry it.
+TEST_F(TargetExports, TheMtfIsTakenAgainstTheTargetToo) {
+  const RunResults r = Results();
+  ASSERT_TRUE(r.target);
+  ASSERT_EQ(r.target->mtf.size(), 51u);
+  EXPECT_NEAR(double(StrehlOfTransfer(r.target->mtf)), double(r.target->figures.strehl), 1e-3);
+  EXPECT_GT(r.contrastLoss05, 0.5L);
+  EXPECT_LT(r.target->contrastLoss05, 0.2L);
+  const RunResults view = TargetView(r);
+  EXPECT_EQ(view.contrastLoss02, r.target->contrastLoss02);
+  ASSERT_EQ(view.mtf.size(), r.target->mtf.size());
+  EXPECT_EQ(view.mtf[25].otf, r.target->mtf[25].otf);
+  const nlohmann::json doc = nlohmann::json::parse(JsonExport(r));
+  const nlohmann::json& t = doc.at("target");
+  ASSERT_EQ(t.at("mtf").size(), 51u);
+  EXPECT_EQ(t.at("mtf")[10].at("mtf").get<double>(), double(std::fabs(r.target->mtf[10].otf)));
+  EXPECT_EQ(t.at("contrast_loss").at("s0_5").get<double>(), double(r.target->contrastLoss05));
+  const std::string html = ReportHtml(r);
+  EXPECT_NE(html.find("id=\"chart-mtf\""), std::string::npos);
+  EXPECT_NE(html.find("id=\"chart-mtf-target\""), std::string::npos);
+  EXPECT_NE(html.find("id=\"chart-mtf-detail-target\""), std::string::npos);
+  EXPECT_NE(html.find("Against the target conic, K0 = -1.2000"), std::string::npos);
 }
 
 // Where a zone lies on the grid the fitted reading is the zone's reading, so

@@ -9,6 +9,7 @@
 #include "images/mtf.h"
 #include "numerics/bessel.h"
 #include "report/report_html.h"
+#include "report/report_images.h"
 #include "support/example_results.h"
 
 namespace {
@@ -51,6 +52,28 @@ TEST_P(ExampleMtf, ReportShowsTheMtfChart) {
   const std::string html = ReportHtml(Results());
   EXPECT_NE(html.find("id=\"chart-mtf\""), std::string::npos);
   EXPECT_NE(html.find("Dawes limit"), std::string::npos);
+  EXPECT_NE(html.find("id=\"chart-mtf-detail\""), std::string::npos);
+}
+
+// Against the period of the detail: nothing finer than lambda / D (206265 x
+// 0.00055 / D arcsec) is imaged, the Dawes limit sits at 116 / D arcsec, and
+// coarser detail keeps more contrast.
+TEST_P(ExampleMtf, DetailChartPlacesTheCutOffAndTheDawesLimit) {
+  const RunResults r = Results();
+  const Chart chart = MtfDetailChart(r);
+  const double d = double(r.diameter);
+  ASSERT_EQ(chart.marks.size(), 1u);
+  EXPECT_NEAR(chart.marks[0], 116.0 / d, 1e-12);
+  const ChartSeries& mirror = chart.series[r.hole > 0.0L ? 1 : 0];
+  EXPECT_EQ(mirror.label, "mirror");
+  ASSERT_GT(mirror.points.size(), 10u);
+  EXPECT_NEAR(mirror.points[1].x, 206264.806 * 0.00055 / d, 1e-6);
+  EXPECT_NEAR(mirror.points[1].y, 0.0, 1e-12);
+  for (std::size_t i = 2; i < mirror.points.size(); ++i) {
+    EXPECT_GT(mirror.points[i].x, mirror.points[i - 1].x);
+  }
+  EXPECT_GT(mirror.points.back().x, chart.x.hi) << "the curve runs to the axis's end";
+  EXPECT_GT(mirror.points.back().y, mirror.points[3].y);
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleMtf, testing::ValuesIn(kMtfExamples),

@@ -3,7 +3,8 @@
 
 Talks to the browser over the DevTools protocol on a pipe (no network port):
 fails on any console error, uncaught exception, error log entry or failed
-resource; checks that the page holds the five charts, the pictures of the
+resource; checks that the page holds the four charts, the two MTF charts of
+each reference (the parabola's, and a target's when there is one), the pictures of the
 mirror (each decoded by the browser) and the figures table
 (and the per-set table when asked); prints the page to A4 and Letter and
 checks it fits on one or two pages; checks that nothing runs off the side of
@@ -140,6 +141,8 @@ def problems_in(events):
 
 PAGE_CHECK = """(() => ({
   charts: document.querySelectorAll('figure.chart').length,
+  mtfCharts: document.querySelectorAll('#seeing figure.chart').length,
+  mtfBlocks: document.querySelectorAll('#seeing .mtf').length,
   chartSvgs: document.querySelectorAll('figure.chart svg').length,
   figures: document.querySelectorAll('table#figures tbody tr').length,
   zones: document.querySelectorAll('table#zones tbody tr').length,
@@ -187,10 +190,13 @@ def main():
             browser.wait_for("Page.loadEventFired")
             page = browser.call("Runtime.evaluate", {"expression": PAGE_CHECK, "returnByValue": True},
                                 session=session)["result"]["value"]
-            if page["charts"] != 5:
-                failures.append(f"{page['charts']} charts, expected 5")
-            if page["chartSvgs"] < 5:
-                failures.append(f"{page['chartSvgs']} chart pictures, expected at least 5")
+            if page["charts"] - page["mtfCharts"] != 4:
+                failures.append(f"{page['charts'] - page['mtfCharts']} charts, expected 4")
+            if page["mtfBlocks"] < 1 or page["mtfCharts"] != 2 * page["mtfBlocks"]:
+                failures.append(f"{page['mtfCharts']} MTF charts for {page['mtfBlocks']} references, "
+                                "expected 2 for each")
+            if page["chartSvgs"] < page["charts"]:
+                failures.append(f"{page['chartSvgs']} chart pictures, expected {page['charts']}")
             # A knife-edge picture or more, the Ronchigram and the star test.
             if page["shownPictures"] != page["pictures"] or (
                     not args.no_pictures and page["pictures"] < 3):
@@ -252,8 +258,8 @@ def main():
             print(f"{args.report}: expected a problem with '{t}', none found", file=sys.stderr)
         return 1 if missed else 0
     if not failures:
-        print(f"{args.report}: 5 charts, pictures, figures table, no console error or failed resource; "
-              f"screenshot {args.screenshot}")
+        print(f"{args.report}: {page['charts']} charts, pictures, figures table, no console "
+              f"error or failed resource; screenshot {args.screenshot}")
     return 1 if failures else 0
 
 
