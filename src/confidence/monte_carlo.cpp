@@ -117,8 +117,8 @@ ScatterFigures Describe(const ReadingScatter& scatter) {
 // The figure of each trial that succeeded among the first `count`, in the
 // order of the trials; a value that is not finite (only a contrast loss can be
 // one) is left out.
-std::vector<ExtReal> Collect(const std::vector<TrialResult>& results,
-                             ExtReal TrialFigures::*figure, std::size_t count) {
+std::vector<ExtReal> Collect(const std::vector<TrialResult>& results, ExtReal TrialFigures::*figure,
+                             std::size_t count) {
   std::vector<ExtReal> values;
   values.reserve(results.size());
   for (std::size_t t = 0; t < results.size() && t < count; ++t) {
@@ -301,11 +301,10 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
       for (int z = 1; z <= w.capX.size(); ++z) w.capX[z] = w.capX[z] + shift;
     }
     if (std::fetestexcept(kFaults) != 0) return;
-    const std::optional<TrialFigures> figures =
-        ReduceTrial(measurement, w.capX, w.capY,
-                    {.keepSurfaceError = index < kBandTrials,
-                     .contrastLoss = index < kContrastLossTrials},
-                    w.state);
+    const std::optional<TrialFigures> figures = ReduceTrial(
+        measurement, w.capX, w.capY,
+        {.keepSurfaceError = index < kBandTrials, .contrastLoss = index < kContrastLossTrials},
+        w.state);
     if (figures) {
       result.ok = true;
       result.figures = *figures;
