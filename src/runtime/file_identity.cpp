@@ -44,7 +44,8 @@ std::string OutputPathFault(const std::string& path) {
   if (exists && S_ISSOCK(st.st_mode)) return "is a socket, not a file";
   if (exists && IsWrittenInto(path)) {
     // Written into as a redirection would: the name itself must take writing.
-    if (::access(path.c_str(), W_OK) != 0) return std::string("cannot be written: ") + std::strerror(errno);
+    if (::access(path.c_str(), W_OK) != 0)
+      return std::string("cannot be written: ") + std::strerror(errno);
     return "";
   }
   const std::string directory = DirectoryOf(path);

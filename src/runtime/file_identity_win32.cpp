@@ -25,8 +25,8 @@ std::string Capitals(std::wstring text) {
 // a directory opens too.
 HANDLE OpenToInspect(const std::string& path) {
   return CreateFileW(WidePath(path).c_str(), 0,
-                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 std::string DirectoryOf(const std::string& path) {
@@ -66,9 +66,9 @@ FileIdentity IdentifyFile(const std::string& path) {
 std::string OutputPathFault(const std::string& path) {
   if (IsWrittenInto(path)) {
     // Written into as a redirection would: the device must take writing.
-    const HANDLE device = CreateFileW(WidePath(path).c_str(), GENERIC_WRITE,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE device =
+        CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (device == INVALID_HANDLE_VALUE) return "cannot be written: Permission denied";
     CloseHandle(device);
     return "";
