@@ -12,6 +12,10 @@
 #include "model/reduction_state.h"
 #include "runtime/safe_output_file.h"
 
+#ifdef _WIN32
+#include "runtime/fenv_win32.h"
+#endif
+
 class BackgroundPicture {
  public:
   // Nothing started: the picture of pngPath is yet to be made.

@@ -222,8 +222,17 @@ namespace {
 // idle workers end with the process, which spares the end of every run the
 // wait for each of them to unwind its stack and its allocator's arena.
 WorkerPool& ProcessPool(int threads) {
+#ifdef _WIN32
+  // On Windows the workers are stopped and joined when the process exits:
+  // under Wine, a thread still waiting while the process ends can fail its
+  // last call to the Wine server and print "wine client error" on standard
+  // error. Joining a few idle threads costs far less than a millisecond.
+  static WorkerPool pool(threads > 0 ? threads : WorkerPool::kUsableCpus);
+  return pool;
+#else
   static WorkerPool* const pool = new WorkerPool(threads > 0 ? threads : WorkerPool::kUsableCpus);
   return *pool;
+#endif
 }
 
 // The target conic a run is asked for: --target-conic, else a sheet's

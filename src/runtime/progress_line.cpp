@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "runtime/terminal.h"
+
 namespace {
 
 std::atomic<bool> progressAllowed{true};
@@ -46,7 +48,7 @@ void AllowProgressLines(bool allowed) { progressAllowed.store(allowed); }
 ProgressLine::ProgressLine(std::string what, long total)
     : what_(std::move(what)),
       total_(total),
-      shown_(progressAllowed.load() && ::isatty(STDERR_FILENO) == 1),
+      shown_(progressAllowed.load() && IsTerminal(STDERR_FILENO)),
       start_(Clock::now()),
       lastDrawn_(start_) {}
 

@@ -4,7 +4,8 @@
 // cleaned on Ctrl-C, Ctrl-Break and the closing of the console, and by the
 // runtime error path. Names are UTF-8, passed to the wide-character calls.
 // The object keeps the file as a C runtime descriptor over the system handle,
-// the member the POSIX build keeps its descriptor in.
+// the member the POSIX build keeps its descriptor in. A device name (NUL,
+// CON, COM1, \\.\...) is written into as a redirection would, never replaced.
 #include <io.h>
 #include <windows.h>
 
@@ -12,7 +13,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <cwctype>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "runtime/runtime_failure.h"
 #include "runtime/safe_output_file.h"
@@ -121,6 +125,73 @@ bool TemporaryPrefix(const std::wstring& finalPath, wchar_t* out, std::size_t& l
   return true;
 }
 
+// Writes all of [data, data + size) to the handle; a failure ends the run
+// with the runtime error "writing <name>: <cause>".
+void WriteAllOrFail(HANDLE handle, const char* data, std::size_t size, const std::string& name) {
+  constexpr std::size_t kMaxChunk = 1u << 30;
+  while (size > 0) {
+    DWORD done = 0;
+    if (!WriteFile(handle, data, DWORD(std::min(size, kMaxChunk)), &done, nullptr)) {
+      FailWith(GetLastError(), "writing " + name);
+    }
+    data += done;
+    size -= done;
+  }
+}
+
+// What "> name" does for a device: open it for writing, write, close.
+void WriteInto(const std::string& finalPath, int targetFd, const std::string& data) {
+  if (targetFd >= 0) {
+    WriteAllOrFail(FileHandle(targetFd), data.data(), data.size(), finalPath);
+    return;
+  }
+  const HANDLE device =
+      CreateFileW(WidePath(finalPath).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (device == INVALID_HANDLE_VALUE) FailWith(GetLastError(), "opening " + finalPath);
+  WriteAllOrFail(device, data.data(), data.size(), finalPath);
+  if (!CloseHandle(device)) FailWith(GetLastError(), "closing " + finalPath);
+}
+
+void RenameOver(int slotIndex, const std::string& finalPath) {
+  PendingSlot& slot = pendingSlots[slotIndex];
+  if (!MoveFileExW(slot.path, WidePath(finalPath).c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    FailWith(GetLastError(), "replacing " + finalPath);
+  }
+  slot.state.store(kFree, std::memory_order_release);
+}
+
+// An output that is complete and waits for the rest of its set.
+struct HeldOutput {
+  std::string finalPath;
+  int slot = -1;
+  bool writtenInto = false;
+  int targetFd = -1;
+  std::string kept;
+};
+
+int outputsAwaited = 0;
+std::vector<HeldOutput> heldOutputs;
+
+// The names Windows keeps for its devices in every folder, with any
+// extension: "nul", "C:\work\NUL.txt", "COM1:".
+bool IsDeviceName(std::wstring name) {
+  while (!name.empty() && (name.back() == L':' || name.back() == L' ' || name.back() == L'.')) {
+    name.pop_back();
+  }
+  std::size_t start = name.size();
+  while (start > 0 && !IsSeparator(name[start - 1])) --start;
+  name = name.substr(start, name.find(L'.', start) - start);
+  while (!name.empty() && name.back() == L' ') name.pop_back();
+  for (wchar_t& c : name) c = static_cast<wchar_t>(std::towupper(c));
+  for (std::wstring_view device : {L"NUL", L"CON", L"PRN", L"AUX", L"CONIN$", L"CONOUT$"}) {
+    if (name == device) return true;
+  }
+  return name.size() == 4 && (name.starts_with(L"COM") || name.starts_with(L"LPT")) &&
+         name[3] >= L'1' && name[3] <= L'9';
+}
+
 // Ctrl-C, Ctrl-Break and the closing of the console come on a thread of their
 // own; the files are removed and the process ends as Windows ends it for them.
 BOOL WINAPI OnConsoleControl(DWORD event) {
@@ -139,7 +210,28 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
 
 }  // namespace
 
+bool IsWrittenInto(const std::string& path) {
+  // The device namespace: \\.\NUL, \\.\pipe\NAME, \\.\COM10.
+  if (path.size() > 4 && IsSeparator(static_cast<wchar_t>(path[0])) &&
+      IsSeparator(static_cast<wchar_t>(path[1])) && path[2] == '.' &&
+      IsSeparator(static_cast<wchar_t>(path[3]))) {
+    return true;
+  }
+  return IsDeviceName(WidePath(path));
+}
+
+SafeOutputFile::SafeOutputFile(std::string name, int targetFd)
+    : finalPath_(std::move(name)), writtenInto_(true), targetFd_(targetFd) {}
+
+SafeOutputFile SafeOutputFile::IntoDescriptor(int fd, std::string name) {
+  return SafeOutputFile(std::move(name), fd);
+}
+
 SafeOutputFile::SafeOutputFile(std::string finalPath) : finalPath_(std::move(finalPath)) {
+  if (IsWrittenInto(finalPath_)) {
+    writtenInto_ = true;
+    return;
+  }
   const std::wstring wide = WidePath(finalPath_);
   const DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -186,7 +278,11 @@ SafeOutputFile::SafeOutputFile(std::string finalPath) : finalPath_(std::move(fin
 SafeOutputFile::SafeOutputFile(SafeOutputFile&& other) noexcept
     : finalPath_(std::move(other.finalPath_)),
       fd_(std::exchange(other.fd_, -1)),
-      slot_(std::exchange(other.slot_, -1)) {}
+      slot_(std::exchange(other.slot_, -1)),
+      writtenInto_(std::exchange(other.writtenInto_, false)),
+      targetFd_(std::exchange(other.targetFd_, -1)),
+      kept_(std::move(other.kept_)),
+      synced_(other.synced_) {}
 
 SafeOutputFile::~SafeOutputFile() { Discard(); }
 
@@ -201,29 +297,70 @@ void SafeOutputFile::Discard() noexcept {
 }
 
 void SafeOutputFile::Write(const char* data, std::size_t size) {
-  constexpr std::size_t kMaxChunk = 1u << 30;
-  while (size > 0) {
-    DWORD done = 0;
-    if (!WriteFile(FileHandle(fd_), data, DWORD(std::min(size, kMaxChunk)), &done, nullptr)) {
-      FailWith(GetLastError(), "writing " + finalPath_);
-    }
-    data += done;
-    size -= done;
+  if (writtenInto_) {
+    kept_.append(data, size);
+    return;
   }
+  synced_ = false;
+  WriteAllOrFail(FileHandle(fd_), data, size, finalPath_);
+}
+
+void SafeOutputFile::Sync() {
+  if (slot_ < 0) return;
+  if (!FlushFileBuffers(FileHandle(fd_))) FailWith(GetLastError(), "writing " + finalPath_);
+  synced_ = true;
 }
 
 void SafeOutputFile::Commit() {
+  if (writtenInto_) {
+    writtenInto_ = false;
+    if (outputsAwaited > 0) {
+      heldOutputs.push_back({finalPath_, -1, true, targetFd_, std::move(kept_)});
+      if (--outputsAwaited == 0) ReleaseHeldOutputs();
+      return;
+    }
+    WriteInto(finalPath_, targetFd_, kept_);
+    return;
+  }
   if (slot_ < 0) return;
-  if (!FlushFileBuffers(FileHandle(fd_))) FailWith(GetLastError(), "writing " + finalPath_);
+  if (!synced_) Sync();
   const int fd = std::exchange(fd_, -1);
   if (_close(fd) != 0) RuntimeErrorFromErrno(errno, "closing " + finalPath_);
-  PendingSlot& slot = pendingSlots[slot_];
-  if (!MoveFileExW(slot.path, WidePath(finalPath_).c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    FailWith(GetLastError(), "replacing " + finalPath_);
+  if (outputsAwaited > 0) {
+    heldOutputs.push_back({finalPath_, std::exchange(slot_, -1), false, -1, {}});
+    if (--outputsAwaited == 0) ReleaseHeldOutputs();
+    return;
   }
-  slot.state.store(kFree, std::memory_order_release);
-  slot_ = -1;
+  RenameOver(std::exchange(slot_, -1), finalPath_);
+}
+
+void HoldOutputs(int count) {
+  DiscardHeldOutputs();
+  outputsAwaited = std::max(count, 0);
+}
+
+void ReleaseHeldOutputs() {
+  std::vector<HeldOutput> held = std::move(heldOutputs);
+  heldOutputs.clear();
+  outputsAwaited = 0;
+  // The devices first, as on POSIX: a failure there replaces no file.
+  for (const HeldOutput& output : held) {
+    if (output.writtenInto) WriteInto(output.finalPath, output.targetFd, output.kept);
+  }
+  for (const HeldOutput& output : held) {
+    if (!output.writtenInto) RenameOver(output.slot, output.finalPath);
+  }
+}
+
+void DiscardHeldOutputs() noexcept {
+  for (const HeldOutput& output : heldOutputs) {
+    if (output.slot < 0) continue;
+    PendingSlot& slot = pendingSlots[output.slot];
+    DeleteFileW(slot.path);
+    slot.state.store(kFree, std::memory_order_release);
+  }
+  heldOutputs.clear();
+  outputsAwaited = 0;
 }
 
 void RemovePendingOutputs() noexcept {
