@@ -34,7 +34,12 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/cwd"
 corpus=("-i" "$here/corpus" "-x" "$here/zonal.dict")
 timeout_ms="$ZONAL_FUZZ_TIMEOUT_MS"
+options=()
 if [ "$mode" = sheets ]; then
+  # The reader is what is fuzzed here: a few confidence trials run every path
+  # after it, where the default 2000 (and the sessions' sheets among the
+  # seeds) would spend the whole time calibrating the seeds in this build.
+  options=("--trials" "20")
   mkdir -p "$work/sheets"
   cp "$here"/../examples/*.toml "$here"/sheets/seeds/*.toml "$work/sheets/"
   corpus=("-i" "$work/sheets" "-x" "$here/sheet.dict" "-e" "toml")
@@ -59,7 +64,7 @@ status=0
 (cd "$work/cwd" &&
   timeout --kill-after=30 "$((seconds + 120))" \
     afl-fuzz "${corpus[@]}" -o "$work/out" -m none -t "$timeout_ms" \
-      -V "$seconds" -- "$binary" @@ \
+      -V "$seconds" -- "$binary" "${options[@]}" @@ \
       </dev/null >"$work/afl.log" 2>&1) || status=$?
 
 stats="$work/out/default/fuzzer_stats"
