@@ -93,8 +93,7 @@ ReadingSets CombineSheet(const MeasurementSheet& sheet, ConstRealView1 expectedA
   result.roc = sheet.roc;
   result.rocUncertainty = sheet.rocUncertainty;
   if (!sheet.edges.empty()) {
-    static const char* const kRules[] = {"carlin", "mean", "rms"};
-    result.zoneRadiusRule = kRules[int(sheet.zoneRadiusRule)];
+    result.zoneRadiusRule = std::string(kZoneRadiusRuleNames[std::size_t(sheet.zoneRadiusRule)]);
   }
   for (int s = 1; s <= sheet.setCount(); ++s) {
     std::vector<ExtReal> written;

@@ -3,8 +3,10 @@
 // the sets are combined into the readings of one reduction.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/session_log.h"
@@ -15,6 +17,9 @@
 // How an effective zone radius is taken from the two edges r1 < r2 of a
 // Couder-mask aperture (zone_radius.h gives the formulas).
 enum class ZoneRadiusRule : unsigned char { carlin, mean, rms };
+
+// The rules as a sheet names them, in the order of the enum.
+inline constexpr std::array<std::string_view, 3> kZoneRadiusRuleNames = {"carlin", "mean", "rms"};
 
 // One set as written: readings in mm, in the sheet's own zero and direction.
 struct SheetSet {

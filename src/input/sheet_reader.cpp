@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -192,7 +193,7 @@ std::string Text(const Faults& faults, const Value& v, std::string_view key) {
 
 // The index of the value among the choices, or the message that lists them.
 std::size_t Choice(const Faults& faults, const Value& v, std::string_view key,
-                   std::initializer_list<std::string_view> choices) {
+                   std::span<const std::string_view> choices) {
   const std::string text = Text(faults, v, key);
   std::size_t index = 0;
   for (std::string_view choice : choices) {
@@ -209,6 +210,11 @@ std::size_t Choice(const Faults& faults, const Value& v, std::string_view key,
     ++index;
   }
   faults.At(v, key, what);
+}
+
+std::size_t Choice(const Faults& faults, const Value& v, std::string_view key,
+                   std::initializer_list<std::string_view> choices) {
+  return Choice(faults, v, key, std::span(choices.begin(), choices.size()));
 }
 
 struct Numbered {
@@ -522,8 +528,7 @@ void CheckFirstOpening(const SheetParts& parts, const std::vector<Numbered>& edg
 void ZonesFromEdges(const SheetParts& parts, const Value& v, MeasurementSheet& sheet) {
   ZoneRadiusRule rule = ZoneRadiusRule::carlin;
   if (const Value* ruleValue = Find(parts.top, "zone_radius")) {
-    rule =
-        ZoneRadiusRule(Choice(parts.faults, *ruleValue, "zone_radius", {"carlin", "mean", "rms"}));
+    rule = ZoneRadiusRule(Choice(parts.faults, *ruleValue, "zone_radius", kZoneRadiusRuleNames));
   }
   const std::vector<Numbered> edges = Numbers(parts.faults, v, "edges", parts.unit);
   CheckZoneCount(parts, v, "edges", std::max(0, int(edges.size()) - 1));
@@ -863,8 +868,7 @@ void ReadMaskTest(const SheetParts& parts, MaskSheet& mask) {
 
 void ReadMaskZones(const SheetParts& parts, MaskSheet& mask) {
   if (const Value* rule = Find(parts.top, "zone_radius")) {
-    mask.rule =
-        ZoneRadiusRule(Choice(parts.faults, *rule, "zone_radius", {"carlin", "mean", "rms"}));
+    mask.rule = ZoneRadiusRule(Choice(parts.faults, *rule, "zone_radius", kZoneRadiusRuleNames));
   }
   if (const Value* zones = Find(parts.top, "zones")) {
     if (zones->is_string()) {

@@ -8,6 +8,8 @@
 #include <numbers>
 #include <vector>
 
+#include "text/xml_text.h"
+
 namespace {
 
 constexpr ExtReal kMmPerInch = 25.4L;
@@ -28,29 +30,6 @@ std::string Num(ExtReal x, int decimals = 4) {
   return s;
 }
 
-std::string Escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 struct Point {
   ExtReal x = 0.0L;
   ExtReal y = 0.0L;
@@ -63,7 +42,7 @@ std::string Line(Point a, Point b, ExtReal width, const std::string& extra = "")
 
 std::string Text(Point at, const std::string& text, ExtReal size, const char* anchor = "start") {
   return "<text x=\"" + Num(at.x) + "\" y=\"" + Num(at.y) + "\" font-size=\"" + Num(size, 2) +
-         "\" text-anchor=\"" + anchor + "\">" + Escaped(text) + "</text>\n";
+         "\" text-anchor=\"" + anchor + "\">" + XmlEscape(text) + "</text>\n";
 }
 
 std::string Circle(Point c, ExtReal r, const char* kind, ExtReal width, bool dashed) {
@@ -397,7 +376,8 @@ std::string MaskSvg(const MaskDesign& design) {
       "width=\"" +
       Num(paper.width, 1) + "mm\" height=\"" + Num(height, 1) + "mm\" viewBox=\"0 0 " +
       Num(paper.width, 1) + " " + Num(height, 1) + "\" font-family=\"sans-serif\">\n";
-  out += "<title>" + Escaped(design.sheet.mirror.title) + ": Couder mask at actual size</title>\n";
+  out +=
+      "<title>" + XmlEscape(design.sheet.mirror.title) + ": Couder mask at actual size</title>\n";
   out += "<style>@page { size: " + Num(paper.width, 1) + "mm " + Num(paper.height, 1) +
          "mm; margin: 0 }</style>\n";
   out += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";

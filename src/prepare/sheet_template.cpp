@@ -53,18 +53,6 @@ const char* SheetTestName(TestKind kind) {
   return "foucault";
 }
 
-const char* RuleName(ZoneRadiusRule rule) {
-  switch (rule) {
-    case ZoneRadiusRule::mean:
-      return "mean";
-    case ZoneRadiusRule::rms:
-      return "rms";
-    case ZoneRadiusRule::carlin:
-      break;
-  }
-  return "carlin";
-}
-
 std::string Source(const MaskDesign& design) {
   const MeasurementSheet& m = design.sheet.mirror;
   if (m.sourceMode == SourceMode::moving) return "\"moving\"";
@@ -91,7 +79,7 @@ std::string Keys(const MaskDesign& design) {
     t += (k > 0 ? ", " : "") + Fixed(design.edges[k] / unit, design.edgeDecimals);
   }
   t += "]\n";
-  t += std::string("zone_radius = \"") + RuleName(s.rule) + "\"\n";
+  t += "zone_radius = \"" + std::string(kZoneRadiusRuleNames[std::size_t(s.rule)]) + "\"\n";
   t += "target_conic = " + Exact(m.targetConic.value_or(-1.0L), 1.0L) + "\n";
   return t;
 }

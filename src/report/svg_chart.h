@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "text/xml_text.h"
+
 struct ChartPoint {
   double x = 0.0;
   double y = 0.0;
@@ -67,12 +69,3 @@ std::string TickText(double value, double step);
 // scales it to its width). Text is escaped for XML; data outside the axes is
 // clipped to the plot area.
 std::string RenderSvgChart(const Chart& chart, int width, int height);
-
-// Text with &, <, > and " escaped for XML, control characters (but tab, CR
-// and LF) as blanks and every byte that starts no valid UTF-8 sequence as
-// U+FFFD, so that any title gives well-formed XML.
-std::string XmlEscape(const std::string& text);
-
-// The length of the valid UTF-8 sequence starting at text[i] (a byte of 0x80
-// or more), 0 if none starts there.
-std::size_t Utf8SequenceLength(const std::string& text, std::size_t i);
