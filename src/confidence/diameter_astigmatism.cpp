@@ -224,7 +224,8 @@ DiameterAstigmatism EstimateAstigmatism(const ReductionState& state, const Readi
                                         std::uint64_t seed) {
   DiameterAstigmatism out;
   bool anyAngle = false;
-  for (int s = 1; s <= sets.sets.size(); ++s) anyAngle = anyAngle || bool(sets.sets[s].angleDegrees);
+  for (int s = 1; s <= sets.sets.size(); ++s)
+    anyAngle = anyAngle || bool(sets.sets[s].angleDegrees);
   out.asked = anyAngle || sets.sharedZeroGiven;
   if (!out.asked) return out;
   out.cannotInfer = WhyNot(sets, anyAngle);
@@ -245,9 +246,8 @@ DiameterAstigmatism EstimateAstigmatism(const ReductionState& state, const Readi
   const ExtReal a = state.outerRadius;
   const ExtReal pvPerUnit = 4.0L * a * a / kWavelengthMm;
   out.pvWaves = pvPerUnit * std::hypot(s.p, s.q);
-  out.axisDegrees = out.oneComponent && std::hypot(s.p, s.q) == 0.0L
-                        ? AxisOf(s.ey, s.ex)
-                        : AxisOf(s.q, s.p);
+  out.axisDegrees =
+      out.oneComponent && std::hypot(s.p, s.q) == 0.0L ? AxisOf(s.ey, s.ex) : AxisOf(s.q, s.p);
   if (out.oneComponent) {
     // Two diameters see the same astigmatism along both where its axis lies
     // on a bisector of them: the seen axis turned by 45°.

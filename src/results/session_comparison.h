@@ -4,16 +4,19 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "model/session_log.h"
 #include "numerics/ext_real.h"
 #include "optics/session_change.h"
+#include "results/quoted_figures.h"
 
-// The figures a comparison quotes of one session. They come from one place
-// (SessionFiguresOf in the driver), so that they can be taken from other
-// figures of a run without touching the comparison.
+// The figures a comparison quotes of one session, from one place
+// (SessionFiguresOf in the driver): the figures to quote of a run of it
+// (against its reference, the method's error taken out, over the measured
+// region) where they could be found, else the classic ones.
 struct SessionFigures {
   ExtReal conicConstant = 0.0L;
   ExtReal pvNm = 0.0L;
@@ -26,6 +29,10 @@ struct ComparedSession {
   std::string file;
   SessionLog log;
   SessionFigures figures;
+  // The run's figures to quote, as its JSON gives them, and its classic ones
+  // (against the best-fit parabola, the method's error left in).
+  std::optional<QuotedFigures> quoted;
+  SessionFigures classic;
   ExtReal diameter = 0.0L;  // mm
   ExtReal hole = 0.0L;      // mm
 };
@@ -43,6 +50,9 @@ struct ZoneChange {
   bool hasSpread = false;   // the paired trials gave its interval
   ChangeSpread spreadNm;
   bool changed = false;  // its 95 % interval excludes 0
+  // The zone lies outside the zones of the earlier session, where that
+  // session's profile is extrapolated: its change is shown, never judged.
+  bool extrapolated = false;
 };
 
 struct SessionStep {

@@ -48,8 +48,8 @@ std::vector<std::string> AstigmatismLines(const DiameterAstigmatism& a) {
   }
   lines.push_back("Astigmatism from " + std::to_string(a.anglesDegrees.size()) +
                   " diameters read from one zero (" + AngleList(a.anglesDegrees) + " deg):");
-  std::string figure = std::string("  ") + (a.oneComponent ? "at least " : "") +
-                       Waves(a.pvWaves) + " wave P-V of wavefront";
+  std::string figure = std::string("  ") + (a.oneComponent ? "at least " : "") + Waves(a.pvWaves) +
+                       " wave P-V of wavefront";
   if (a.hasInterval) {
     figure += " (80 %: " + Waves(a.pvLow80) + " .. " + Waves(a.pvHigh80) + ")";
   }
@@ -60,9 +60,9 @@ std::vector<std::string> AstigmatismLines(const DiameterAstigmatism& a) {
   figure += ", where the surface curves most";
   lines.push_back(figure);
   if (a.hasInterval) {
-    lines.push_back("  the least astigmatism these readings could show: " +
-                    Waves(a.detectionPvWaves) +
-                    " wave (what their scatter alone exceeds in 5 % of data sets)");
+    lines.push_back(
+        "  the least astigmatism these readings could show: " + Waves(a.detectionPvWaves) +
+        " wave (what their scatter alone exceeds in 5 % of data sets)");
   } else {
     lines.push_back("  no interval: no reading is left over to judge the scatter by");
   }

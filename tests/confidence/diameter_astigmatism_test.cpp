@@ -57,8 +57,9 @@ ReadingSets Diameters(const std::vector<ExtReal>& angles, ExtReal pvWaves, ExtRe
     ReadingSet set;
     set.angleDegrees = angle;
     for (ExtReal r : kZones) {
-      set.capX.push_back(AstigmaticKnifeReading(Paraboloid(), CoefficientOf(pvWaves), axis, angle, r) +
-                         sigma * ExtReal(noise(random)));
+      set.capX.push_back(
+          AstigmaticKnifeReading(Paraboloid(), CoefficientOf(pvWaves), axis, angle, r) +
+          sigma * ExtReal(noise(random)));
     }
     set.capY.assign(int(kZones.size()), 0.0L);
     sets.sets.push_back(set);
@@ -69,7 +70,7 @@ ReadingSets Diameters(const std::vector<ExtReal>& angles, ExtReal pvWaves, ExtRe
 struct ExactCase {
   const char* name;
   std::vector<ExtReal> angles;
-  ExtReal axis;  // of the mirror's astigmatism
+  ExtReal axis;    // of the mirror's astigmatism
   ExtReal seenPv;  // the P-V the diameters can see, waves
   ExtReal seenAxis;
 };

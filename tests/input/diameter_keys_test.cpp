@@ -43,10 +43,10 @@ TEST(DiameterKeysTest, AnglesAndTheSharedZeroReachTheReadingSets) {
 TEST(DiameterKeysTest, RelativeReadingsKeepTheZeroTheyShare) {
   // Each set's mean is taken out to combine them; zeroOffset gives it back,
   // so that the offset between the diameters, 0.5 mm, is still there.
-  MeasurementSheet sheet = ParseSheet(
-      Sheet("roc = 2000\nreadings = \"relative\"\nshared_zero = true\n", "angle = 0\n",
-            "angle = 90\n"),
-      "m.toml");
+  MeasurementSheet sheet =
+      ParseSheet(Sheet("roc = 2000\nreadings = \"relative\"\nshared_zero = true\n", "angle = 0\n",
+                       "angle = 90\n"),
+                 "m.toml");
   ReductionState state;
   RealArray1 expected(2, 2000.0L);
   const ReadingSets sets = CombineSheet(sheet, expected, state);
