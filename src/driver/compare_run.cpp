@@ -202,6 +202,35 @@ void AttachIntervals(const ReducedSession& a, const ReducedSession& b,
   }
 }
 
+// The spread of the session's trials, about its quoted figures.
+void AttachSessionSpread(ReducedSession& s) {
+  const SessionSpread spread = SpreadOfTrials(s.trials);
+  if (spread.trials == 0) return;
+  ComparedSession& c = s.compared;
+  auto about = [](const ChangeInterval& i, ExtReal scale, ExtReal classic, ExtReal quoted) {
+    return ChangeSpread{quoted + (i.low95 * scale - classic), quoted + (i.low80 * scale - classic),
+                        quoted + (i.high80 * scale - classic),
+                        quoted + (i.high95 * scale - classic)};
+  };
+  c.hasSpread = true;
+  c.conicSpread = about(spread.conic, 1.0L, c.classic.conicConstant, c.figures.conicConstant);
+  c.rmsNmSpread = about(spread.rms, kNanometresPerMm, c.classic.rmsNm, c.figures.rmsNm);
+  c.strehlSpread = about(spread.strehl, 1.0L, c.classic.strehl, c.figures.strehl);
+}
+
+// The session's profile, and against the target conic of its own vertex
+// radius with the piston and focus no test fixes taken out.
+void AttachProfile(ReducedSession& s, ExtReal targetConic) {
+  ComparedSession& c = s.compared;
+  c.profile = ProfileOf(*s.state);
+  const ExtReal radius = c.quoted ? c.quoted->vertexRadius : s.state->curvatureRadius;
+  CommonProfiles against;
+  against.r = c.profile.r;
+  against.zb = c.profile.z;
+  for (ExtReal r : c.profile.r) against.za.push_back(ConicHeight(radius, targetConic, r));
+  c.fromTarget = ChangeBetween(against);
+}
+
 SessionStep Step(const std::vector<ReducedSession>& sessions, int from, int to) {
   SessionStep step;
   step.from = from;
@@ -304,6 +333,8 @@ SessionComparison CompareSessions(const std::vector<std::string>& files,
     s.trials = RunSessionTrials(MeasurementOf(*s.state), *s.scatter, request.seed + i,
                                 comparison.trials, pool);
   }
+  for (ReducedSession& s : sessions) AttachSessionSpread(s);
+  for (ReducedSession& s : sessions) AttachProfile(s, comparison.targetConic);
   for (const ReducedSession& s : sessions) comparison.sessions.push_back(s.compared);
   for (std::size_t i = 1; i < sessions.size(); ++i) {
     comparison.steps.push_back(Step(sessions, int(i - 1), int(i)));

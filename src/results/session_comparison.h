@@ -13,6 +13,11 @@
 #include "optics/session_change.h"
 #include "results/quoted_figures.h"
 
+// The quantiles of a change over the paired trials, in the unit of the change.
+struct ChangeSpread {
+  ExtReal low95 = 0.0L, low80 = 0.0L, high80 = 0.0L, high95 = 0.0L;
+};
+
 // The figures a comparison quotes of one session, from one place
 // (SessionFiguresOf in the driver): the figures to quote of a run of it
 // (against its reference, the method's error taken out, over the measured
@@ -33,13 +38,17 @@ struct ComparedSession {
   // (against the best-fit parabola, the method's error left in).
   std::optional<QuotedFigures> quoted;
   SessionFigures classic;
+  // The spread of the session's own trials about its figures (each trial's
+  // classic figure less the session's classic one, added to the figure
+  // quoted): K, RMS (nm) and Strehl; hasSpread false without trials.
+  bool hasSpread = false;
+  ChangeSpread conicSpread, rmsNmSpread, strehlSpread;
+  // The integrated profile, and that profile less the target conic of the
+  // session's vertex radius and less their area-weighted c + b·r² (mm).
+  ProfileCurve profile;
+  ProfileChange fromTarget;
   ExtReal diameter = 0.0L;  // mm
   ExtReal hole = 0.0L;      // mm
-};
-
-// The quantiles of a change over the paired trials, in the unit of the change.
-struct ChangeSpread {
-  ExtReal low95 = 0.0L, low80 = 0.0L, high80 = 0.0L, high95 = 0.0L;
 };
 
 // The mean change over the stretch of one zone of the later session.
