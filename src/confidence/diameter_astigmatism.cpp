@@ -7,6 +7,7 @@
 
 #include "confidence/deviates.h"
 #include "confidence/quantile.h"
+#include "confidence/reading_scatter.h"
 #include "model/optical_units.h"
 #include "optics/expected_readings.h"
 
@@ -16,6 +17,7 @@ constexpr ExtReal kPi = std::numbers::pi_v<ExtReal>;
 constexpr ExtReal kDegree = kPi / 180.0L;
 // Angles closer than this (modulo 180°) name one diameter.
 constexpr ExtReal kSameDiameterDegrees = 0.5L;
+constexpr int kNormalBeyond = 500;
 
 ExtReal Diameter(ExtReal degrees) { return std::fmod(degrees, 180.0L); }
 
@@ -195,7 +197,11 @@ void AttachInterval(const Solved& s, std::uint64_t seed, ExtReal pvPerUnit,
   for (int t = 0; t < kAstigmatismTrials; ++t) {
     const DeviateKey normal{seed, std::uint64_t(t), 0, DeviateStream::astigmatismNormal};
     const DeviateKey chi{seed, std::uint64_t(t), 0, DeviateStream::astigmatismChiSquare};
-    const ExtReal scale = sigma * StudentScale(chi, out.degreesOfFreedom);
+    // Past some hundreds of degrees of freedom the Student-t is the normal
+    // to well within the trials' own scatter, and its chi-square would cost
+    // that many deviates a trial.
+    const int nu = out.degreesOfFreedom > kNormalBeyond ? kKnownSigma : out.degreesOfFreedom;
+    const ExtReal scale = sigma * StudentScale(chi, nu);
     const ExtReal z1 = NormalDeviate(normal, 0);
     const ExtReal z2 = NormalDeviate(normal, 1);
     const ExtReal dp = scale * (s.l11 * z1);
