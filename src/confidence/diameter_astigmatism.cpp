@@ -245,6 +245,16 @@ DiameterAstigmatism EstimateAstigmatism(const ReductionState& state, const Readi
   }
   out.oneComponent = out.anglesDegrees.size() == 2;
   const Normal n = NormalEquations(sets, Sensitivities(state));
+  // Offsets between diameters are seen only at zones read along two or more;
+  // where the sets left out one another's zones there is nothing to solve.
+  const ExtReal det = n.a * n.c - n.b * n.b;
+  const bool seen = out.oneComponent ? n.a + n.c > 0.0L : det > 1e-12L * n.a * n.c;
+  if (!seen) {
+    out.cannotInfer =
+        "Astigmatism cannot be inferred from these readings: too few zones were read along "
+        "more than one diameter";
+    return out;
+  }
   const Solved s = out.oneComponent ? SolveOne(n) : SolveTwo(n);
   out.p = s.p;
   out.q = s.q;

@@ -22,7 +22,8 @@ inline constexpr int kAstigmatismTrials = 4000;
 // do not share one zero (shared_zero is not true: relative readings then
 // have each set's mean removed, absolute ones are not said to share it), or
 // name fewer than two diameters (angles equal modulo 180° within 0.5° are
-// one diameter).
+// one diameter), or too few zones were read along two or more of them for
+// the offsets to be solved.
 //
 // The readings are capX + zeroOffset of every set, each zone a set leaves out
 // left out. The model of the reading of zone z in set s is

@@ -41,7 +41,8 @@ TEST(AstigmatismRunTest, DiametersFromOneZeroShowTheMirrorsAstigmatism) {
   const ProgramRun run =
       RunProgram(ZonalBinary(), {"--batch", "--json", "a.json", "a.toml"}, dir.path());
   ASSERT_EQ(run.exitStatus, 0) << run.err;
-  const std::size_t block = run.out.find("Astigmatism from 3 diameters read from one zero (0, 60, 120 deg):");
+  const std::size_t block =
+      run.out.find("Astigmatism from 3 diameters read from one zero (0, 60, 120 deg):");
   ASSERT_NE(block, std::string::npos) << run.out;
   // After the summary and the sets, before the figures to quote.
   EXPECT_GT(block, run.out.find("Each reading set reduced alone:"));

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -141,6 +143,27 @@ TEST(DiameterAstigmatismTest, NoisyReadingsStateTheDetectionLimitOfTheHandCalcul
   EXPECT_GE(a.pvHigh95, 0.25L);
 }
 
+// Calibration: over data sets of 5 µm noise on three diameters, the 80 %
+// interval of the P-V holds the true 0.25 wave in about 80 % of them. With
+// 200 data sets the count is binomial, 160 ± 5.7; 3 sigma either side.
+TEST(DiameterAstigmatismTest, TheEightyPercentIntervalHoldsTheTruthInEightyPercentOfDataSets) {
+  constexpr int kDataSets = 200;
+  int held80 = 0, held95 = 0;
+  for (int d = 0; d < kDataSets; ++d) {
+    const DiameterAstigmatism a = EstimateAstigmatism(
+        Measurement(), Diameters({0.0L, 60.0L, 120.0L}, 0.25L, 30.0L, 0.005L, 1000u + unsigned(d)),
+        std::uint64_t(d));
+    ASSERT_TRUE(a.hasInterval);
+    held80 += a.pvLow80 <= 0.25L && 0.25L <= a.pvHigh80 ? 1 : 0;
+    held95 += a.pvLow95 <= 0.25L && 0.25L <= a.pvHigh95 ? 1 : 0;
+  }
+  std::printf("astigmatism P-V in 80 %%: %d of %d; in 95 %%: %d of %d\n", held80, kDataSets, held95,
+              kDataSets);
+  EXPECT_GE(held80, 143);
+  EXPECT_LE(held80, 177);
+  EXPECT_GE(held95, 181);  // 190 ± 3.1
+}
+
 TEST(DiameterAstigmatismTest, ReadingsWithoutOneZeroOrOneDiameterCannotShowIt) {
   struct Case {
     const char* name;
@@ -165,6 +188,18 @@ TEST(DiameterAstigmatismTest, ReadingsWithoutOneZeroOrOneDiameterCannotShowIt) {
     EXPECT_NE(a.cannotInfer.find("cannot be inferred from these readings"), std::string::npos);
     EXPECT_NE(a.cannotInfer.find(c.says), std::string::npos) << a.cannotInfer;
   }
+  // Three diameters, each zone read along one of them only: no offset
+  // between diameters is measured, and nothing is divided by it.
+  ReadingSets apart = Diameters({0.0L, 60.0L, 120.0L}, 0.25L, 0.0L);
+  for (int s = 1; s <= apart.sets.size(); ++s) {
+    for (int z = 1; z <= int(kZones.size()); ++z) {
+      if ((z - 1) % 3 != s - 1) apart.sets[s].missedZones.push_back(z);
+    }
+  }
+  const DiameterAstigmatism none = EstimateAstigmatism(Measurement(), apart, 7);
+  EXPECT_NE(none.cannotInfer.find("too few zones were read along more than one diameter"),
+            std::string::npos)
+      << none.cannotInfer;
   // No angle and no shared_zero: nothing is asked.
   ReadingSets plain = Diameters({0.0L, 90.0L}, 0.25L, 0.0L);
   plain.sharedZeroGiven = false;
