@@ -272,7 +272,7 @@ std::vector<double> TimelineX(const SessionComparison& c, bool& dated) {
 Chart TimelineChart(const SessionComparison& c, const std::string& id, const std::string& title,
                     const std::string& label, double (*value)(const ComparedSession&),
                     ChangeSpread ComparedSession::*spread, bool withWork, double target,
-                    bool hasTarget) {
+                    bool hasTarget, double leastSpan) {
   Chart chart;
   chart.id = id;
   chart.title = title;
@@ -284,6 +284,11 @@ Chart TimelineChart(const SessionComparison& c, const std::string& id, const std
       {dated ? "days since the first session" : "session", lo, hi, false, dated ? 0.0 : 1.0});
   chart.x.lo = lo;
   chart.x.hi = hi;
+  if (!dated) chart.x.step = 1.0;  // whole sessions
+  if (!dated)
+    chart.title += " session by session";
+  else
+    chart.title += " against date";
   const double half = 0.012 * (hi - lo);
   double ylo = value(c.sessions[0]), yhi = ylo;
   ChartSeries line{ChartSeries::Kind::line, "", Colour(0), {}, {}};
@@ -321,6 +326,12 @@ Chart TimelineChart(const SessionComparison& c, const std::string& id, const std
         {ChartSeries::Kind::dashedLine, "target", "#111111", {{lo, target}, {hi, target}}, {}});
     ylo = std::min(ylo, target);
     yhi = std::max(yhi, target);
+  }
+  // Differences far below what the figure means are not drawn as a slope.
+  if (yhi - ylo < leastSpan) {
+    const double mid = 0.5 * (ylo + yhi);
+    ylo = mid - 0.5 * leastSpan;
+    yhi = mid + 0.5 * leastSpan;
   }
   chart.y = Around(label, ylo, yhi);
   return chart;
@@ -398,16 +409,16 @@ std::string CompareReportHtml(const SessionComparison& c, const std::string& ver
                  "The least glass that takes the latest session to the target conic, its focus "
                  "free: where, and how deep.");
   html += Figure(
-      TimelineChart(c, "timeline-k", "Conic constant against date", "conic constant K", ConicOf,
-                    &ComparedSession::conicSpread, true, double(c.targetConic), true),
-      "K of each session against the date of its test, with what was done before "
+      TimelineChart(c, "timeline-k", "Conic constant", "conic constant K", ConicOf,
+                    &ComparedSession::conicSpread, true, double(c.targetConic), true, 0.05),
+      "K of each session against the date of its test (or its number), with what was done before "
       "it; the bars hold 80 % of the session's own confidence trials.");
-  html += Figure(TimelineChart(c, "timeline-rms", "RMS against date", "RMS surface error (nm)",
-                               RmsOf, &ComparedSession::rmsNmSpread, false, 0.0, false),
+  html += Figure(TimelineChart(c, "timeline-rms", "RMS", "RMS surface error (nm)", RmsOf,
+                               &ComparedSession::rmsNmSpread, false, 0.0, false, 2.0),
                  "The RMS surface error of each session, against the reference with the "
                  "method's error taken out; the bars hold 80 % of its trials.");
-  html += Figure(TimelineChart(c, "timeline-strehl", "Strehl ratio against date", "Strehl ratio",
-                               StrehlOf, &ComparedSession::strehlSpread, false, 0.8, true),
+  html += Figure(TimelineChart(c, "timeline-strehl", "Strehl ratio", "Strehl ratio", StrehlOf,
+                               &ComparedSession::strehlSpread, false, 0.8, true, 0.05),
                  "The Strehl ratio of each session (the dashed line: 0.8, the diffraction "
                  "limit); the bars hold 80 % of its trials.");
   html += Figure(ConicTimelineChart(c),
