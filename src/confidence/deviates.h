@@ -11,11 +11,13 @@
 // What a series of deviates is for. Part of the counter, so the draws of
 // different uses never share a Philox output.
 enum class DeviateStream : std::uint64_t {
-  axialNormal = 1,       // the normal part of a zone's axial deviate
-  lateralNormal = 2,     // the same for the lateral readings of the caustic test
-  axialChiSquare = 3,    // the chi-square of the Student-t scale of axial readings
-  lateralChiSquare = 4,  // the same for lateral readings
-  rocNormal = 5          // the tape's ROC of a trial, shared by every zone
+  axialNormal = 1,           // the normal part of a zone's axial deviate
+  lateralNormal = 2,         // the same for the lateral readings of the caustic test
+  axialChiSquare = 3,        // the chi-square of the Student-t scale of axial readings
+  lateralChiSquare = 4,      // the same for lateral readings
+  rocNormal = 5,             // the tape's ROC of a trial, shared by every zone
+  astigmatismNormal = 6,     // the two normal deviates of an astigmatism trial
+  astigmatismChiSquare = 7,  // the chi-square of its Student-t scale
 };
 
 // A series of deviates: the generator's key is (seed, trial), its counter

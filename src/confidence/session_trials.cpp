@@ -96,3 +96,20 @@ PairedChange PairedChangeIntervals(const std::vector<SessionTrial>& earlier,
   out.strehl = IntervalOf(strehl);
   return out;
 }
+
+SessionSpread SpreadOfTrials(const std::vector<SessionTrial>& trials) {
+  SessionSpread out;
+  std::vector<ExtReal> conic, rms, strehl;
+  for (const SessionTrial& t : trials) {
+    if (!t.ok) continue;
+    conic.push_back(t.figures.conicConstant);
+    rms.push_back(t.figures.rms);
+    strehl.push_back(t.figures.strehl);
+  }
+  if (int(conic.size()) < kLeastPairs) return out;
+  out.trials = int(conic.size());
+  out.conic = IntervalOf(conic);
+  out.rms = IntervalOf(rms);
+  out.strehl = IntervalOf(strehl);
+  return out;
+}

@@ -50,6 +50,16 @@ struct PairedChange {
   std::vector<ChangeInterval> band;
 };
 
+// The 2.5, 10, 90 and 97.5 % quantiles of the figures of one session's
+// trials that reduced; trials 0 when fewer than 10 did (then nothing else).
+struct SessionSpread {
+  int trials = 0;
+  ChangeInterval conic;
+  ChangeInterval rms;  // mm
+  ChangeInterval strehl;
+};
+SessionSpread SpreadOfTrials(const std::vector<SessionTrial>& trials);
+
 // Pairs trial t of `earlier` with trial t of `later` and takes, for every
 // pair that reduced, Δ(r) less its c + b·r² (ChangeBetween), its mean over
 // each stretch [from, to] of `stretches` and the changes of the figures; then

@@ -13,10 +13,12 @@
 #include "confidence/reading_scatter.h"
 #include "confidence/session_trials.h"
 #include "driver/confidence_statement.h"
+#include "driver/quoted_report.h"
 #include "driver/reading_sets_report.h"
 #include "driver/run_exports.h"
 #include "driver/session_header.h"
 #include "driver/sheet_input.h"
+#include "driver/target_report.h"
 #include "exports/compare_csv.h"
 #include "exports/compare_json.h"
 #include "input/measurement_reader.h"
@@ -28,6 +30,7 @@
 #include "optics/evaluate_mirror.h"
 #include "optics/session_change.h"
 #include "report/compare_report.h"
+#include "results/quoted_figures_lines.h"
 #include "runtime/console.h"
 #include "runtime/diagnostics.h"
 #include "runtime/fatal_message.h"
@@ -45,15 +48,28 @@ struct ReducedSession {
   std::vector<SessionTrial> trials;
 };
 
-// The one place the comparison takes its figures of a session from: the
-// evaluation against the best-fit parabola and the conic fit of the run.
-SessionFigures SessionFiguresOf(const ReductionState& state) {
+// The classic figures of a session: the evaluation against the best-fit
+// parabola and the conic fit of the run.
+SessionFigures ClassicFiguresOf(const ReductionState& state) {
   SessionFigures f;
   f.conicConstant = state.conicB;
   f.pvNm = state.peakToValley * kNanometresPerMm;
   f.rmsNm = state.rmsDeviation * kNanometresPerMm;
   f.strehl = state.strehlRatio;
   f.curvatureRadius = state.curvatureRadius;
+  return f;
+}
+
+// The one place the comparison takes its figures of a session from: the
+// figures a run of it quotes, else (their fits failed) the classic ones.
+SessionFigures SessionFiguresOf(const ReductionState& state,
+                                const std::optional<QuotedFigures>& quoted) {
+  SessionFigures f = ClassicFiguresOf(state);
+  if (!quoted) return f;
+  f.conicConstant = quoted->conicConstant;
+  f.pvNm = quoted->measured.pvNm;
+  f.rmsNm = quoted->measured.rmsNm;
+  f.strehl = quoted->measured.strehl;
   return f;
 }
 
@@ -89,7 +105,8 @@ std::optional<ReadingScatter> ScatterOf(const ReducedSession& s,
   return EstimateScatter(table, repeatability);
 }
 
-ReducedSession ReduceSession(const std::string& path, std::optional<ExtReal> repeatability) {
+ReducedSession ReduceSession(const std::string& path, std::optional<ExtReal> repeatability,
+                             std::optional<ExtReal> targetConic, WorkerPool& pool) {
   ReducedSession s;
   s.state = std::make_unique<ReductionState>();
   ReductionState& state = *s.state;
@@ -101,7 +118,13 @@ ReducedSession ReduceSession(const std::string& path, std::optional<ExtReal> rep
     Diagnostics(path).Error(0, "cannot be reduced: " + outcome.message);
     throw FatalMessage("Input error:  readings that cannot be reduced.");
   }
-  s.compared.figures = SessionFiguresOf(state);
+  // The figures to quote as a run of the session finds them: against its
+  // target conic (the command line's, else the sheet's), else the paraboloid.
+  const ExtReal conic = targetConic.value_or(s.sets.targetConic.value_or(kParaboloidConic));
+  const std::optional<TargetReport> target = JudgeAgainstTarget(state, conic, pool);
+  s.compared.quoted = QuoteAgainstReference(state, target, s.sets, pool);
+  s.compared.classic = ClassicFiguresOf(state);
+  s.compared.figures = SessionFiguresOf(state, s.compared.quoted);
   s.compared.diameter = 2.0L * state.outerRadius;
   s.compared.hole = 2.0L * state.innerRadius;
   return s;
@@ -179,6 +202,35 @@ void AttachIntervals(const ReducedSession& a, const ReducedSession& b,
   }
 }
 
+// The spread of the session's trials, about its quoted figures.
+void AttachSessionSpread(ReducedSession& s) {
+  const SessionSpread spread = SpreadOfTrials(s.trials);
+  if (spread.trials == 0) return;
+  ComparedSession& c = s.compared;
+  auto about = [](const ChangeInterval& i, ExtReal scale, ExtReal classic, ExtReal quoted) {
+    return ChangeSpread{quoted + (i.low95 * scale - classic), quoted + (i.low80 * scale - classic),
+                        quoted + (i.high80 * scale - classic),
+                        quoted + (i.high95 * scale - classic)};
+  };
+  c.hasSpread = true;
+  c.conicSpread = about(spread.conic, 1.0L, c.classic.conicConstant, c.figures.conicConstant);
+  c.rmsNmSpread = about(spread.rms, kNanometresPerMm, c.classic.rmsNm, c.figures.rmsNm);
+  c.strehlSpread = about(spread.strehl, 1.0L, c.classic.strehl, c.figures.strehl);
+}
+
+// The session's profile, and against the target conic of its own vertex
+// radius with the piston and focus no test fixes taken out.
+void AttachProfile(ReducedSession& s, ExtReal targetConic) {
+  ComparedSession& c = s.compared;
+  c.profile = ProfileOf(*s.state);
+  const ExtReal radius = c.quoted ? c.quoted->vertexRadius : s.state->curvatureRadius;
+  CommonProfiles against;
+  against.r = c.profile.r;
+  against.zb = c.profile.z;
+  for (ExtReal r : c.profile.r) against.za.push_back(ConicHeight(radius, targetConic, r));
+  c.fromTarget = ChangeBetween(against);
+}
+
 SessionStep Step(const std::vector<ReducedSession>& sessions, int from, int to) {
   SessionStep step;
   step.from = from;
@@ -200,6 +252,14 @@ SessionStep Step(const std::vector<ReducedSession>& sessions, int from, int to) 
   }
   step.removal = GlassRemovedBetween(common);
   AttachIntervals(sessions[std::size_t(from)], sessions[std::size_t(to)], stretches, step);
+  // Beyond the zones of either session one profile is the fit's extrapolation,
+  // which no reading there tells: no verdict.
+  constexpr ExtReal kOnTheEdgeMm = 1e-6L;
+  for (ZoneChange& zone : step.zones) {
+    zone.extrapolated = zone.radius < step.measuredFrom - kOnTheEdgeMm ||
+                        zone.radius > step.measuredTo + kOnTheEdgeMm;
+    if (zone.extrapolated) zone.changed = false;
+  }
   return step;
 }
 
@@ -219,17 +279,30 @@ std::string SessionLine(int number, const ComparedSession& s) {
   return line;
 }
 
-std::string ZoneLine(const ZoneChange& z) {
+std::string ZoneLine(const ZoneChange& z, int earlier) {
   const ExtReal size = std::fabs(z.changeNm);
   std::string way = z.changeNm < 0.0L ? "lower" : "higher";
   if (Fixed(size, 0) == "0") way = "unchanged";
   std::string line = "  zone " + std::to_string(z.zone) + " (" + Fixed(z.radius, 1) +
                      " mm): " + (way == "unchanged" ? way : Fixed(size, 0) + " nm " + way);
   if (z.hasSpread) {
-    line += " (80 %: " + Fixed(z.spreadNm.low80, 0) + " .. " + Fixed(z.spreadNm.high80, 0) +
-            " nm), " + (z.changed ? "changed" : "within the scatter");
+    // In the words of the change: how much lower (or higher) at 10 and 90 %.
+    const bool lower = way == "lower";
+    const ExtReal from = lower ? -z.spreadNm.high80 : z.spreadNm.low80;
+    const ExtReal to = lower ? -z.spreadNm.low80 : z.spreadNm.high80;
+    line += " (80 %: " + Fixed(from, 0) + " .. " + Fixed(to, 0) + ")";
+    if (!z.extrapolated) line += std::string(", ") + (z.changed ? "changed" : "within the scatter");
+  }
+  if (z.extrapolated) {
+    line += ", not judged: outside the zones of session " + std::to_string(earlier) +
+            ", whose profile is extrapolated there";
   }
   return line;
+}
+
+std::string Polish(const QuotedFigures& q) {
+  const std::string text = PolishText(q);
+  return text.rfind("nothing", 0) == 0 ? text : "standing highest: " + text;
 }
 
 std::string SpreadText(const ChangeSpread& s, int decimals) {
@@ -238,17 +311,19 @@ std::string SpreadText(const ChangeSpread& s, int decimals) {
 
 }  // namespace
 
-SessionComparison CompareSessions(const std::vector<std::string>& files, ExtReal targetConic,
+SessionComparison CompareSessions(const std::vector<std::string>& files,
+                                  std::optional<ExtReal> targetConic,
                                   const ConfidenceRequest& request, WorkerPool& pool) {
   std::vector<ReducedSession> sessions;
-  for (const std::string& file : files)
-    sessions.push_back(ReduceSession(file, request.repeatability));
+  for (const std::string& file : files) {
+    sessions.push_back(ReduceSession(file, request.repeatability, targetConic, pool));
+  }
   for (std::size_t i = 1; i < sessions.size(); ++i) {
     CheckSameMirror(sessions[0].compared, sessions[i].compared);
   }
   OrderSessions(sessions);
   SessionComparison comparison;
-  comparison.targetConic = targetConic;
+  comparison.targetConic = targetConic.value_or(kParaboloidConic);
   comparison.trials = std::min(request.trials, kBandTrials);
   comparison.seed = request.seed;
   // Each session its own stream: the seed after the earlier session's.
@@ -258,12 +333,15 @@ SessionComparison CompareSessions(const std::vector<std::string>& files, ExtReal
     s.trials = RunSessionTrials(MeasurementOf(*s.state), *s.scatter, request.seed + i,
                                 comparison.trials, pool);
   }
+  for (ReducedSession& s : sessions) AttachSessionSpread(s);
+  for (ReducedSession& s : sessions) AttachProfile(s, comparison.targetConic);
   for (const ReducedSession& s : sessions) comparison.sessions.push_back(s.compared);
   for (std::size_t i = 1; i < sessions.size(); ++i) {
     comparison.steps.push_back(Step(sessions, int(i - 1), int(i)));
   }
   const ReductionState& latest = *sessions.back().state;
-  comparison.toRemove = GlassToTarget(ProfileOf(latest), latest.curvatureRadius, targetConic);
+  comparison.toRemove =
+      GlassToTarget(ProfileOf(latest), latest.curvatureRadius, comparison.targetConic);
   return comparison;
 }
 
@@ -283,10 +361,11 @@ std::vector<std::string> ComparisonLines(const SessionComparison& c) {
     lines.push_back("Step " + std::to_string(step.from + 1) + " -> " + std::to_string(step.to + 1) +
                     " (" + a.file + " -> " + b.file + "): change P-V " + Nm(step.change.pv) +
                     ", RMS " + Nm(step.change.rms));
-    for (const ZoneChange& z : step.zones) lines.push_back(ZoneLine(z));
+    for (const ZoneChange& z : step.zones) lines.push_back(ZoneLine(z, step.from + 1));
     std::string k = "  removal " + GlassText(step.removal) + "; K " +
                     Fixed(a.figures.conicConstant, 2) + " -> " + Fixed(b.figures.conicConstant, 2);
-    if (step.pairs > 0) k += ", change " + SpreadText(step.conic, 3);
+    // The half width of the 80 % interval of the change of K.
+    if (step.pairs > 0) k += " (+-" + Fixed(0.5L * (step.conic.high80 - step.conic.low80), 3) + ")";
     lines.push_back(k);
     if (step.pairs > 0) {
       lines.push_back("  P-V " + SpreadText(step.pvNm, 0) + " nm, RMS " +
@@ -301,6 +380,18 @@ std::vector<std::string> ComparisonLines(const SessionComparison& c) {
   lines.push_back("");
   lines.push_back("Still to remove (" + c.sessions.back().file + " against K " +
                   Fixed(c.targetConic, 2) + ", focus free): " + GlassText(c.toRemove));
+  const ComparedSession& latest = c.sessions.back();
+  if (latest.quoted) {
+    const QuotedFigures& q = *latest.quoted;
+    lines.push_back("");
+    lines.push_back("Latest session (" + latest.file + "), against the " +
+                    ReferenceText(q).substr(ReferenceText(q).rfind("the ", 0) == 0 ? 4 : 0) +
+                    ", its method's error removed, over " + Fixed(q.region.inner, 1) + " to " +
+                    Fixed(q.region.outer, 1) + " mm:");
+    lines.push_back("  K " + Fixed(q.conicConstant, 2) + " (" + q.conicVerdict + "), P-V " +
+                    Fixed(q.measured.pvNm, 0) + " nm, RMS " + Fixed(q.measured.rmsNm, 0) +
+                    " nm, Strehl " + Fixed(q.measured.strehl, 2) + "; " + Polish(q));
+  }
   return lines;
 }
 
@@ -325,7 +416,7 @@ int RunComparison(const RunOptions& options) {
   if (options.exports.ToStandardOutput()) KeepStandardOutputForExport();
   WorkerPool pool(options.threads > 0 ? options.threads : WorkerPool::kUsableCpus);
   const SessionComparison comparison =
-      CompareSessions(options.files, options.targetConic.value_or(-1.0L), options.confidence, pool);
+      CompareSessions(options.files, options.targetConic, options.confidence, pool);
   for (const std::string& line : ComparisonLines(comparison)) ConsoleWriteLine(line);
   // "-" is standard output for any one of the documents.
   auto destination = [&options](const std::string& path) {

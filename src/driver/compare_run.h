@@ -4,6 +4,7 @@
 // It writes no plot file and no picture: those belong to a run of one session.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,11 @@ inline constexpr ExtReal kSameHoleMm = 2.0L;
 // and request.trials > 0 (at most kBandTrials are run), trial t of one is
 // paired with trial t of the next for the intervals; session i of the date
 // order draws with seed request.seed + i.
-SessionComparison CompareSessions(const std::vector<std::string>& files, ExtReal targetConic,
+// Each session's figures are those a run of it quotes: against targetConic
+// when given, else its sheet's target_conic, else the paraboloid; the glass
+// still to remove is against targetConic, else the paraboloid.
+SessionComparison CompareSessions(const std::vector<std::string>& files,
+                                  std::optional<ExtReal> targetConic,
                                   const ConfidenceRequest& request, WorkerPool& pool);
 
 // The console block: each session's figures, then each step, then the glass

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "confidence/diameter_astigmatism.h"
 #include "display/raster_presenter.h"
 #include "driver/compare_run.h"
 #include "driver/confidence_statement.h"
@@ -42,6 +43,7 @@
 #include "runtime/output_set.h"
 #include "runtime/progress_line.h"
 #include "runtime/text_file_reader.h"
+#include "text/astigmatism_lines.h"
 #include "text/confidence_block.h"
 #include "text/deviation_plot.h"
 #include "text/format_real.h"
@@ -374,6 +376,12 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   const std::vector<SetFigures> setFigures = PrintReadingSets(state, sets);
   if (results) AttachSets(*results, sets, setFigures);
   if (results && sheetRun) results->sheet = sets;
+  // Diameters read from one zero show astigmatism; said after the sets.
+  if (sheetRun) {
+    const DiameterAstigmatism astigmatism = EstimateAstigmatism(state, sets, request.seed);
+    for (const std::string& line : AstigmatismLines(astigmatism)) ConsoleWriteLine(line);
+    if (results && astigmatism.asked) results->astigmatism = astigmatism;
+  }
   const bool targetShown = !target || PrintTargetReport(*target);
   if (sheetRun && quoted) PrintQuotedFigures(*quoted, state);
   // A sheet is read for the statement: with one set and no repeatability it

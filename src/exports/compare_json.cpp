@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "exports/json_figures.h"
 #include "model/optical_units.h"
 
 namespace {
@@ -28,11 +29,17 @@ Json SessionJson(const ComparedSession& s) {
   j["work"] = s.log.work.empty() ? Json(nullptr) : Json(s.log.work);
   j["minutes"] = s.log.minutes ? Json(D(*s.log.minutes)) : Json(nullptr);
   j["notes"] = s.log.notes.empty() ? Json(nullptr) : Json(s.log.notes);
-  j["figures"] = Json{{"conic_constant", D(s.figures.conicConstant)},
-                      {"pv_nm", D(s.figures.pvNm)},
-                      {"rms_nm", D(s.figures.rmsNm)},
-                      {"strehl", D(s.figures.strehl)},
-                      {"curvature_radius_mm", D(s.figures.curvatureRadius)}};
+  if (s.quoted) {
+    // As a run's document gives them, its classic figures beside them.
+    RunResults run;
+    run.figures.pvNm = s.classic.pvNm;
+    run.figures.rmsNm = s.classic.rmsNm;
+    run.figures.strehl = s.classic.strehl;
+    run.figures.conicConstant = s.classic.conicConstant;
+    j["figures"] = FiguresJson(run, *s.quoted);
+  } else {
+    j["figures"] = nullptr;
+  }
   return j;
 }
 
@@ -50,10 +57,11 @@ Json StepJson(const SessionComparison& c, const SessionStep& step) {
       zone["p10"] = D(z.spreadNm.low80);
       zone["p90"] = D(z.spreadNm.high80);
       zone["p97_5"] = D(z.spreadNm.high95);
-      zone["changed"] = z.changed;
+      zone["changed"] = z.extrapolated ? Json(nullptr) : Json(z.changed);
     } else {
       for (const char* key : {"p2_5", "p10", "p90", "p97_5", "changed"}) zone[key] = nullptr;
     }
+    zone["extrapolated"] = z.extrapolated;
     zones.push_back(zone);
   }
   j["zones"] = zones;

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "exports/json_astigmatism.h"
 #include "exports/json_figures.h"
 #include "results/verdicts.h"
 
@@ -274,5 +275,6 @@ std::string JsonExport(const RunResults& results) {
   if (!results.noConfidence.empty()) doc["confidence"] = Json{{"none", results.noConfidence}};
   if (results.target) doc["target"] = TargetJson(*results.target);
   if (results.quoted) doc["figures"] = FiguresJson(results, *results.quoted);
+  if (results.astigmatism) doc["astigmatism"] = AstigmatismJson(*results.astigmatism);
   return doc.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
 }

@@ -34,13 +34,13 @@ std::vector<int> CommonZones(const MeasurementSheet& sheet) {
 // zones that every set reads, so that a zone left out of one set does not
 // move that set against the others.
 RealArray1 AlignedAxial(const MeasurementSheet& sheet, const SheetSet& set,
-                        const std::vector<int>& common) {
+                        const std::vector<int>& common, ExtReal& zero) {
   RealArray1 a = set.axial;
+  zero = 0.0L;
   if (!sheet.relative) return a;
   if (sheet.decreasing) {
     for (int z = 1; z <= a.last(); ++z) a[z] = -a[z];
   }
-  ExtReal zero = 0.0L;
   if (int(common.size()) == a.size()) {
     zero = MeanOf(a);
   } else {
@@ -82,6 +82,8 @@ ReadingSets CombineSheet(const MeasurementSheet& sheet, ConstRealView1 expectedA
   IndexedArray<RealArray1, 1> lateral;
   ReadingSets result;
   result.relative = sheet.relative;
+  result.sharedZero = sheet.sharedZero;
+  result.sharedZeroGiven = sheet.sharedZeroGiven;
   result.repeatability = sheet.repeatability;
   result.targetConic = sheet.targetConic;
   result.slitWidth = sheet.slitWidth;
@@ -100,9 +102,11 @@ ReadingSets CombineSheet(const MeasurementSheet& sheet, ConstRealView1 expectedA
     for (int z = 1; z <= zones; ++z) written.push_back(sheet.sets[s].axial[z] / sheet.unit);
     result.readingsAsWritten.push_back(written);
   }
+  std::vector<ExtReal> zeros;
   for (int s = 1; s <= sheet.setCount(); ++s) {
     const SheetSet& set = sheet.sets[s];
-    axial.push_back(AlignedAxial(sheet, set, common));
+    zeros.push_back(0.0L);
+    axial.push_back(AlignedAxial(sheet, set, common, zeros.back()));
     lateral.push_back(caustic ? set.lateral : RealArray1(zones, 0.0L));
   }
 
@@ -120,6 +124,9 @@ ReadingSets CombineSheet(const MeasurementSheet& sheet, ConstRealView1 expectedA
     alone.label = set.label;
     alone.capX = axial[s];
     alone.capY = lateral[s];
+    alone.missedZones = set.missedZones;
+    alone.angleDegrees = set.angle;
+    alone.zeroOffset = sheet.relative ? zeros[std::size_t(s - 1)] - place : 0.0L;
     // A set alone is reduced over every zone: where it has no reading it
     // takes the mean of the sets that have one.
     for (int z : set.missedZones) {

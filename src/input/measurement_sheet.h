@@ -30,6 +30,9 @@ struct SheetSet {
   // Zones (from 1, increasing) whose reading this set leaves out (`nan` or
   // ""); their axial and lateral values are 0 and are never read.
   std::vector<int> missedZones;
+  // The diameter the set was read along, degrees in [0, 360); none when the
+  // sheet names no diameters (then no set gives one).
+  std::optional<ExtReal> angle;
 };
 
 // A remark about how the sheet was taken that leaves the run going: its line
@@ -57,6 +60,10 @@ struct MeasurementSheet {
   std::optional<ExtReal> gratingLpi;   // grating_lpi: the Ronchi grating's lines per inch
   IndexedArray<SheetSet, 1> sets;      // [1..setCount]
   SessionLog session;                  // date, notes, work, minutes
+  // shared_zero: every set was read from one micrometer zero, so that the
+  // offsets between the sets are measured (and show astigmatism).
+  bool sharedZero = false;
+  bool sharedZeroGiven = false;
 
   // The sheet's own terms: its mask edges in mm (empty where radii are
   // given), the rule that took the zone radii from them, and mm per unit of

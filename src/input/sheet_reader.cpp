@@ -45,7 +45,7 @@ constexpr std::size_t kMaxSheetBytes = 1u << 20;
 constexpr int kMaxSets = 100;
 constexpr ExtReal kMmPerInch = 25.4L;
 
-constexpr std::array<std::string_view, 23> kSheetKeys = {"title",
+constexpr std::array<std::string_view, 24> kSheetKeys = {"title",
                                                          "units",
                                                          "diameter",
                                                          "hole",
@@ -67,8 +67,9 @@ constexpr std::array<std::string_view, 23> kSheetKeys = {"title",
                                                          "date",
                                                          "notes",
                                                          "work",
-                                                         "minutes"};
-constexpr std::array<std::string_view, 3> kSetKeys = {"label", "axial", "lateral"};
+                                                         "minutes",
+                                                         "shared_zero"};
+constexpr std::array<std::string_view, 4> kSetKeys = {"label", "axial", "lateral", "angle"};
 
 // The edit distance (insertions, deletions, substitutions) between two keys.
 std::size_t EditDistance(std::string_view a, std::string_view b) {
@@ -573,6 +574,11 @@ void ReadZones(const SheetParts& parts, MeasurementSheet& sheet) {
   }
 }
 
+bool Flag(const Faults& faults, const Value& v, std::string_view key) {
+  if (!v.is_boolean()) faults.At(v, key, "expected true or false, found " + std::string(KindOf(v)));
+  return v.as_boolean()->get();
+}
+
 // A reading left out of a set: `nan`, or the empty text "" as an empty slot.
 bool IsMissedSlot(const Value& v) {
   return (v.is_floating_point() && std::isnan(v.as_floating_point()->get())) ||
@@ -638,6 +644,17 @@ SheetSet ReadSet(const SheetParts& parts, const Value& v, int number,
   if (const Value* label = Find(table, "label")) {
     set.label = OneLineText(parts.faults, *label, prefix + "label");
   }
+  if (const Value* angle = Find(table, "angle")) {
+    // The diameter a set was read along, in degrees; 0 and 180 are one diameter.
+    const ExtReal degrees = Number(parts.faults, *angle, prefix + "angle");
+    if (!(degrees >= 0.0L && degrees < 360.0L)) {
+      parts.faults.At(
+          *angle, prefix + "angle",
+          parts.faults.SourceText(*angle) +
+              " is not from 0 up to 360 (degrees: the diameter the set was read along)");
+    }
+    set.angle = degrees;
+  }
   const Value* axial = Find(table, "axial");
   if (axial == nullptr) parts.faults.At(v, prefix + "axial", "missing");
   set.axialLine = LineOf(*axial);
@@ -690,6 +707,25 @@ void CheckMissedZones(const SheetParts& parts, const MeasurementSheet& sheet) {
   }
 }
 
+// The diameters of a sheet: an angle for every set or for none, so that no
+// set is taken along a diameter the sheet does not name.
+void CheckAngles(const SheetParts& parts, const toml::array& list, const MeasurementSheet& sheet) {
+  int first = 0;
+  for (int s = 1; s <= sheet.setCount(); ++s) {
+    if (sheet.sets[s].angle) {
+      first = s;
+      break;
+    }
+  }
+  if (first == 0) return;
+  for (int s = 1; s <= sheet.setCount(); ++s) {
+    if (sheet.sets[s].angle) continue;
+    parts.faults.At(list[std::size_t(s - 1)], "set[" + std::to_string(s) + "].angle",
+                    "missing; set[" + std::to_string(first) +
+                        "] gives the diameter it was read along, so every set gives its own");
+  }
+}
+
 void ReadSets(const SheetParts& parts, MeasurementSheet& sheet) {
   const Value* sets = Find(parts.top, "set");
   if (sets == nullptr) parts.faults.At(0, "set", "missing; give at least one [[set]] of readings");
@@ -704,6 +740,11 @@ void ReadSets(const SheetParts& parts, MeasurementSheet& sheet) {
   int number = 0;
   for (const Value& set : list) sheet.sets.push_back(ReadSet(parts, set, ++number, sheet));
   CheckMissedZones(parts, sheet);
+  CheckAngles(parts, list, sheet);
+  if (const Value* shared = Find(parts.top, "shared_zero")) {
+    sheet.sharedZero = Flag(parts.faults, *shared, "shared_zero");
+    sheet.sharedZeroGiven = true;
+  }
 
   if (const Value* repeatability = Find(parts.top, "repeatability")) {
     if (sheet.setCount() > 1) {
@@ -804,11 +845,6 @@ constexpr std::array<std::string_view, 19> kMaskSheetKeys = {
     "source",       "roc",   "focal_length", "scale",          "zone_radius",
     "target_conic", "zones", "central_zone", "opening",        "sector_angle",
     "chord_height", "bevel", "paper",        "micrometer_zero"};
-
-bool Flag(const Faults& faults, const Value& v, std::string_view key) {
-  if (!v.is_boolean()) faults.At(v, key, "expected true or false, found " + std::string(KindOf(v)));
-  return v.as_boolean()->get();
-}
 
 // The keys that belong to a sheet of readings, not to a mirror about to be
 // tested: the mask gives the zones, and the readings come later.

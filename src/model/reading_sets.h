@@ -17,6 +17,16 @@ struct ReadingSet {
   std::string label;  // as the sheet names the set, or "set N"
   RealArray1 capX;    // [1..zoneCount] axial readings
   RealArray1 capY;    // [1..zoneCount] lateral readings (caustic test), else 0
+  // Zones (from 1) the set has no reading of; capX and capY there are the
+  // other sets' mean, for reducing the set alone.
+  std::vector<int> missedZones;
+  // The diameter the set was read along (degrees), when the sheet names them.
+  std::optional<ExtReal> angleDegrees;
+  // What turns capX back into the reading on the micrometer's own zero (the
+  // direction made to grow away from the mirror): capX + zeroOffset. 0 for
+  // absolute readings; for relative ones the set's own mean that was removed,
+  // less the place given by the radius of curvature.
+  ExtReal zeroOffset = 0.0L;
 };
 
 // Every set of one measurement over the same zones (the zone radii are those of
@@ -27,6 +37,10 @@ struct ReadingSets {
   // carries an unknown offset of its own that was removed before placing it;
   // false for absolute readings, which carry none.
   bool relative = false;
+  // The sheet says every set was read from one micrometer zero (shared_zero),
+  // and whether it says so either way.
+  bool sharedZero = false;
+  bool sharedZeroGiven = false;
   // The standard deviation of one reading in mm as the sheet states it (only a
   // sheet with one set may), or 0 when none is stated.
   ExtReal repeatability = 0.0L;

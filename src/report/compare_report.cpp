@@ -45,7 +45,6 @@ body { font-family: Helvetica, Arial, sans-serif; color: #111; margin: 1.5em aut
 h1 { font-size: 1.5em; margin: 0 0 0.2em 0; }
 h2 { font-size: 1.1em; margin: 1.2em 0 0.4em 0; }
 .run { color: #444; font-size: 0.9em; }
-.wide { overflow-x: auto; }
 table { border-collapse: collapse; font-size: 0.9em; }
 th, td { border-bottom: 1px solid #ccc; padding: 0.2em 0.6em; text-align: right; }
 th { background: #f2f2f2; }
@@ -54,44 +53,56 @@ td.name, th.name { text-align: left; }
 figure.chart { margin: 0; break-inside: avoid; }
 figure.chart svg { width: 100%; height: auto; display: block; }
 figcaption { font-size: 0.8em; color: #444; }
-)";
+@media (max-width: 640px) {
+  table, thead, tbody, tr, th, td { display: block; }
+  thead { display: none; }
+  tr { border-top: 2px solid #ccc; padding: 0.3em 0; }
+  td { border: none; text-align: left; padding: 0.1em 0.3em; overflow-wrap: anywhere; }
+  td::before { content: attr(data-label) ": "; color: #555; }
+})";
 
-std::string Cell(const std::string& text, bool name = false) {
-  return name ? "<td class=\"name\">" + text + "</td>" : "<td>" + text + "</td>";
+// A cell with its column's name, which a narrow page shows beside it when
+// the table stacks its rows.
+std::string Cell(const std::string& label, const std::string& text, bool name = false) {
+  return std::string("<td") + (name ? " class=\"name\"" : "") + " data-label=\"" + label + "\">" +
+         text + "</td>";
 }
 
 std::string SessionTable(const SessionComparison& c) {
   std::string html =
-      "<div class=\"wide\"><table id=\"sessions\"><thead><tr><th>#</th><th class=\"name\">"
+      "<table id=\"sessions\"><thead><tr><th>#</th><th class=\"name\">"
       "Session</th><th class=\"name\">Date</th><th class=\"name\">Work</th><th>K</th><th>P-V, "
       "nm</th><th>RMS, nm</th><th>Strehl</th></tr></thead><tbody>";
   for (std::size_t i = 0; i < c.sessions.size(); ++i) {
     const ComparedSession& s = c.sessions[i];
     std::string work = XmlEscape(s.log.work);
     if (s.log.minutes) work += " (" + Fixed(*s.log.minutes, 0) + " min)";
-    html += "<tr>" + Cell(std::to_string(i + 1)) + Cell(XmlEscape(s.file), true) +
-            Cell(XmlEscape(s.log.date), true) + Cell(work, true) +
-            Cell(Fixed(s.figures.conicConstant, 2)) + Cell(Fixed(s.figures.pvNm, 0)) +
-            Cell(Fixed(s.figures.rmsNm, 0)) + Cell(Fixed(s.figures.strehl, 2)) + "</tr>";
+    html += "<tr>" + Cell("#", std::to_string(i + 1)) + Cell("Session", XmlEscape(s.file), true) +
+            Cell("Date", XmlEscape(s.log.date), true) + Cell("Work", work, true) +
+            Cell("K", Fixed(s.figures.conicConstant, 2)) +
+            Cell("P-V, nm", Fixed(s.figures.pvNm, 0)) + Cell("RMS, nm", Fixed(s.figures.rmsNm, 0)) +
+            Cell("Strehl", Fixed(s.figures.strehl, 2)) + "</tr>";
   }
-  return html + "</tbody></table></div>";
+  return html + "</tbody></table>";
 }
 
 std::string StepTable(const SessionComparison& c) {
   std::string html =
-      "<div class=\"wide\"><table id=\"steps\"><thead><tr><th>Step</th><th>P-V, nm</th><th>RMS, "
+      "<table id=\"steps\"><thead><tr><th>Step</th><th>P-V, nm</th><th>RMS, "
       "nm</th><th>Removed, mm³</th><th>Deepest, nm</th><th>at, mm</th><th>K</th></tr></thead>"
       "<tbody>";
   for (const SessionStep& s : c.steps) {
-    html += "<tr>" + Cell(StepName(s)) + Cell(Fixed(s.change.pv * kNanometresPerMm, 0)) +
-            Cell(Fixed(s.change.rms * kNanometresPerMm, 0)) + Cell(Fixed(s.removal.volume, 3)) +
-            Cell(Fixed(s.removal.depth * kNanometresPerMm, 0)) +
-            Cell(Fixed(s.removal.depthRadius, 0)) +
-            Cell(Fixed(c.sessions[std::size_t(s.from)].figures.conicConstant, 2) + " → " +
-                 Fixed(c.sessions[std::size_t(s.to)].figures.conicConstant, 2)) +
+    html += "<tr>" + Cell("Step", StepName(s)) +
+            Cell("P-V, nm", Fixed(s.change.pv * kNanometresPerMm, 0)) +
+            Cell("RMS, nm", Fixed(s.change.rms * kNanometresPerMm, 0)) +
+            Cell("Removed, mm³", Fixed(s.removal.volume, 3)) +
+            Cell("Deepest, nm", Fixed(s.removal.depth * kNanometresPerMm, 0)) +
+            Cell("at, mm", Fixed(s.removal.depthRadius, 0)) +
+            Cell("K", Fixed(c.sessions[std::size_t(s.from)].figures.conicConstant, 2) + " → " +
+                          Fixed(c.sessions[std::size_t(s.to)].figures.conicConstant, 2)) +
             "</tr>";
   }
-  return html + "</tbody></table></div>";
+  return html + "</tbody></table>";
 }
 
 std::string Figure(const Chart& chart, const std::string& caption) {
@@ -168,6 +179,168 @@ Chart RemovalChart(const SessionComparison& c) {
   return chart;
 }
 
+Chart StillToRemoveChart(const SessionComparison& c) {
+  Chart chart;
+  chart.id = "to-remove";
+  chart.title = "Still to remove from the latest session";
+  double hi = 0.0;
+  ChartSeries s{ChartSeries::Kind::line,
+                Fixed(c.toRemove.volume, 2) + " mm³, deepest " +
+                    Fixed(c.toRemove.depth * kNanometresPerMm, 0) + " nm at " +
+                    Fixed(c.toRemove.depthRadius, 0) + " mm",
+                "#111111",
+                {},
+                {}};
+  for (std::size_t i = 0; i < c.toRemove.removal.size(); ++i) {
+    const double y = double(c.toRemove.removal[i] * kNanometresPerMm);
+    s.points.push_back({double(c.toRemove.r[i]), y});
+    hi = std::max(hi, y);
+  }
+  chart.series.push_back(s);
+  const double edge = c.toRemove.r.empty() ? 1.0 : double(c.toRemove.r.back());
+  chart.x = RoundAxis({"radius (mm)", 0.0, edge, false, 0.0});
+  chart.y = Around("to remove (nm)", 0.0, hi);
+  return chart;
+}
+
+Chart ProfilesChart(const SessionComparison& c) {
+  Chart chart;
+  chart.id = "profiles";
+  chart.title = "The sessions against the target";
+  chart.x = Radius(c);
+  double lo = 0.0, hi = 0.0, edge = 1.0;
+  for (std::size_t i = 0; i < c.sessions.size(); ++i) {
+    const ComparedSession& s = c.sessions[i];
+    std::string label = "session " + std::to_string(i + 1);
+    if (!s.log.date.empty()) label += " (" + s.log.date + ")";
+    ChartSeries line{ChartSeries::Kind::line, label, Colour(i), {}, {}};
+    for (std::size_t k = 0; k < s.fromTarget.change.size(); ++k) {
+      const double y = double(s.fromTarget.change[k] * kNanometresPerMm);
+      line.points.push_back({double(s.fromTarget.r[k]), y});
+      lo = std::min(lo, y);
+      hi = std::max(hi, y);
+    }
+    if (!s.fromTarget.r.empty()) edge = std::max(edge, double(s.fromTarget.r.back()));
+    chart.series.push_back(line);
+  }
+  chart.series.push_back({ChartSeries::Kind::dashedLine,
+                          "target K " + Fixed(c.targetConic, 2),
+                          "#111111",
+                          {{0.0, 0.0}, {edge, 0.0}},
+                          {}});
+  chart.x = RoundAxis({"radius (mm)", 0.0, edge, false, 0.0});
+  chart.y = Around("surface against the target (nm)", lo, hi);
+  return chart;
+}
+
+// Days since 0000-03-01 of a proleptic Gregorian date (the civil-from-days
+// inverse), so that the difference of two dates is their distance in days.
+long DaysOf(int y, int m, int d) {
+  y -= m <= 2 ? 1 : 0;
+  const long era = (y >= 0 ? y : y - 399) / 400;
+  const long yoe = long(y) - era * 400;
+  const long doy = (153L * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe;
+}
+
+// An ISO 8601 date or date-time as days, its hours and minutes as a
+// fraction; the date's own zone is not applied (sessions are days apart).
+double DayNumber(const std::string& date) {
+  int y = 0, m = 0, d = 0, hh = 0, mm = 0;
+  const int read = std::sscanf(date.c_str(), "%d-%d-%d%*c%d:%d", &y, &m, &d, &hh, &mm);
+  if (read < 3) return 0.0;
+  return double(DaysOf(y, m, d)) + (read == 5 ? (hh + mm / 60.0) / 24.0 : 0.0);
+}
+
+// Where each session stands on the timeline: days since the first when every
+// session is dated, else its number.
+std::vector<double> TimelineX(const SessionComparison& c, bool& dated) {
+  dated = std::all_of(c.sessions.begin(), c.sessions.end(),
+                      [](const ComparedSession& s) { return !s.log.date.empty(); });
+  std::vector<double> x;
+  for (std::size_t i = 0; i < c.sessions.size(); ++i) {
+    x.push_back(dated ? DayNumber(c.sessions[i].log.date) - DayNumber(c.sessions[0].log.date)
+                      : double(i + 1));
+  }
+  return x;
+}
+
+// One figure of every session against the timeline, with the 80 % spread of
+// each session's own trials as a short bar; the K chart's legend carries
+// each session's work.
+Chart TimelineChart(const SessionComparison& c, const std::string& id, const std::string& title,
+                    const std::string& label, double (*value)(const ComparedSession&),
+                    ChangeSpread ComparedSession::*spread, bool withWork, double target,
+                    bool hasTarget, double leastSpan) {
+  Chart chart;
+  chart.id = id;
+  chart.title = title;
+  bool dated = false;
+  const std::vector<double> x = TimelineX(c, dated);
+  const double span = std::max(1.0, x.back() - x.front());
+  const double lo = x.front() - 0.08 * span, hi = x.back() + 0.08 * span;
+  chart.x = RoundAxis(
+      {dated ? "days since the first session" : "session", lo, hi, false, dated ? 0.0 : 1.0});
+  chart.x.lo = lo;
+  chart.x.hi = hi;
+  if (!dated) chart.x.step = 1.0;  // whole sessions
+  if (!dated)
+    chart.title += " session by session";
+  else
+    chart.title += " against date";
+  const double half = 0.012 * (hi - lo);
+  double ylo = value(c.sessions[0]), yhi = ylo;
+  ChartSeries line{ChartSeries::Kind::line, "", Colour(0), {}, {}};
+  bool first = true;
+  for (std::size_t i = 0; i < c.sessions.size(); ++i) {
+    const ComparedSession& s = c.sessions[i];
+    const double y = value(s);
+    line.points.push_back({x[i], y});
+    ylo = std::min(ylo, y);
+    yhi = std::max(yhi, y);
+    if (s.hasSpread) {
+      const ChangeSpread& w = s.*spread;
+      chart.series.push_back({ChartSeries::Kind::band,
+                              first ? "80 % of the session's trials" : "",
+                              "#888888",
+                              {{x[i] - half, double(w.low80)}, {x[i] + half, double(w.low80)}},
+                              {double(w.high80), double(w.high80)}});
+      first = false;
+      ylo = std::min(ylo, double(w.low80));
+      yhi = std::max(yhi, double(w.high80));
+    }
+  }
+  chart.series.push_back(line);
+  for (std::size_t i = 0; i < c.sessions.size(); ++i) {
+    const ComparedSession& s = c.sessions[i];
+    std::string note = std::to_string(i + 1);
+    if (!s.log.date.empty()) note += " · " + s.log.date;
+    if (withWork && !s.log.work.empty()) note += ": " + s.log.work;
+    if (withWork && s.log.minutes) note += " (" + Fixed(*s.log.minutes, 0) + " min)";
+    chart.series.push_back(
+        {ChartSeries::Kind::points, withWork ? note : "", Colour(i + 1), {{x[i], value(s)}}, {}});
+  }
+  if (hasTarget) {
+    chart.series.push_back(
+        {ChartSeries::Kind::dashedLine, "target", "#111111", {{lo, target}, {hi, target}}, {}});
+    ylo = std::min(ylo, target);
+    yhi = std::max(yhi, target);
+  }
+  // Differences far below what the figure means are not drawn as a slope.
+  if (yhi - ylo < leastSpan) {
+    const double mid = 0.5 * (ylo + yhi);
+    ylo = mid - 0.5 * leastSpan;
+    yhi = mid + 0.5 * leastSpan;
+  }
+  chart.y = Around(label, ylo, yhi);
+  return chart;
+}
+
+double ConicOf(const ComparedSession& s) { return double(s.figures.conicConstant); }
+double RmsOf(const ComparedSession& s) { return double(s.figures.rmsNm); }
+double StrehlOf(const ComparedSession& s) { return double(s.figures.strehl); }
+
 Chart ConicTimelineChart(const SessionComparison& c) {
   Chart chart;
   chart.id = "timeline";
@@ -223,15 +396,34 @@ std::string CompareReportHtml(const SessionComparison& c, const std::string& ver
   html += "<h2>Sessions</h2>" + SessionTable(c);
   html += "<h2>Steps</h2>" + StepTable(c);
   html += "<h2>Charts</h2><div class=\"charts\">";
+  html += Figure(ProfilesChart(c),
+                 "Each session's surface against the target conic of its own vertex radius, "
+                 "less the piston and focus no test fixes.");
   html += Figure(ChangeChart(c),
                  "The change of the surface from each session to the next, less the piston and "
                  "focus no test observes; the band holds 80 % of the paired trials.");
   html += Figure(RemovalChart(c),
-                 "The least glass each step took off (removal ≥ 0, focus free), and what is "
-                 "still to remove from the latest session to the target.");
+                 "The least glass each step took off (removal ≥ 0, focus free), and the map of "
+                 "what is still to remove from the latest session to the target.");
+  html += Figure(StillToRemoveChart(c),
+                 "The least glass that takes the latest session to the target conic, its focus "
+                 "free: where, and how deep.");
+  html += Figure(
+      TimelineChart(c, "timeline-k", "Conic constant", "conic constant K", ConicOf,
+                    &ComparedSession::conicSpread, true, double(c.targetConic), true, 0.05),
+      "K of each session against the date of its test (or its number), with what was done before "
+      "it; the bars hold 80 % of the session's own confidence trials.");
+  html += Figure(TimelineChart(c, "timeline-rms", "RMS", "RMS surface error (nm)", RmsOf,
+                               &ComparedSession::rmsNmSpread, false, 0.0, false, 2.0),
+                 "The RMS surface error of each session, against the reference with the "
+                 "method's error taken out; the bars hold 80 % of its trials.");
+  html += Figure(TimelineChart(c, "timeline-strehl", "Strehl ratio", "Strehl ratio", StrehlOf,
+                               &ComparedSession::strehlSpread, false, 0.8, true, 0.05),
+                 "The Strehl ratio of each session (the dashed line: 0.8, the diffraction "
+                 "limit); the bars hold 80 % of its trials.");
   html += Figure(ConicTimelineChart(c),
-                 "The conic constant of each session; the bars: the 80 % interval of each "
-                 "step's change, about the session before.");
+                 "The conic constant session by session; the bars: the 80 % interval of each "
+                 "step's paired change, about the session before.");
   html += "</div>\n</body>\n</html>\n";
   return html;
 }

@@ -8,10 +8,15 @@
 #include "report/svg_chart.h"
 #include "results/session_comparison.h"
 
+// Each session's profile less the target conic (its own vertex radius) and
+// their c + b·r², nm, with the target as the zero line.
+Chart ProfilesChart(const SessionComparison& comparison);
 // Δ(r) of every step, its 80 % band when there are intervals.
 Chart ChangeChart(const SessionComparison& comparison);
 // The removal of every step and the glass still to remove, nm.
 Chart RemovalChart(const SessionComparison& comparison);
+// The glass still to remove from the latest session to the target, nm.
+Chart StillToRemoveChart(const SessionComparison& comparison);
 // K of each session against its number, with the 80 % interval of each step's
 // change about the earlier K.
 Chart ConicTimelineChart(const SessionComparison& comparison);

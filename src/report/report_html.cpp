@@ -2,6 +2,7 @@
 // one text form of numbers; every text from the input is escaped.
 #include "report/report_html.h"
 
+#include "report/astigmatism_section.h"
 #include "report/quoted_section.h"
 #include "report/report_charts.h"
 #include "report/report_images.h"
@@ -381,6 +382,7 @@ std::string ReportHtml(const RunResults& results) {
     html += "<h2>Figures</h2>" + FiguresTable(results);
   }
   html += TargetTable(results);
+  if (results.astigmatism) html += AstigmatismSection(*results.astigmatism);
   // With a target conic the charts and the zones are those against it.
   // Without a target the deviation is the one of the figures to quote.
   const RunResults shown = WithQuotedDeviation(TargetView(results));

@@ -13,6 +13,7 @@
 #include "images/image_panel.h"
 #include "images/mtf.h"
 #include "model/confidence_summary.h"
+#include "model/diameter_astigmatism.h"
 #include "model/optical_units.h"
 #include "model/reading_sets.h"
 #include "model/reduction_state.h"
@@ -179,6 +180,9 @@ struct RunResults {
   // A sheet's own terms (units, roc, edges, zone radius rule, the readings
   // as written), copied from its reading sets; none for a classic file.
   std::optional<ReadingSets> sheet;
+  // The astigmatism a sheet's diameters show, or why they cannot; none when
+  // the sheet names no diameters.
+  std::optional<DiameterAstigmatism> astigmatism;
   // Set in a view whose figures, zones, profile and far field are against the
   // target conic (TargetView): the charts then name the target.
   bool againstTarget = false;

@@ -4,16 +4,24 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "model/session_log.h"
 #include "numerics/ext_real.h"
 #include "optics/session_change.h"
+#include "results/quoted_figures.h"
 
-// The figures a comparison quotes of one session. They come from one place
-// (SessionFiguresOf in the driver), so that they can be taken from other
-// figures of a run without touching the comparison.
+// The quantiles of a change over the paired trials, in the unit of the change.
+struct ChangeSpread {
+  ExtReal low95 = 0.0L, low80 = 0.0L, high80 = 0.0L, high95 = 0.0L;
+};
+
+// The figures a comparison quotes of one session, from one place
+// (SessionFiguresOf in the driver): the figures to quote of a run of it
+// (against its reference, the method's error taken out, over the measured
+// region) where they could be found, else the classic ones.
 struct SessionFigures {
   ExtReal conicConstant = 0.0L;
   ExtReal pvNm = 0.0L;
@@ -26,13 +34,21 @@ struct ComparedSession {
   std::string file;
   SessionLog log;
   SessionFigures figures;
+  // The run's figures to quote, as its JSON gives them, and its classic ones
+  // (against the best-fit parabola, the method's error left in).
+  std::optional<QuotedFigures> quoted;
+  SessionFigures classic;
+  // The spread of the session's own trials about its figures (each trial's
+  // classic figure less the session's classic one, added to the figure
+  // quoted): K, RMS (nm) and Strehl; hasSpread false without trials.
+  bool hasSpread = false;
+  ChangeSpread conicSpread, rmsNmSpread, strehlSpread;
+  // The integrated profile, and that profile less the target conic of the
+  // session's vertex radius and less their area-weighted c + b·r² (mm).
+  ProfileCurve profile;
+  ProfileChange fromTarget;
   ExtReal diameter = 0.0L;  // mm
   ExtReal hole = 0.0L;      // mm
-};
-
-// The quantiles of a change over the paired trials, in the unit of the change.
-struct ChangeSpread {
-  ExtReal low95 = 0.0L, low80 = 0.0L, high80 = 0.0L, high95 = 0.0L;
 };
 
 // The mean change over the stretch of one zone of the later session.
@@ -43,6 +59,9 @@ struct ZoneChange {
   bool hasSpread = false;   // the paired trials gave its interval
   ChangeSpread spreadNm;
   bool changed = false;  // its 95 % interval excludes 0
+  // The zone lies outside the zones of the earlier session, where that
+  // session's profile is extrapolated: its change is shown, never judged.
+  bool extrapolated = false;
 };
 
 struct SessionStep {

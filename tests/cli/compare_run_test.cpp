@@ -30,7 +30,8 @@ TEST(CompareRunTest, TheBundledSessionsAreComparedInDateOrder) {
                   "compare.html", kSessions[2], kSessions[0], kSessions[1]},
                  dir.path());
   ASSERT_EQ(run.exitStatus, 0) << run.err;
-  EXPECT_NE(run.out.find("Session 1: campaign-310mm-1.toml (2026-02-07): K -1.22"),
+  // The figures to quote of each session, as a run of it gives them.
+  EXPECT_NE(run.out.find("Session 1: campaign-310mm-1.toml (2026-02-07): K -1.23"),
             std::string::npos)
       << run.out;
   EXPECT_NE(run.out.find("Step 1 -> 2 (campaign-310mm-1.toml -> campaign-310mm-2.toml)"),
@@ -47,6 +48,16 @@ TEST(CompareRunTest, TheBundledSessionsAreComparedInDateOrder) {
   ASSERT_EQ(compare.at("sessions").size(), 3u);
   EXPECT_EQ(compare["sessions"][0]["date"], "2026-02-07");
   EXPECT_EQ(compare["sessions"][1]["minutes"], 35.0);
+  // A session's figures are the run's figures object, its classic ones beside them.
+  const nlohmann::json& figures = compare["sessions"][0]["figures"];
+  for (const char* key : {"reference", "method_error", "pv_nm", "rms_nm", "strehl",
+                          "measured_region", "conic_constant", "verdicts", "classic"}) {
+    EXPECT_TRUE(figures.contains(key)) << key;
+  }
+  EXPECT_EQ(figures["reference"]["kind"], "paraboloid");
+  EXPECT_NE(run.out.find("Latest session (campaign-310mm-3.toml), against the least-squares "
+                         "paraboloid"),
+            std::string::npos);
   ASSERT_EQ(compare.at("steps").size(), 2u);
   const nlohmann::json& step = compare["steps"][0];
   EXPECT_EQ(step["from"], "campaign-310mm-1.toml");
@@ -116,6 +127,49 @@ TEST(CompareRunTest, OneMirrorReadInTwoSetUpsIsUnchanged) {
   EXPECT_NE(run.out.find("no intervals"), std::string::npos);
   EXPECT_NE(run.err.find("not every session has a date; compared in the order named"),
             std::string::npos);
+}
+
+// A 200 mm f/5 paraboloid read to 80 mm, then to 95 mm with a ring that the
+// earlier session never read: beyond its last zone the earlier profile is the
+// fit's extrapolation, so the outer zone gets its change but no verdict.
+std::string ParaboloidSheet(const std::string& date, const std::vector<double>& radii,
+                            double outerRaise) {
+  std::string text = "title = \"f/5\"\ndate = " + date +
+                     "\ndiameter = 200\ntest = \"foucault\"\nsource = \"moving\"\nradii = [";
+  for (std::size_t i = 0; i < radii.size(); ++i) text += (i ? ", " : "") + std::to_string(radii[i]);
+  text += "]\n";
+  for (double scatter : {0.002, -0.002}) {
+    text += "[[set]]\naxial = [";
+    for (std::size_t i = 0; i < radii.size(); ++i) {
+      const double r = radii[i];
+      double x = 2000.0 + r * r / 4000.0 + (i % 2 ? scatter : -scatter);
+      if (i + 1 == radii.size()) x += outerRaise;
+      text += (i ? ", " : "") + std::to_string(x);
+    }
+    text += "]\n";
+  }
+  return text;
+}
+
+TEST(CompareRunTest, AZoneOutsideTheEarlierSessionsZonesIsNeverCalledChanged) {
+  ScratchDirectory dir;
+  dir.Write("a.toml", ParaboloidSheet("2026-01-01", {20, 40, 60, 80}, 0.0));
+  dir.Write("b.toml", ParaboloidSheet("2026-02-01", {20, 40, 60, 80, 95}, -0.5));
+  const ProgramRun run =
+      RunProgram(ZonalBinary(), {"--compare", "--json", "c.json", "a.toml", "b.toml"}, dir.path());
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  const std::size_t outer = run.out.find("zone 5 (95.0 mm): ");
+  ASSERT_NE(outer, std::string::npos) << run.out;
+  const std::string line = run.out.substr(outer, run.out.find('\r', outer) - outer);
+  EXPECT_NE(line.find("not judged: outside the zones of session 1"), std::string::npos) << line;
+  EXPECT_EQ(line.find("changed"), std::string::npos) << line;
+  const nlohmann::json zones =
+      nlohmann::json::parse(dir.Read("c.json"))["compare"]["steps"][0]["zones"];
+  ASSERT_EQ(zones.size(), 5u);
+  EXPECT_TRUE(zones[4]["extrapolated"].get<bool>());
+  EXPECT_TRUE(zones[4]["changed"].is_null());
+  EXPECT_FALSE(zones[3]["extrapolated"].get<bool>());
+  EXPECT_TRUE(zones[3]["changed"].is_boolean());
 }
 
 TEST(CompareRunTest, OneSessionOrAWavefrontIsAUsageError) {

@@ -32,8 +32,8 @@ MeasurementSheet TwoSetSheet(bool relative, bool decreasing) {
   sheet.decreasing = decreasing;
   sheet.roc = 2000.0L;
   sheet.zoneRadius = Array({30.0L, 60.0L, 90.0L});
-  sheet.sets.push_back({"a", Array({0.5L, 0.25L, 0.0L}), {}, 0, {}});
-  sheet.sets.push_back({"b", Array({1.5L, 1.5L, 0.0L}), {}, 0, {}});
+  sheet.sets.push_back({"a", Array({0.5L, 0.25L, 0.0L}), {}, 0, {}, {}});
+  sheet.sets.push_back({"b", Array({1.5L, 1.5L, 0.0L}), {}, 0, {}, {}});
   return sheet;
 }
 

@@ -12,8 +12,12 @@ a 360, 800 or 1320 px window; saves a screenshot of the whole page at each
 width (SCREENSHOT at 1320 px, .360.png and .800.png beside it) and the A4
 print beside it (SCREENSHOT with .a4.pdf for .png).
 
+A comparison's page (--compare N) is checked for its N charts, its sessions'
+and steps' tables, the console, the resources and the widths; it has no
+pictures, zones or print layout of a run.
+
 Usage: report_browser_check.py REPORT.html SCREENSHOT.png [--sets] [--no-pictures]
-       [--chromium PATH]
+       [--compare N] [--chromium PATH]
        [--expect-problem TEXT]...
 Exit status: 0 pass, 1 fail, 77 no Chromium found (outside CI only).
 """
@@ -147,6 +151,8 @@ PAGE_CHECK = """(() => ({
   figures: document.querySelectorAll('table#figures tbody tr').length,
   zones: document.querySelectorAll('table#zones tbody tr').length,
   sets: document.querySelectorAll('table#sets tbody tr').length,
+  sessions: document.querySelectorAll('table#sessions tbody tr').length,
+  steps: document.querySelectorAll('table#steps tbody tr').length,
   scripts: document.querySelectorAll('script').length,
   pictures: document.querySelectorAll('figure.picture img').length,
   shownPictures: Array.from(document.querySelectorAll('figure.picture img'))
@@ -165,6 +171,8 @@ def main():
     parser.add_argument("--sets", action="store_true", help="the page must hold a per-set table")
     parser.add_argument("--no-pictures", action="store_true",
                         help="a page written by a test from results without pictures")
+    parser.add_argument("--compare", type=int, default=0,
+                        help="a comparison's page, which must hold this many charts")
     parser.add_argument("--chromium", default=os.environ.get("CHROMIUM"))
     parser.add_argument("--expect-problem", action="append", default=[],
                         help="check the check: pass only if a problem containing this text is found")
@@ -190,21 +198,28 @@ def main():
             browser.wait_for("Page.loadEventFired")
             page = browser.call("Runtime.evaluate", {"expression": PAGE_CHECK, "returnByValue": True},
                                 session=session)["result"]["value"]
-            if page["charts"] - page["mtfCharts"] != 4:
+            if args.compare:
+                if page["charts"] != args.compare or page["chartSvgs"] != args.compare:
+                    failures.append(f"{page['charts']} charts, expected {args.compare}")
+                if page["sessions"] < 2 or page["steps"] < 1:
+                    failures.append(f"{page['sessions']} sessions and {page['steps']} steps "
+                                    "in the tables, expected 2 and 1 or more")
+            elif page["charts"] - page["mtfCharts"] != 4:
                 failures.append(f"{page['charts'] - page['mtfCharts']} charts, expected 4")
-            if page["mtfBlocks"] < 1 or page["mtfCharts"] != 2 * page["mtfBlocks"]:
+            if not args.compare and (page["mtfBlocks"] < 1
+                                     or page["mtfCharts"] != 2 * page["mtfBlocks"]):
                 failures.append(f"{page['mtfCharts']} MTF charts for {page['mtfBlocks']} references, "
                                 "expected 2 for each")
-            if page["chartSvgs"] < page["charts"]:
+            if not args.compare and (page["chartSvgs"] < page["charts"]):
                 failures.append(f"{page['chartSvgs']} chart pictures, expected {page['charts']}")
             # A knife-edge picture or more, the Ronchigram and the star test.
-            if page["shownPictures"] != page["pictures"] or (
-                    not args.no_pictures and page["pictures"] < 3):
+            if not args.compare and (page["shownPictures"] != page["pictures"] or (
+                    not args.no_pictures and page["pictures"] < 3)):
                 failures.append(f"{page['shownPictures']} of {page['pictures']} pictures shown, "
                                 "expected 3 or more, all")
-            if page["figures"] < 6:
+            if not args.compare and (page["figures"] < 6):
                 failures.append(f"figures table has {page['figures']} rows, expected 6")
-            if page["zones"] < 1:
+            if not args.compare and (page["zones"] < 1):
                 failures.append("no zone table rows")
             if args.sets and page["sets"] < 2:
                 failures.append(f"per-set table has {page['sets']} rows, expected 2 or more")
@@ -218,7 +233,7 @@ def main():
                 if name == "A4":
                     # The printed page beside the screenshot, for a person to look at.
                     pathlib.Path(args.screenshot).with_suffix(".a4.pdf").write_bytes(pdf)
-                if not 1 <= pages <= 2:
+                if not args.compare and not 1 <= pages <= 2:
                     failures.append(f"prints on {pages} {name} pages, expected one or two")
             # At a phone's, a tablet's and a laptop's width: nothing runs off
             # the side of the page, and a screenshot of the whole of it (the

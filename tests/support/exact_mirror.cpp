@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <numbers>
 #include <stdexcept>
 
 namespace {
@@ -312,4 +313,22 @@ std::vector<ExtReal> NineZones(const MirrorShape& mirror) {
   const ExtReal last = mirror.outerRadius * 0.94L;
   for (int i = 0; i < 9; ++i) zones.push_back(first + (last - first) * ExtReal(i) / 8.0L);
   return zones;
+}
+
+ExtReal AstigmaticKnifeReading(const MirrorShape& mirror, ExtReal astigmatism, ExtReal axisDegrees,
+                               ExtReal diameterDegrees, ExtReal r) {
+  const ExtReal degree = std::numbers::pi_v<ExtReal> / 180.0L;
+  const ExtReal t0 = 2.0L * axisDegrees * degree;
+  const ExtReal ex = std::cos(diameterDegrees * degree);
+  const ExtReal ey = std::sin(diameterDegrees * degree);
+  const ExtReal x = r * ex;
+  const ExtReal y = r * ey;
+  const ExtReal radial = SurfaceSlope(mirror, r);
+  const ExtReal zx =
+      radial * x / r + astigmatism * (2.0L * x * std::cos(t0) + 2.0L * y * std::sin(t0));
+  const ExtReal zy =
+      radial * y / r + astigmatism * (-2.0L * y * std::cos(t0) + 2.0L * x * std::sin(t0));
+  const ExtReal z = SurfaceHeight(mirror, r) +
+                    astigmatism * ((x * x - y * y) * std::cos(t0) + 2.0L * x * y * std::sin(t0));
+  return z + r / (zx * ex + zy * ey);
 }

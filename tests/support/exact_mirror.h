@@ -102,6 +102,17 @@ PlanePoint TangentialFocus(const MirrorShape& mirror, ExtReal sourceDistance, Ex
 ZoneReading ExactReadings(const MirrorShape& mirror, TestKind kind, ExtReal sourceDistance,
                           ExtReal r);
 
+// The moving-source knife-edge reading of the zone at radius r > 0 along the
+// diameter at angle diameterDegrees of the mirror with primary astigmatism
+// added to its surface: z(x, y) = z(ρ) + A·((x² − y²) cos 2θ0 + 2xy sin 2θ0),
+// θ0 = axisDegrees, from the 3-D geometry: the surface gradient at the point
+// (r cos θ, r sin θ) in Cartesian coordinates, and the axial position where
+// the normal's projection on the plane of the diameter and the axis (the
+// knife cuts across the diameter, so a tilt along its edge is not seen)
+// crosses the axis, z + r/(∇z·e) with e the diameter's direction.
+ExtReal AstigmaticKnifeReading(const MirrorShape& mirror, ExtReal astigmatism, ExtReal axisDegrees,
+                               ExtReal diameterDegrees, ExtReal r);
+
 // Fixed-point text of a value with the given decimals; a rounded negative zero
 // loses its sign.
 std::string FixedText(ExtReal value, int decimals);

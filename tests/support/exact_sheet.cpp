@@ -108,6 +108,8 @@ std::string ExactSheetText(const ExactSheet& sheet) {
     }
     text += "\n[[set]]\n";
     if (!set.label.empty()) key("label", quoted(set.label));
+    const std::size_t index = std::size_t(&set - sheet.sets.data());
+    if (index < sheet.angles.size()) key("angle", TrimmedText(sheet.angles[index]));
     key("axial", axial + "]");
     if (sheet.kind == TestKind::caustic) key("lateral", lateral + "]");
   }

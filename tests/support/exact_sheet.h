@@ -34,7 +34,8 @@ struct ExactSheet {
   std::string zoneRadius;        // "carlin", "mean", "rms" or "" (not written: Carlin)
   ExtReal repeatability = 0.0L;  // mm; 0 writes none
   std::vector<ExactSet> sets;
-  int decimals = 6;  // of each reading, in the sheet's units
+  std::vector<ExtReal> angles;  // degrees: the diameter each set was read along; empty writes none
+  int decimals = 6;             // of each reading, in the sheet's units
 };
 
 // The zone radii (mm) that the sheet's radii or edges stand for, as its reader

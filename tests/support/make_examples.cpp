@@ -117,12 +117,14 @@ std::vector<SheetExample> SheetExamples() {
   examples.push_back({"foucault-8inch-passes.toml", passes});
 
   // Read along two diameters, with the micrometer's numbers growing towards the
-  // mirror; the figure differs between them.
+  // mirror; the figure differs between them. Each diameter has its own zero,
+  // so the run says that these readings cannot show astigmatism.
   ExactSheet diameters =
       EightInchSheet("8 inch f/6, two diameters, scale growing towards the mirror");
   diameters.decreasing = true;
   diameters.sets = {{"0 deg", EightInch(-0.85L), 97.0L * 25.4L, Scatter({1, -1, 0, 2, -1, 0, 1})},
                     {"90 deg", EightInch(-0.95L), 97.2L * 25.4L, Scatter({-1, 0, 2, -2, 1, 1, 0})}};
+  diameters.angles = {0.0L, 90.0L};
   examples.push_back({"foucault-8inch-diameters.toml", diameters});
 
   // The f/5 mirror of the classic examples, one sheet per test and source.
