@@ -21,11 +21,13 @@ bool Finite(const TrialFigures& f) {
 // The contrast losses against the trial's own best-fit parabola, as the run's
 // MTF takes them against the measured one's; NaN when the grid is too short
 // or a loss is not finite, so the summary leaves the trial out of them.
-ContrastLosses TrialContrastLosses(const ReductionState& reduced) {
+ContrastLosses TrialContrastLosses(const ReductionState& reduced, TransferRules* rules) {
   constexpr ExtReal kNaN = std::numeric_limits<ExtReal>::quiet_NaN();
   if (reduced.profileLast < 1) return {kNaN, kNaN};
-  ContrastLosses losses = QuotedContrastLosses(
-      WavefrontOfGrid(reduced.profileR, reduced.surfaceError, reduced.profileLast, kWavelengthMm));
+  const RadialWavefront wavefront =
+      WavefrontOfGrid(reduced.profileR, reduced.surfaceError, reduced.profileLast, kWavelengthMm);
+  ContrastLosses losses =
+      rules ? QuotedContrastLosses(wavefront, *rules) : QuotedContrastLosses(wavefront);
   if (!std::isfinite(losses.s02)) losses.s02 = kNaN;
   if (!std::isfinite(losses.s05)) losses.s05 = kNaN;
   return losses;
@@ -52,7 +54,7 @@ std::optional<TrialFigures> ReduceTrial(const ReductionState& measurement, const
   if (!Finite(figures)) return std::nullopt;
   if (request.keepSurfaceError) figures.surfaceError = scratch.surfaceError;
   if (request.contrastLoss) {
-    const ContrastLosses losses = TrialContrastLosses(scratch);
+    const ContrastLosses losses = TrialContrastLosses(scratch, request.rules);
     figures.contrastLoss02 = losses.s02;
     figures.contrastLoss05 = losses.s05;
   }

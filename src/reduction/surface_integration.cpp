@@ -2,7 +2,9 @@
 // edge, by classical Runge-Kutta steps of the surface equation.
 #include "reduction/surface_integration.h"
 
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "numerics/ode_step.h"
 #include "reduction/reading_fit.h"
@@ -14,6 +16,12 @@ namespace {
 // knots: a march asks for non-decreasing radii (x, the midpoint twice, the
 // step's end), so each fit steps from one interval to the next instead of
 // searching. Called directly by the steps, without type erasure.
+//
+// A step asks for the fits at its midpoint twice, and the next step starts
+// where it ended: only two of a step's four radii are new. The fits' values
+// at the last radius asked are kept and given again for the same radius,
+// zero's sign included (the same operations on the same radius give the same
+// bits and raise no flag that they did not raise the first time).
 class MarchRhs {
  public:
   explicit MarchRhs(const ReductionState& state)
@@ -22,16 +30,22 @@ class MarchRhs {
         fitY_(state, 3, state.knotsY, state.coefY) {}
 
   void operator()(ExtReal r, ConstRealView1 y, RealView1 dy) {
-    const ExtReal capX = fitX_(r);
-    ExtReal capY = 0.0L;
-    if (state_.testKind == TestKind::caustic) capY = fitY_(r);
-    SurfaceDerivatives(state_, r, capX, capY, y, dy);
+    if (!(r == lastR_ && std::signbit(r) == std::signbit(lastR_))) {
+      capX_ = fitX_(r);
+      capY_ = 0.0L;
+      if (state_.testKind == TestKind::caustic) capY_ = fitY_(r);
+      lastR_ = r;
+    }
+    SurfaceDerivatives(state_, r, capX_, capY_, y, dy);
   }
 
  private:
   const ReductionState& state_;
   ReadingFitWalk fitX_;
   ReadingFitWalk fitY_;
+  ExtReal lastR_ = std::numeric_limits<ExtReal>::quiet_NaN();  // none asked yet
+  ExtReal capX_ = 0.0L;
+  ExtReal capY_ = 0.0L;
 };
 
 // The slope at the inner radius b > 0 of the poor man's caustic test. Its
