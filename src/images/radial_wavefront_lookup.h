@@ -14,7 +14,7 @@
 // it. On the radial grids of a reduction, whose samples lie 1 mm apart but for
 // a shorter last step, the guess is the interval itself or its neighbour;
 // samples spaced otherwise cost only more steps. A NaN radius reads as NaN.
-// Allocates nothing; a lookup belongs to one thread.
+// Allocates nothing and keeps no state between reads, so threads may share it.
 class RadialWavefrontLookup {
  public:
   explicit RadialWavefrontLookup(const RadialWavefront& wavefront);
