@@ -16,13 +16,13 @@
 // errorMax and errorMin, which start at 0 so that they never fall below or rise
 // above 0; the fitted readings, SplineValue's values read by ReadingFitWalk
 // (knife-edge: capX fit in r; caustic: capX fit in r^2 and capY fit in r^3;
-// poor man's: capX fit in r^2).
+// poor man's: capX fit in r^2), left out for a sink that wants no rows.
 // Every sample except one at y = 0 (the vertex of a mirror without a hole,
 // where the reflected ray has no lateral direction) then yields a row,
 // handed to the sink at once: y, profileZ[i], the capX fit minus R
 // (curvatureRadius), the capY fit (0 for the tests without one), the
-// parabola's readings (ParabolaReadings) and e in nm; after the last sample
-// the sink's EndSurfaceSection.
+// parabola's readings (ParabolaReadings) and e in nm, unless the sink wants
+// no rows; after the last sample the sink's EndSurfaceSection.
 //
 // Sizes surfaceError, pupilCos and pupilSin to M + 1 and writes them, errorMax
 // and errorMin. Reads the grid, the profile, the parabola, curvatureRadius, the
