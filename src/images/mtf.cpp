@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "images/radial_wavefront_lookup.h"
+#include "images/transfer_plan.h"
 #include "images/transfer_rules.h"
 
 namespace {
@@ -100,6 +101,11 @@ ExtReal Loss(ExtReal transfer, ExtReal perfect) {
 
 }  // namespace
 
+ExtReal OpticalTransferByRule(const RadialWavefront& wavefront, const TransferRule& rule,
+                              ExtReal s) {
+  return Transfer(wavefront, rule, s);
+}
+
 ExtReal OpticalTransfer(const RadialWavefront& wavefront, ExtReal s) {
   return Transfer(wavefront, RuleFor(wavefront), s);
 }
@@ -126,12 +132,18 @@ ExtReal ContrastLoss(const RadialWavefront& wavefront, ExtReal s) {
 
 ContrastLosses QuotedContrastLosses(const RadialWavefront& wavefront, TransferRules& rules) {
   const RadialWavefront perfect = PerfectWavefront(wavefront.Obstruction());
-  const TransferRule& rule = rules.ForNodes(NodeCount(wavefront.PeakToValley()));
+  const int n = NodeCount(wavefront.PeakToValley());
+  const TransferRule& rule = rules.ForNodes(n);
   const TransferRule& perfectRule = rules.ForNodes(NodeCount(perfect.PeakToValley()));
-  return {
-      Loss(Transfer(wavefront, rule, kContrastLowS), Transfer(perfect, perfectRule, kContrastLowS)),
-      Loss(Transfer(wavefront, rule, kContrastHighS),
-           Transfer(perfect, perfectRule, kContrastHighS))};
+  const bool flat = IsFlat(wavefront);
+  // The mirror's transfer by the kept plan where one fits its samples.
+  const auto mirror = [&](int which, ExtReal s) {
+    const TransferPlan* plan = flat ? nullptr : rules.PlanFor(n, which, wavefront.rho, s);
+    return plan != nullptr ? PlannedTransfer(*plan, wavefront.waves, false)
+                           : Transfer(wavefront, rule, s);
+  };
+  return {Loss(mirror(0, kContrastLowS), Transfer(perfect, perfectRule, kContrastLowS)),
+          Loss(mirror(1, kContrastHighS), Transfer(perfect, perfectRule, kContrastHighS))};
 }
 
 ContrastLosses QuotedContrastLosses(const RadialWavefront& wavefront) {

@@ -28,6 +28,11 @@
 // as the phase difference oscillates faster.
 ExtReal OpticalTransfer(const RadialWavefront& wavefront, ExtReal s);
 
+// The same transfer by the quadrature `rule` of any node count (OpticalTransfer
+// takes the one the wavefront's P-V asks for).
+ExtReal OpticalTransferByRule(const RadialWavefront& wavefront, const TransferRule& rule,
+                              ExtReal s);
+
 struct MtfPoint {
   ExtReal s = 0.0L;
   ExtReal otf = 0.0L;                  // the mirror's transfer, signed; the MTF is |otf|

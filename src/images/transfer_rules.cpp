@@ -1,24 +1,7 @@
-// Gauss-Legendre rules with their substitution factors, made once per node
-// count.
+// The store of rules and plans, each made on its first use.
 #include "images/transfer_rules.h"
 
 #include <cassert>
-#include <cmath>
-#include <numbers>
-
-TransferRule MakeTransferRule(int n) {
-  constexpr ExtReal kPi = std::numbers::pi_v<ExtReal>;
-  TransferRule made;
-  made.rule = MakeGaussLegendreRule(n);
-  made.rise.resize(made.rule.nodes.size());
-  made.slope.resize(made.rule.nodes.size());
-  for (std::size_t i = 0; i < made.rule.nodes.size(); ++i) {
-    const ExtReal u = (made.rule.nodes[i] + 1.0L) / 2.0L;
-    made.rise[i] = 1.0L - std::cos(kPi * u);
-    made.slope[i] = std::sin(kPi * u);
-  }
-  return made;
-}
 
 const TransferRule& TransferRules::ForNodes(int n) {
   assert(n >= 1 && n <= kMaxNodes);
@@ -26,4 +9,19 @@ const TransferRule& TransferRules::ForNodes(int n) {
   std::call_once(made_[at],
                  [&] { rules_[at] = std::make_unique<const TransferRule>(MakeTransferRule(n)); });
   return *rules_[at];
+}
+
+TransferRules::TransferRules() = default;
+TransferRules::~TransferRules() = default;
+
+const TransferPlan* TransferRules::PlanFor(int n, int which, const std::vector<ExtReal>& rho,
+                                           ExtReal s) {
+  assert(n >= 1 && n <= kMaxNodes && which >= 0 && which < kPlannedFrequencies);
+  const std::size_t at = std::size_t(n) * kPlannedFrequencies + std::size_t(which);
+  std::call_once(planned_[at], [&] {
+    plans_[at] = std::make_unique<const TransferPlan>(MakeTransferPlan(ForNodes(n), rho, s, false));
+  });
+  const TransferPlan& plan = *plans_[at];
+  if (plan.s != s || plan.rho != rho) return nullptr;
+  return &plan;
 }

@@ -1,6 +1,5 @@
-// The quadrature of the pupil's autocorrelation for each node count: the
-// Gauss-Legendre rule with the panel substitution's cosine and sine at its
-// nodes, which are the same in every panel, frequency and wavefront.
+// The quadrature rules of the pupil's autocorrelation and the plans of its
+// transfers, made once for all the wavefronts that share them.
 #pragma once
 
 #include <array>
@@ -8,22 +7,9 @@
 #include <mutex>
 #include <vector>
 
-#include "images/gauss_legendre.h"
+#include "images/transfer_plan.h"
+#include "images/transfer_rule.h"
 #include "numerics/ext_real.h"
-
-// The n-point rule and, for each node t_i with u_i = (t_i + 1) / 2, the two
-// factors of the substitution x = p + (q - p)(1 - cos(pi u)) / 2 that do not
-// depend on the panel [p, q]: rise[i] = 1 - cos(pi u_i) and
-// slope[i] = sin(pi u_i), formed with exactly the operations a transfer used
-// to form at each node, so that a transfer reading them gets the same bits.
-struct TransferRule {
-  GaussLegendreRule rule;
-  std::vector<ExtReal> rise;
-  std::vector<ExtReal> slope;
-};
-
-// MakeGaussLegendreRule(n) with its substitution factors (n >= 1).
-TransferRule MakeTransferRule(int n);
 
 // The rules of node counts 1 .. kMaxNodes, each made on its first use and
 // kept: the transfers of many wavefronts (one per trial of the confidence
@@ -31,15 +17,36 @@ TransferRule MakeTransferRule(int n);
 // which costs about as much as the transfers themselves. Any number of
 // threads may share one store; a rule, once handed out, never moves or
 // changes while the store lives.
+//
+// Beside each rule the store keeps the plans (TransferPlan) of the transfers
+// at two frequencies by that rule, for the samples of the first wavefront
+// that asks: the trials of one measurement all sample their wavefronts on the
+// same grid, so each of them pays for the phase terms alone.
 class TransferRules {
  public:
   static constexpr int kMaxNodes = 160;
+  static constexpr int kPlannedFrequencies = 2;
+
+  TransferRules();
+  ~TransferRules();
+  TransferRules(const TransferRules&) = delete;
+  TransferRules& operator=(const TransferRules&) = delete;
 
   // The rule of n nodes, 1 <= n <= kMaxNodes; a count outside that range is
   // a programmer error.
   const TransferRule& ForNodes(int n);
 
+  // The plan of the transfer at s by the rule of n nodes for a wavefront that
+  // is not flat, sampled at `rho`; `which` (0 .. kPlannedFrequencies - 1)
+  // names the frequency, which must be s at every call. The plan is made for
+  // the samples of the first call with this n and which; null if `rho` is not
+  // those samples (the caller then forms the transfer itself).
+  const TransferPlan* PlanFor(int n, int which, const std::vector<ExtReal>& rho, ExtReal s);
+
  private:
+  static constexpr std::size_t kPlans = std::size_t(kMaxNodes + 1) * kPlannedFrequencies;
   std::array<std::once_flag, kMaxNodes + 1> made_;
   std::array<std::unique_ptr<const TransferRule>, kMaxNodes + 1> rules_;
+  std::array<std::once_flag, kPlans> planned_;
+  std::array<std::unique_ptr<const TransferPlan>, kPlans> plans_;
 };
