@@ -318,8 +318,10 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
     AddDeviates(floorX, w.axialDeviate, w.capX);
     AddDeviates(floorY, w.lateralDeviate, w.capY);
     if (std::fetestexcept(kFaults) != 0) return;
-    const std::optional<TrialFigures> floorFigures =
-        ReduceTrial(measurement, w.capX, w.capY, {.keepSurfaceError = true}, w.state);
+    // Only the surface error of a floor trial is read; the measured readings'
+    // evaluation and floorBase's, on the same mirror, succeeded.
+    const std::optional<TrialFigures> floorFigures = ReduceTrial(
+        measurement, w.capX, w.capY, {.keepSurfaceError = true, .noStrehl = true}, w.state);
     if (floorFigures && floorFigures->surfaceError.size() == floorBase->surfaceError.size()) {
       result.floorOk = true;
       NoiseAlone(reduced, floorFigures->surfaceError, floorBase->surfaceError,

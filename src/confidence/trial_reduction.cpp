@@ -12,10 +12,10 @@
 
 namespace {
 
-bool Finite(const TrialFigures& f) {
+bool Finite(const TrialFigures& f, bool strehl) {
   return std::isfinite(f.focalLength) && std::isfinite(f.vertexRadius) &&
          std::isfinite(f.conicConstant) && std::isfinite(f.peakToValley) && std::isfinite(f.rms) &&
-         std::isfinite(f.strehl);
+         (!strehl || std::isfinite(f.strehl));
 }
 
 // The contrast losses against the trial's own best-fit parabola, as the run's
@@ -41,7 +41,9 @@ std::optional<TrialFigures> ReduceTrial(const ReductionState& measurement, const
   scratch = MeasurementOf(measurement);
   scratch.capX = capX;
   scratch.capY = capY;
-  if (!TryReduceAndEvaluate(scratch).ok()) return std::nullopt;
+  const ComputationOutcome outcome =
+      request.noStrehl ? TryReduceAndEvaluateSurfaceError(scratch) : TryReduceAndEvaluate(scratch);
+  if (!outcome.ok()) return std::nullopt;
   TrialFigures figures;
   figures.focalLength = scratch.focalLength;
   figures.vertexRadius = scratch.conicR;
@@ -51,7 +53,7 @@ std::optional<TrialFigures> ReduceTrial(const ReductionState& measurement, const
   figures.strehl = scratch.strehlRatio;
   figures.parabolaC2 = scratch.parabolaC2;
   figures.curvatureRadius = scratch.curvatureRadius;
-  if (!Finite(figures)) return std::nullopt;
+  if (!Finite(figures, !request.noStrehl)) return std::nullopt;
   if (request.keepSurfaceError) figures.surfaceError = scratch.surfaceError;
   if (request.contrastLoss) {
     const ContrastLosses losses = TrialContrastLosses(scratch, request.rules);

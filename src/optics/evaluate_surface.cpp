@@ -68,6 +68,25 @@ void EvaluateSurface(ReductionState& state, SurfaceRowSink& sink) {
   sink.EndSurfaceSection();
 }
 
+bool EvaluateSurfaceError(ReductionState& state) {
+  const int last = state.profileLast;
+  StartSurfaceError(state, state);
+  bool phasesFinite = true;
+  for (int i = 0; i <= last; ++i) {
+    const ExtReal y = state.profileR[i];
+    const ExtReal hp = state.parabolaC2 * (y * y) + state.parabolaC0;
+    const ExtReal m = 2.0L * state.parabolaC2 * y;
+    const ExtReal e = state.profileZ[i] - hp;
+    state.surfaceError[i] = e;
+    if (!std::isfinite(kPhasePerMm * e)) phasesFinite = false;
+    if (e > state.errorMax) state.errorMax = e;
+    if (e < state.errorMin) state.errorMin = e;
+    if (y == 0.0L) continue;
+    ParabolaReadings(state, state.curvatureRadius, y, hp, m);
+  }
+  return phasesFinite;
+}
+
 void StartSurfaceError(const Profile& grid, Evaluation& against) {
   const int last = grid.profileLast;
   against.surfaceError.assign(last + 1, 0.0L);
