@@ -83,6 +83,20 @@ void BM_OneTrialWithContrast16Inch(benchmark::State& bench) {
 }
 BENCHMARK(BM_OneTrialWithContrast16Inch)->Unit(benchmark::kMicrosecond);
 
+// The same with the quadrature rules shared, as the Monte Carlo shares them
+// among its trials: the difference to the one above is what making the rules
+// in every trial cost.
+void BM_OneTrialWithSharedRules16Inch(benchmark::State& bench) {
+  const Mirror m = MakeMirror();
+  ReductionState scratch;
+  TransferRules rules;
+  for (auto _ : bench) {
+    benchmark::DoNotOptimize(ReduceTrial(m.measurement, m.measurement.capX, m.measurement.capY,
+                                         {.contrastLoss = true, .rules = &rules}, scratch));
+  }
+}
+BENCHMARK(BM_OneTrialWithSharedRules16Inch)->Unit(benchmark::kMicrosecond);
+
 void BM_DefaultTrials16Inch(benchmark::State& bench) {
   const Mirror m = MakeMirror();
   MonteCarloSettings settings;

@@ -260,10 +260,13 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
                                                const MonteCarloSettings& settings,
                                                WorkerPool& pool) {
   const bool drawLateral = measurement.testKind == TestKind::caustic && lateral != nullptr;
+  // The contrast losses' quadrature rules, by node count: made by the first
+  // trial that needs one, then read by all.
+  TransferRules rules;
   ReductionState reduced;
   const std::optional<TrialFigures> measured =
       ReduceTrial(measurement, measurement.capX, measurement.capY,
-                  {.keepSurfaceError = true, .contrastLoss = true}, reduced);
+                  {.keepSurfaceError = true, .contrastLoss = true, .rules = &rules}, reduced);
   if (!measured) return std::nullopt;
 
   RealArray1 floorX;
@@ -301,10 +304,12 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
       for (int z = 1; z <= w.capX.size(); ++z) w.capX[z] = w.capX[z] + shift;
     }
     if (std::fetestexcept(kFaults) != 0) return;
-    const std::optional<TrialFigures> figures = ReduceTrial(
-        measurement, w.capX, w.capY,
-        {.keepSurfaceError = index < kBandTrials, .contrastLoss = index < kContrastLossTrials},
-        w.state);
+    const std::optional<TrialFigures> figures =
+        ReduceTrial(measurement, w.capX, w.capY,
+                    {.keepSurfaceError = index < kBandTrials,
+                     .contrastLoss = index < kContrastLossTrials,
+                     .rules = &rules},
+                    w.state);
     if (figures) {
       result.ok = true;
       result.figures = *figures;
@@ -313,8 +318,10 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
     AddDeviates(floorX, w.axialDeviate, w.capX);
     AddDeviates(floorY, w.lateralDeviate, w.capY);
     if (std::fetestexcept(kFaults) != 0) return;
-    const std::optional<TrialFigures> floorFigures =
-        ReduceTrial(measurement, w.capX, w.capY, {.keepSurfaceError = true}, w.state);
+    // Only the surface error of a floor trial is read; the measured readings'
+    // evaluation and floorBase's, on the same mirror, succeeded.
+    const std::optional<TrialFigures> floorFigures = ReduceTrial(
+        measurement, w.capX, w.capY, {.keepSurfaceError = true, .noStrehl = true}, w.state);
     if (floorFigures && floorFigures->surfaceError.size() == floorBase->surfaceError.size()) {
       result.floorOk = true;
       NoiseAlone(reduced, floorFigures->surfaceError, floorBase->surfaceError,

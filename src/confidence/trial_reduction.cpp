@@ -12,20 +12,22 @@
 
 namespace {
 
-bool Finite(const TrialFigures& f) {
+bool Finite(const TrialFigures& f, bool strehl) {
   return std::isfinite(f.focalLength) && std::isfinite(f.vertexRadius) &&
          std::isfinite(f.conicConstant) && std::isfinite(f.peakToValley) && std::isfinite(f.rms) &&
-         std::isfinite(f.strehl);
+         (!strehl || std::isfinite(f.strehl));
 }
 
 // The contrast losses against the trial's own best-fit parabola, as the run's
 // MTF takes them against the measured one's; NaN when the grid is too short
 // or a loss is not finite, so the summary leaves the trial out of them.
-ContrastLosses TrialContrastLosses(const ReductionState& reduced) {
+ContrastLosses TrialContrastLosses(const ReductionState& reduced, TransferRules* rules) {
   constexpr ExtReal kNaN = std::numeric_limits<ExtReal>::quiet_NaN();
   if (reduced.profileLast < 1) return {kNaN, kNaN};
-  ContrastLosses losses = QuotedContrastLosses(
-      WavefrontOfGrid(reduced.profileR, reduced.surfaceError, reduced.profileLast, kWavelengthMm));
+  const RadialWavefront wavefront =
+      WavefrontOfGrid(reduced.profileR, reduced.surfaceError, reduced.profileLast, kWavelengthMm);
+  ContrastLosses losses =
+      rules ? QuotedContrastLosses(wavefront, *rules) : QuotedContrastLosses(wavefront);
   if (!std::isfinite(losses.s02)) losses.s02 = kNaN;
   if (!std::isfinite(losses.s05)) losses.s05 = kNaN;
   return losses;
@@ -39,7 +41,9 @@ std::optional<TrialFigures> ReduceTrial(const ReductionState& measurement, const
   scratch = MeasurementOf(measurement);
   scratch.capX = capX;
   scratch.capY = capY;
-  if (!TryReduceAndEvaluate(scratch).ok()) return std::nullopt;
+  const ComputationOutcome outcome =
+      request.noStrehl ? TryReduceAndEvaluateSurfaceError(scratch) : TryReduceAndEvaluate(scratch);
+  if (!outcome.ok()) return std::nullopt;
   TrialFigures figures;
   figures.focalLength = scratch.focalLength;
   figures.vertexRadius = scratch.conicR;
@@ -49,10 +53,10 @@ std::optional<TrialFigures> ReduceTrial(const ReductionState& measurement, const
   figures.strehl = scratch.strehlRatio;
   figures.parabolaC2 = scratch.parabolaC2;
   figures.curvatureRadius = scratch.curvatureRadius;
-  if (!Finite(figures)) return std::nullopt;
+  if (!Finite(figures, !request.noStrehl)) return std::nullopt;
   if (request.keepSurfaceError) figures.surfaceError = scratch.surfaceError;
   if (request.contrastLoss) {
-    const ContrastLosses losses = TrialContrastLosses(scratch);
+    const ContrastLosses losses = TrialContrastLosses(scratch, request.rules);
     figures.contrastLoss02 = losses.s02;
     figures.contrastLoss05 = losses.s05;
   }

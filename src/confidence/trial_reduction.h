@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "images/transfer_rules.h"
 #include "model/reduction_state.h"
 #include "numerics/ext_real.h"
 #include "numerics/indexed_array.h"
@@ -31,6 +32,14 @@ struct TrialFigures {
 struct TrialRequest {
   bool keepSurfaceError = false;  // TrialFigures::surfaceError, for the band
   bool contrastLoss = false;      // TrialFigures::contrastLoss02 and 05
+  // No Strehl ratio (TrialFigures::strehl NaN, not asked to be finite): the
+  // evaluation by TryReduceAndEvaluateSurfaceError, which fails where the
+  // whole one fails once the measurement's own evaluation has succeeded.
+  bool noStrehl = false;
+  // Where the contrast losses take their quadrature rules from, shared by the
+  // trials (the same bits as rules of their own, made once); null for rules
+  // of the trial's own.
+  TransferRules* rules = nullptr;
 };
 
 // Reduces and evaluates the measurement in `scratch`, made a fresh record

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "images/gauss_legendre.h"
+#include "images/radial_wavefront_lookup.h"
+#include "images/transfer_plan.h"
+#include "images/transfer_rules.h"
 
 namespace {
 
@@ -24,8 +26,10 @@ int NodeCount(ExtReal peakToValley) {
 }
 
 // The integral over y in [ylo, yhi] of cos 2 pi (W(rho1) - W(rho2)), rho1 and
-// rho2 the distances from the centres of the two pupils at -s and +s.
-ExtReal AcrossTheShift(const RadialWavefront& w, const GaussLegendreRule& rule, ExtReal x,
+// rho2 the distances from the centres of the two pupils at -s and +s. Both
+// rise with y along the nodes, so the lookups step from one sample interval
+// to the next.
+ExtReal AcrossTheShift(const RadialWavefrontLookup& w, const GaussLegendreRule& rule, ExtReal x,
                        ExtReal s, ExtReal ylo, ExtReal yhi) {
   const ExtReal half = (yhi - ylo) / 2.0L;
   const ExtReal mid = (yhi + ylo) / 2.0L;
@@ -43,15 +47,19 @@ ExtReal AcrossTheShift(const RadialWavefront& w, const GaussLegendreRule& rule, 
 
 // The rule a wavefront's transfers take; made once for all the frequencies
 // of one wavefront, as its roots cost about as much as a transfer's nodes.
-GaussLegendreRule RuleFor(const RadialWavefront& wavefront) {
-  return MakeGaussLegendreRule(NodeCount(wavefront.PeakToValley()));
+TransferRule RuleFor(const RadialWavefront& wavefront) {
+  return MakeTransferRule(NodeCount(wavefront.PeakToValley()));
 }
 
-ExtReal Transfer(const RadialWavefront& wavefront, const GaussLegendreRule& rule, ExtReal s) {
+// The panel substitution's cosine and sine at each node come from the rule:
+// the same at every panel.
+ExtReal Transfer(const RadialWavefront& wavefront, const TransferRule& transferRule, ExtReal s) {
   if (s <= 0.0L) return 1.0L;
   if (s >= 1.0L) return 0.0L;
   const ExtReal eps = wavefront.Obstruction();
   const bool flat = IsFlat(wavefront);
+  const GaussLegendreRule& rule = transferRule.rule;
+  const RadialWavefrontLookup lookup(wavefront);
   const ExtReal xMax = 1.0L - s;
   std::vector<ExtReal> edges{0.0L, xMax, s - eps, s + eps, (1.0L - eps * eps) / (4.0L * s)};
   std::vector<ExtReal> cuts;
@@ -66,9 +74,8 @@ ExtReal Transfer(const RadialWavefront& wavefront, const GaussLegendreRule& rule
     const ExtReal q = cuts[k + 1];
     ExtReal panel = 0.0L;
     for (std::size_t i = 0; i < rule.nodes.size(); ++i) {
-      const ExtReal u = (rule.nodes[i] + 1.0L) / 2.0L;
-      const ExtReal x = p + (q - p) * (1.0L - std::cos(kPi * u)) / 2.0L;
-      const ExtReal dxdu = (q - p) * kPi / 2.0L * std::sin(kPi * u);
+      const ExtReal x = p + (q - p) * transferRule.rise[i] / 2.0L;
+      const ExtReal dxdu = (q - p) * kPi / 2.0L * transferRule.slope[i];
       const ExtReal x1 = x + s;
       const ExtReal x2 = x - s;
       const ExtReal top = 1.0L - x1 * x1;
@@ -77,7 +84,7 @@ ExtReal Transfer(const RadialWavefront& wavefront, const GaussLegendreRule& rule
       const ExtReal bottom = eps * eps - x2 * x2;
       const ExtReal ylo = bottom > 0.0L ? std::sqrt(bottom) : 0.0L;
       if (yhi <= ylo) continue;
-      const ExtReal height = flat ? yhi - ylo : AcrossTheShift(wavefront, rule, x, s, ylo, yhi);
+      const ExtReal height = flat ? yhi - ylo : AcrossTheShift(lookup, rule, x, s, ylo, yhi);
       // du = dt / 2 for the node t on [-1, 1].
       panel += rule.weights[i] * height * dxdu / 2.0L;
     }
@@ -94,6 +101,11 @@ ExtReal Loss(ExtReal transfer, ExtReal perfect) {
 
 }  // namespace
 
+ExtReal OpticalTransferByRule(const RadialWavefront& wavefront, const TransferRule& rule,
+                              ExtReal s) {
+  return Transfer(wavefront, rule, s);
+}
+
 ExtReal OpticalTransfer(const RadialWavefront& wavefront, ExtReal s) {
   return Transfer(wavefront, RuleFor(wavefront), s);
 }
@@ -101,8 +113,8 @@ ExtReal OpticalTransfer(const RadialWavefront& wavefront, ExtReal s) {
 std::vector<MtfPoint> MtfCurve(const RadialWavefront& wavefront, ExtReal step) {
   const RadialWavefront perfect = PerfectWavefront(wavefront.Obstruction());
   const RadialWavefront open = PerfectWavefront(0.0L);
-  const GaussLegendreRule rule = RuleFor(wavefront);
-  const GaussLegendreRule perfectRule = RuleFor(perfect);
+  const TransferRule rule = RuleFor(wavefront);
+  const TransferRule perfectRule = RuleFor(perfect);
   const int steps = int(std::lround(1.0L / step));
   std::vector<MtfPoint> curve;
   for (int i = 0; i <= steps; ++i) {
@@ -118,14 +130,25 @@ ExtReal ContrastLoss(const RadialWavefront& wavefront, ExtReal s) {
   return Loss(OpticalTransfer(wavefront, s), perfect);
 }
 
-ContrastLosses QuotedContrastLosses(const RadialWavefront& wavefront) {
+ContrastLosses QuotedContrastLosses(const RadialWavefront& wavefront, TransferRules& rules) {
   const RadialWavefront perfect = PerfectWavefront(wavefront.Obstruction());
-  const GaussLegendreRule rule = RuleFor(wavefront);
-  const GaussLegendreRule perfectRule = RuleFor(perfect);
-  return {
-      Loss(Transfer(wavefront, rule, kContrastLowS), Transfer(perfect, perfectRule, kContrastLowS)),
-      Loss(Transfer(wavefront, rule, kContrastHighS),
-           Transfer(perfect, perfectRule, kContrastHighS))};
+  const int n = NodeCount(wavefront.PeakToValley());
+  const TransferRule& rule = rules.ForNodes(n);
+  const TransferRule& perfectRule = rules.ForNodes(NodeCount(perfect.PeakToValley()));
+  const bool flat = IsFlat(wavefront);
+  // The mirror's transfer by the kept plan where one fits its samples.
+  const auto mirror = [&](int which, ExtReal s) {
+    const TransferPlan* plan = flat ? nullptr : rules.PlanFor(n, which, wavefront.rho, s);
+    return plan != nullptr ? PlannedTransfer(*plan, wavefront.waves, false)
+                           : Transfer(wavefront, rule, s);
+  };
+  return {Loss(mirror(0, kContrastLowS), Transfer(perfect, perfectRule, kContrastLowS)),
+          Loss(mirror(1, kContrastHighS), Transfer(perfect, perfectRule, kContrastHighS))};
+}
+
+ContrastLosses QuotedContrastLosses(const RadialWavefront& wavefront) {
+  TransferRules rules;
+  return QuotedContrastLosses(wavefront, rules);
 }
 
 ExtReal StrehlOfTransfer(const std::vector<MtfPoint>& curve) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "images/radial_wavefront.h"
+#include "images/transfer_rules.h"
 #include "numerics/ext_real.h"
 
 // The optical transfer function at s in [0, 1]: the autocorrelation of the
@@ -26,6 +27,11 @@
 // plain Gauss-Legendre nodes. The node count grows with the wavefront's P-V,
 // as the phase difference oscillates faster.
 ExtReal OpticalTransfer(const RadialWavefront& wavefront, ExtReal s);
+
+// The same transfer by the quadrature `rule` of any node count (OpticalTransfer
+// takes the one the wavefront's P-V asks for).
+ExtReal OpticalTransferByRule(const RadialWavefront& wavefront, const TransferRule& rule,
+                              ExtReal s);
 
 struct MtfPoint {
   ExtReal s = 0.0L;
@@ -57,6 +63,11 @@ struct ContrastLosses {
 // mirror and two of the flat perfect pupil, not the whole curve, so a trial of
 // the confidence statement can afford it.
 ContrastLosses QuotedContrastLosses(const RadialWavefront& wavefront);
+
+// The same losses, bit for bit, with the quadrature rules taken from `rules`
+// (made there on first use and kept), as the confidence statement's trials
+// take them: the rules depend on nothing but the node count.
+ContrastLosses QuotedContrastLosses(const RadialWavefront& wavefront, TransferRules& rules);
 
 // The Strehl ratio that the transfer functions imply: the central intensity
 // of the image is the integral of the OTF over the frequency plane, so

@@ -95,6 +95,16 @@ void RungeKuttaStep(NumericsWorkspace& ws, Rhs& rhs, bool& restart, ExtReal& x, 
 
 }  // namespace ode_step_detail
 
+// OdeStepWith for a count of equations N (1 .. kMaxEquations) known where it
+// is called: y and yOut hold at least N values. The same step, operation for
+// operation, with its loops unrolled and only the one count compiled.
+template <int N, class Rhs>
+void OdeStepOf(NumericsWorkspace& ws, Rhs& rhs, bool& restart, ExtReal& x, ExtReal xEnd,
+               RealView1 y, RealView1 yOut) {
+  static_assert(N >= 1 && N <= kMaxEquations);
+  ode_step_detail::RungeKuttaStep<N>(ws, rhs, restart, x, xEnd, y, yOut, N);
+}
+
 template <class Rhs>
 void OdeStepWith(NumericsWorkspace& ws, Rhs& rhs, bool& restart, ExtReal& x, ExtReal xEnd,
                  RealView1 y, RealView1 yOut, std::int16_t n) {

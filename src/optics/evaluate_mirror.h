@@ -21,3 +21,14 @@ void EvaluateMirror(ReductionState& state, SurfaceRowSink& sink);
 // whose profile, surface error, peak-to-valley error or Strehl ratio is not
 // finite is a nonFiniteResult. `state` must not have been reduced before.
 ComputationOutcome TryReduceAndEvaluate(ReductionState& state);
+
+// TryReduceAndEvaluate for a reduction of which only the figures of the fits,
+// the surface error and its peak-to-valley are read (the noise floor's
+// trials): the surface pass without the pupil (EvaluateSurfaceError), no pupil
+// integrals, and strehlRatio left NaN. On a record whose mirror (outerRadius,
+// innerRadius) has had an evaluation without a fault, it fails exactly where
+// TryReduceAndEvaluate fails: with every pupil phase finite the pupil terms
+// are bounded by the radii and raise no fault, and the Strehl ratio's factor
+// depends on the radii alone; a phase that is not finite is a
+// floatingPointFault here as its cosine makes it one there.
+ComputationOutcome TryReduceAndEvaluateSurfaceError(ReductionState& state);

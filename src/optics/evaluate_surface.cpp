@@ -19,6 +19,12 @@ void EvaluateSurface(ReductionState& state, SurfaceRowSink& sink) {
   ReadingFitWalk fitInR(state, 1, state.knotsX, state.coefX);
   ReadingFitWalk fitInR2(state, 2, state.knotsX, state.coefX);
   ReadingFitWalk fitInR3(state, 3, state.knotsY, state.coefY);
+  // Only the rows carry the fits. The march read the same fits at these same
+  // radii (each step ends on a grid point), so any fault they raise stopped
+  // the reduction before this pass: leaving them out where no row is kept
+  // changes no outcome. The parabola's readings are arithmetic of their own,
+  // with faults of their own, and are formed either way.
+  const bool rows = sink.WantsRows();
 
   for (int i = 0; i <= last; ++i) {
     const ExtReal y = state.profileR[i];
@@ -30,22 +36,25 @@ void EvaluateSurface(ReductionState& state, SurfaceRowSink& sink) {
 
     ExtReal fitX = 0.0L;
     ExtReal fitY = 0.0L;
-    switch (state.testKind) {
-      case TestKind::foucault:
-        fitX = fitInR(y);
-        break;
-      case TestKind::caustic:
-        fitX = fitInR2(y);
-        fitY = fitInR3(y);
-        break;
-      case TestKind::poorMan:
-        fitX = fitInR2(y);
-        break;
+    if (rows) {
+      switch (state.testKind) {
+        case TestKind::foucault:
+          fitX = fitInR(y);
+          break;
+        case TestKind::caustic:
+          fitX = fitInR2(y);
+          fitY = fitInR3(y);
+          break;
+        case TestKind::poorMan:
+          fitX = fitInR2(y);
+          break;
+      }
     }
 
     if (y == 0.0L) continue;
 
     const ParabolaReading reading = ParabolaReadings(state, state.curvatureRadius, y, hp, m);
+    if (!rows) continue;
     SurfaceRow row;
     row.y = y;
     row.x = state.profileZ[i];
@@ -57,6 +66,25 @@ void EvaluateSurface(ReductionState& state, SurfaceRowSink& sink) {
     sink.WriteSurfaceRow(row);
   }
   sink.EndSurfaceSection();
+}
+
+bool EvaluateSurfaceError(ReductionState& state) {
+  const int last = state.profileLast;
+  StartSurfaceError(state, state);
+  bool phasesFinite = true;
+  for (int i = 0; i <= last; ++i) {
+    const ExtReal y = state.profileR[i];
+    const ExtReal hp = state.parabolaC2 * (y * y) + state.parabolaC0;
+    const ExtReal m = 2.0L * state.parabolaC2 * y;
+    const ExtReal e = state.profileZ[i] - hp;
+    state.surfaceError[i] = e;
+    if (!std::isfinite(kPhasePerMm * e)) phasesFinite = false;
+    if (e > state.errorMax) state.errorMax = e;
+    if (e < state.errorMin) state.errorMin = e;
+    if (y == 0.0L) continue;
+    ParabolaReadings(state, state.curvatureRadius, y, hp, m);
+  }
+  return phasesFinite;
 }
 
 void StartSurfaceError(const Profile& grid, Evaluation& against) {

@@ -16,18 +16,27 @@
 // errorMax and errorMin, which start at 0 so that they never fall below or rise
 // above 0; the fitted readings, SplineValue's values read by ReadingFitWalk
 // (knife-edge: capX fit in r; caustic: capX fit in r^2 and capY fit in r^3;
-// poor man's: capX fit in r^2).
+// poor man's: capX fit in r^2), left out for a sink that wants no rows.
 // Every sample except one at y = 0 (the vertex of a mirror without a hole,
 // where the reflected ray has no lateral direction) then yields a row,
 // handed to the sink at once: y, profileZ[i], the capX fit minus R
 // (curvatureRadius), the capY fit (0 for the tests without one), the
-// parabola's readings (ParabolaReadings) and e in nm; after the last sample
-// the sink's EndSurfaceSection.
+// parabola's readings (ParabolaReadings) and e in nm, unless the sink wants
+// no rows; after the last sample the sink's EndSurfaceSection.
 //
 // Sizes surfaceError, pupilCos and pupilSin to M + 1 and writes them, errorMax
 // and errorMin. Reads the grid, the profile, the parabola, curvatureRadius, the
 // test set-up and the reading fits. Needs M >= 1 and parabolaC2 != 0.
 void EvaluateSurface(ReductionState& state, SurfaceRowSink& sink);
+
+// EvaluateSurface's surface error alone, for a reduction of which nothing else
+// is read: surfaceError, errorMax and errorMin bit for bit as EvaluateSurface
+// writes them, and the parabola's readings formed as it forms them (their
+// faults are their own), but no pupil samples (pupilCos and pupilSin are sized
+// and left at 0), no fitted readings and no rows. Returns false if a pupil
+// phase K e is not finite: the one sample whose pupil terms would raise a
+// fault (the cosine of an infinite phase) that this pass leaves out.
+bool EvaluateSurfaceError(ReductionState& state);
 
 // The two steps every pass that measures the surface against a reference
 // shares, writing the evaluation `against` (the record's own for the best-fit

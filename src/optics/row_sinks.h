@@ -27,6 +27,9 @@ class SurfaceRowSink {
   virtual void WriteSurfaceRow(const SurfaceRow& row) = 0;
   // The line that ends the section, after the last row.
   virtual void EndSurfaceSection() = 0;
+  // False for a sink that discards every row: the pass then leaves out what
+  // only the rows carry (the fitted readings).
+  virtual bool WantsRows() const { return true; }
 };
 
 class FarFieldSink {
@@ -62,4 +65,5 @@ class NullSurfaceRowSink final : public SurfaceRowSink {
   void BeginSurfaceSection() override {}
   void WriteSurfaceRow(const SurfaceRow&) override {}
   void EndSurfaceSection() override {}
+  bool WantsRows() const override { return false; }
 };

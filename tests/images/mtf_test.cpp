@@ -124,4 +124,21 @@ TEST(ContrastLoss, IsZeroForAPerfectMirrorAndGrowsWithAberration) {
   EXPECT_GT(large, small);
 }
 
+// The trials' form, with rules shared among wavefronts of different P-V (and
+// so different node counts), gives the bits of the form that makes its own.
+TEST(QuotedContrastLosses, SharedRulesGiveTheSameBits) {
+  TransferRules rules;
+  for (ExtReal w40 : {0.0L, 0.1L, 1.3L, 0.1L, 2.6L}) {
+    for (ExtReal eps : {0.0L, 0.25L}) {
+      const RadialWavefront w = Spherical(w40, eps, 200, -w40);
+      const ContrastLosses own = QuotedContrastLosses(w);
+      const ContrastLosses shared = QuotedContrastLosses(w, rules);
+      EXPECT_EQ(shared.s02, own.s02) << "w40 " << double(w40) << ", epsilon " << double(eps);
+      EXPECT_EQ(shared.s05, own.s05) << "w40 " << double(w40) << ", epsilon " << double(eps);
+      EXPECT_EQ(own.s02, ContrastLoss(w, kContrastLowS));
+      EXPECT_EQ(own.s05, ContrastLoss(w, kContrastHighS));
+    }
+  }
+}
+
 }  // namespace

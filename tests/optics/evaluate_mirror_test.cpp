@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "optics/evaluate_surface.h"
 #include "optics/strehl_ratio.h"
 #include "optics_test_states.h"
 #include "reduction/reduce_measurement.h"
@@ -187,6 +188,47 @@ TEST_F(MaskedReduction, ASuccessHasTheBitsOfTheReductionWithTheTrapsOn) {
     EXPECT_TRUE(outcome.ok()) << outcome.message;
     EXPECT_EQ(FirstDifference(FiguresOf(state), trapped), "");
   }
+}
+
+// The evaluation without the pupil leaves every figure of the whole one but
+// the Strehl ratio (and the pupil's samples and integrals) with its bits.
+TEST_F(MaskedReduction, WithoutThePupilEveryOtherFigureHasTheWholeEvaluationsBits) {
+  for (const MirrorCase& c : Mirrors()) {
+    SCOPED_TRACE(c.name);
+    const ReductionState measurement = Measurement(c);
+    ReductionState whole = MeasurementOf(measurement);
+    ASSERT_TRUE(TryReduceAndEvaluate(whole).ok());
+    ReductionState part = MeasurementOf(measurement);
+    const ComputationOutcome outcome = TryReduceAndEvaluateSurfaceError(part);
+    ASSERT_TRUE(outcome.ok()) << outcome.message;
+    EXPECT_TRUE(std::isnan(part.strehlRatio));
+    part.strehlRatio = whole.strehlRatio;
+    part.pupilCos = whole.pupilCos;
+    part.pupilSin = whole.pupilSin;
+    part.pupilCosSum = whole.pupilCosSum;
+    part.pupilSinSum = whole.pupilSinSum;
+    EXPECT_EQ(FirstDifference(FiguresOf(part), FiguresOf(whole)), "");
+    EXPECT_EQ(part.peakToValley, whole.peakToValley);
+    for (int i = 0; i <= whole.profileLast; ++i) {
+      ASSERT_EQ(part.surfaceError[i], whole.surfaceError[i]) << "grid point " << i;
+    }
+  }
+}
+
+// A profile so far from any parabola that the pupil's phase overflows: the
+// whole evaluation faults, and so does the one without the pupil.
+TEST_F(MaskedReduction, WithoutThePupilAPhaseThatOverflowsStillFails) {
+  const ReductionState measurement = Measurement(Mirrors()[0]);
+  ReductionState whole = MeasurementOf(measurement);
+  ASSERT_TRUE(TryReduceMeasurement(whole).ok());
+  ReductionState part = whole;
+  whole.profileZ[whole.profileLast] = 1e4930L;
+  part.profileZ[part.profileLast] = 1e4930L;
+  NullSurfaceRowSink rows;
+  EXPECT_FALSE(RunWithTrapsMasked([&] { EvaluateMirror(whole, rows); }).ok());
+  bool finite = true;
+  EXPECT_FALSE(RunWithTrapsMasked([&] { finite = EvaluateSurfaceError(part); }).ok());
+  EXPECT_FALSE(finite);
 }
 
 // A measurement of a 100 mm mirror (a = 50 mm) at two zones, each a radius
