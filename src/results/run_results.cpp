@@ -178,6 +178,21 @@ void AttachConfidence(RunResults& results, const ConfidenceSummary& summary) {
       c.bandHighNm.push_back(BandAt(summary.bandRadius, summary.bandHigh, p.r) * kNanometresPerMm);
     }
   }
+  c.hasQuoted = summary.hasQuoted;
+  if (summary.hasQuoted) {
+    c.quotedPvNm = Scaled(summary.quotedPeakToValley, kNanometresPerMm);
+    c.quotedRmsNm = Scaled(summary.quotedRms, kNanometresPerMm);
+    c.quotedStrehl = Scaled(summary.quotedStrehl, 1.0L);
+    c.quotedConicConstant = Scaled(summary.quotedConicConstant, 1.0L);
+    if (summary.quotedBandLow.size() == summary.bandRadius.size()) {
+      for (const ProfilePoint& p : results.profile) {
+        c.quotedBandLowNm.push_back(BandAt(summary.bandRadius, summary.quotedBandLow, p.r) *
+                                    kNanometresPerMm);
+        c.quotedBandHighNm.push_back(BandAt(summary.bandRadius, summary.quotedBandHigh, p.r) *
+                                     kNanometresPerMm);
+      }
+    }
+  }
   results.confidence = std::move(c);
 }
 

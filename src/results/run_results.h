@@ -90,6 +90,13 @@ struct ConfidenceFigures {
   ScatterFigures axial;
   bool hasLateral = false;  // the caustic test's lateral readings were drawn too
   ScatterFigures lateral;
+  // The figures to quote over the trials (surface nm), where the run has
+  // them, and their band: the 10 % and 90 % bounds of the surface against
+  // the reference per profile point.
+  bool hasQuoted = false;
+  FigureSpread quotedPvNm, quotedRmsNm, quotedStrehl, quotedConicConstant;
+  std::vector<ExtReal> quotedBandLowNm;
+  std::vector<ExtReal> quotedBandHighNm;
 };
 
 // The figures of one reading set reduced alone.

@@ -254,4 +254,43 @@ TEST(QuotedFiguresRun, TheTapesRocUncertaintyWidensTheFocalLength) {
   EXPECT_NE(bad.err.find("--roc-uncertainty '-1': not a length above 0 mm"), std::string::npos);
 }
 
+// A classic file's transcript has no figures to quote unless --quoted asks
+// for them: then the block after the summary and the rows in the confidence
+// block, the transcript before them byte for byte the plain run's. The JSON
+// has the intervals with or without the option, each holding its figure.
+TEST(QuotedFiguresRun, AClassicFileQuotesOnlyWhenAsked) {
+  const std::string name = "foucault-fixed.txt";
+  ScratchDirectory dir;
+  dir.Write(name, ReadFileBytes(kExamples / name));
+  const ProgramRun plain =
+      RunProgram(ZonalBinary(), {"--batch", "--repeatability", "0.02", name}, dir.path(), "");
+  ASSERT_EQ(plain.exitStatus, 0) << plain.err;
+  EXPECT_EQ(plain.out.find("to quote"), std::string::npos);
+  const ProgramRun quoted = RunProgram(
+      ZonalBinary(), {"--batch", "--quoted", "--repeatability", "0.02", name}, dir.path(), "");
+  ASSERT_EQ(quoted.exitStatus, 0) << quoted.err;
+  const std::size_t block = quoted.out.find("\r\nFigures to quote, against");
+  ASSERT_NE(block, std::string::npos);
+  EXPECT_EQ(quoted.out.substr(0, block), plain.out.substr(0, block));
+  EXPECT_NE(quoted.out.find("\r\nP-V to quote, nm "), std::string::npos);
+  EXPECT_NE(quoted.out.find("\r\nConic K to quote "), std::string::npos);
+
+  const ProgramRun run = RunWithExports(dir, name, {"--repeatability", "0.02"});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.out.find("to quote"), std::string::npos);
+  const nlohmann::json doc = nlohmann::json::parse(dir.Read("r.json"));
+  const nlohmann::json& f = doc["figures"];
+  ASSERT_TRUE(f.contains("intervals"));
+  for (const char* key : {"pv_nm", "rms_nm", "strehl", "conic_constant"}) {
+    SCOPED_TRACE(key);
+    const nlohmann::json& i = f["intervals"][key];
+    const double value = f[key].get<double>();
+    EXPECT_LE(i["p2_5"].get<double>(), i["p10"].get<double>());
+    EXPECT_LE(i["p10"].get<double>(), value);
+    EXPECT_LE(value, i["p90"].get<double>());
+    EXPECT_LE(i["p90"].get<double>(), i["p97_5"].get<double>());
+  }
+  EXPECT_NE(dir.Read("r.html").find("P-V, how sure"), std::string::npos);
+}
+
 }  // namespace
