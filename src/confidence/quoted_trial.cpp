@@ -8,8 +8,8 @@
 
 #include "confidence/quantile.h"
 #include "model/optical_units.h"
-#include "optics/pupil_quadrature.h"
 #include "optics/error_figures.h"
+#include "optics/pupil_quadrature.h"
 #include "runtime/fp_traps.h"
 
 namespace {

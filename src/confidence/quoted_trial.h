@@ -28,12 +28,12 @@ struct QuotedTrialReference {
   RealArray0 methodError;  // the method's error on the reference [0..M], mm
   ExtReal inner = 0.0L;    // the measured region, mm
   ExtReal outer = 0.0L;
-  RealArray0 referenceZ;  // the reference as fitted, at the grid
-  RealArray0 stepOffset;  // its height offset's step per unit of residual at each point
-  RealArray0 stepRadius;  // its vertex radius's
+  RealArray0 referenceZ;   // the reference as fitted, at the grid
+  RealArray0 stepOffset;   // its height offset's step per unit of residual at each point
+  RealArray0 stepRadius;   // its vertex radius's
   RealArray0 slopeRadius;  // d height / d vertex radius of the reference at the grid
-  RealArray0 bestZ;       // the conic with its constant free, at the grid
-  RealArray0 stepConic;   // its conic constant's step per unit of residual
+  RealArray0 bestZ;        // the conic with its constant free, at the grid
+  RealArray0 stepConic;    // its conic constant's step per unit of residual
   ExtReal bestConic = 0.0L;
 };
 

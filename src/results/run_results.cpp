@@ -60,7 +60,7 @@ std::vector<ProfilePoint> CollectProfile(const ReductionState& state, const Prof
     p.r = state.profileR[i];
     p.z = profile.profileZ[i];
     p.deviationNm = against.surfaceError[i] * kNanometresPerMm;
-    p.lambdaFOverRho = toFocalPlane * against.slopes[std::size_t(i)];
+    p.lambdaFOverRho = -toFocalPlane * against.slopes[std::size_t(i)];
     // The axis gives no surface row: its fitted readings are not formed.
     if (p.r != 0.0L && row < rows.size()) {
       const SurfaceRow& s = rows[row++];

@@ -61,8 +61,8 @@ TEST(QuotedTrial, AgreesWithTheFiguresComputedInFull) {
     if (c.kind == TestKind::caustic) plan.zero = ReadingZero::absolute;
     const SimulatedSets sim = SimulateSets(plan, 17);
     ReductionState reduced;
-    ASSERT_TRUE(ReduceTrial(sim.measurement, sim.measurement.capX, sim.measurement.capY, {},
-                            reduced));
+    ASSERT_TRUE(
+        ReduceTrial(sim.measurement, sim.measurement.capX, sim.measurement.capY, {}, reduced));
     const std::optional<QuotedTrialReference> reference = TrialReferenceOfReduced(reduced);
     ASSERT_TRUE(reference);
     // The measured readings give the full figures themselves.
@@ -98,8 +98,8 @@ TEST(QuotedTrial, FailsOnAnotherGrid) {
   const SimulationPlan plan = Plan(-1.0L, TestKind::foucault, 0.0L);
   const SimulatedSets sim = SimulateSets(plan, 3);
   ReductionState reduced;
-  ASSERT_TRUE(ReduceTrial(sim.measurement, sim.measurement.capX, sim.measurement.capY, {},
-                          reduced));
+  ASSERT_TRUE(
+      ReduceTrial(sim.measurement, sim.measurement.capX, sim.measurement.capY, {}, reduced));
   QuotedTrialReference reference = *TrialReferenceOfReduced(reduced);
   reference.methodError = RealArray0(3, 0.0L);
   EXPECT_FALSE(QuoteTrial(reference, reduced, false));
