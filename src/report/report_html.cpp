@@ -5,6 +5,7 @@
 #include "report/quoted_section.h"
 #include "report/report_charts.h"
 #include "report/report_images.h"
+#include "report/stacked_tables.h"
 #include "report/svg_chart.h"
 #include "results/target_results.h"
 #include "results/verdicts.h"
@@ -42,14 +43,30 @@ figcaption { font-size: 0.8em; color: #444; }
 figure.picture { margin: 0; max-width: 100%; break-inside: avoid; page-break-inside: avoid; }
 figure.picture img { max-width: 100%; height: auto; display: block; }
 figure.picture figcaption { max-width: 40em; }
-/* A narrow window: the figures side by side stack, the long texts wrap, and a
-   table still too wide scrolls inside its own box, never the page. */
+/* A narrow window: the figures side by side stack and the long texts wrap;
+   below a tablet's width every table stacks, each row a block of its cells
+   one under another with its column's heading beside each, so that nothing
+   needs scrolling sideways. */
 .figureblocks > div { min-width: 0; }
 @media screen and (max-width: 1000px) {
   body { padding: 0 0.5em; }
-  table { display: block; max-width: 100%; overflow-x: auto; }
+  table { max-width: 100%; }
+  td, th { overflow-wrap: anywhere; }
   #figures td, #target td, #quoted td { white-space: normal; }
   #figures td:first-child { min-width: 0; }
+}
+@media screen and (max-width: 760px) {
+  table.stack, table.stack tbody, table.stack tr, table.stack td { display: block; width: auto; }
+  table.stack thead { display: none; }
+  table.stack tr { border-top: 2px solid #bbb; padding: 0.2em 0; }
+  table.stack td { border: none; padding: 0.1em 0.4em; text-align: right; white-space: normal; }
+  table.stack td:empty { display: none; }
+  table.stack td.name, table.stack td.verdict { text-align: left; }
+  table.stack td[data-label]::before { content: attr(data-label); float: left; margin-right: 1em;
+    color: #555; font-weight: normal; text-align: left; }
+  table.stack td[data-label=""]::before { content: none; }
+  table.stack tr > td:first-child { font-weight: bold; text-align: left; }
+  table.stack tr > td:first-child::before { content: none; }
 }
 @page { margin: 12mm; }
 @media print {
@@ -459,5 +476,5 @@ std::string ReportHtml(const RunResults& results) {
   html += "<div class=\"zones\"><h2>Zones</h2>" + ZoneTable(shown) + ZoneTableNote(shown) +
           SetTable(results) + "</div>";
   html += "\n</body>\n</html>\n";
-  return html;
+  return StackTables(html);
 }

@@ -553,7 +553,7 @@ TEST_F(TargetExports, TheTransverseAberrationIsTakenAgainstTheTarget) {
 
 TEST_F(TargetExports, TheReportShowsTheTargetAndItsChartsOnlyWithATarget) {
   const std::string withTarget = ReportHtml(Results());
-  EXPECT_NE(withTarget.find("<table id=\"target\">"), std::string::npos);
+  EXPECT_NE(withTarget.find("<table id=\"target\" class=\"stack\">"), std::string::npos);
   EXPECT_NE(withTarget.find("Deviation from the target conic"), std::string::npos);
   EXPECT_NE(withTarget.find("<th>target's (mm)</th>"), std::string::npos);
   EXPECT_NE(withTarget.find("on target (±"), std::string::npos);
