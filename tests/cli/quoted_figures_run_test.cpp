@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -291,6 +295,44 @@ TEST(QuotedFiguresRun, AClassicFileQuotesOnlyWhenAsked) {
     EXPECT_LE(i["p90"].get<double>(), i["p97_5"].get<double>());
   }
   EXPECT_NE(dir.Read("r.html").find("P-V, how sure"), std::string::npos);
+}
+
+// The wavefront export is that of the figures to quote: a perfect
+// paraboloid read at four zones writes a grid within a nanometre of flat,
+// against the reference's own vertex radius, though its classic deviation
+// carries the method's error of several nanometres.
+TEST(QuotedFiguresRun, TheWavefrontExportIsAgainstTheReferenceWithoutTheMethodsError) {
+  ExactSheet sheet;
+  sheet.diameter = 310.0L;
+  sheet.source = "fixed";
+  sheet.roc = 3477.0L;
+  sheet.edges = {0, 55, 95, 130, 155};
+  MirrorShape mirror;
+  mirror.vertexRadius = 3477.0L;
+  mirror.conicConstant = -1.0L;
+  sheet.sets = {{"", mirror, 0.0L, {}}};
+  sheet.decimals = 9;
+  ScratchDirectory dir;
+  dir.Write("m.toml", ExactSheetText(sheet));
+  const ProgramRun run = RunWithExports(dir, "m.toml", {"--wft", "m.wft"});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  const nlohmann::json doc = nlohmann::json::parse(dir.Read("r.json"));
+  ASSERT_GT(doc["results"]["pv_nm"].get<double>(), 2.0);
+  const std::string wft = dir.Read("m.wft");
+  std::istringstream lines(wft);
+  std::string line;
+  std::getline(lines, line);
+  std::getline(lines, line);
+  double largest = 0.0;
+  while (std::getline(lines, line) && !line.empty() && (std::isdigit(line[0]) || line[0] == '-')) {
+    largest = std::max(largest, std::fabs(std::stod(line)));
+  }
+  // A nanometre of surface is 2/550 wave of wavefront.
+  EXPECT_LT(largest, 2.0 / 550.0);
+  const double roc = doc["figures"]["reference"]["vertex_radius_mm"].get<double>();
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "\nROC %.3f\n", roc);
+  EXPECT_NE(wft.find(expected), std::string::npos) << wft.substr(wft.size() - 200);
 }
 
 }  // namespace
