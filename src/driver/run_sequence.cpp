@@ -379,7 +379,9 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   const std::vector<SetFigures> setFigures = PrintReadingSets(state, sets);
   if (results) AttachSets(*results, sets, setFigures);
   if (results && sheetRun) results->sheet = sets;
-  const bool targetShown = !target || PrintTargetReport(*target);
+  // A sheet in inches gets its zones in inches beside mm.
+  const ExtReal inchMm = sheetRun && sets.unitMm != 1.0L ? sets.unitMm : 0.0L;
+  const bool targetShown = !target || PrintTargetReport(*target, inchMm);
   if (showQuoted && quoted) PrintQuotedFigures(*quoted, state);
   request.quoted = std::move(trialReference);
   request.showQuoted = showQuoted;
