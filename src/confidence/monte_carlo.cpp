@@ -81,19 +81,6 @@ bool ParabolaZoneReadings(const ReductionState& measurement, const TrialFigures&
   return finite && std::fetestexcept(kFaults) == 0;
 }
 
-FigureSpread Spread(ExtReal measured, std::vector<ExtReal> values) {
-  FigureSpread spread;
-  spread.measured = measured;
-  if (values.empty()) return spread;
-  std::sort(values.begin(), values.end());
-  spread.median = SortedQuantile(values, 0.5L);
-  spread.low80 = SortedQuantile(values, 0.1L);
-  spread.high80 = SortedQuantile(values, 0.9L);
-  spread.low95 = SortedQuantile(values, 0.025L);
-  spread.high95 = SortedQuantile(values, 0.975L);
-  return spread;
-}
-
 ExtReal Median(std::vector<ExtReal> values) {
   std::sort(values.begin(), values.end());
   return SortedQuantile(values, 0.5L);
@@ -199,7 +186,7 @@ void SummariseFigures(const TrialFigures& measured, const std::vector<TrialResul
   pool.ParallelFor(kFigures + (medians ? 2 : 0), [&](int task) {
     if (task < kFigures) {
       const Figure& f = figures[task];
-      *f.spread = Spread(measured.*f.field, Collect(results, f.field, f.trials));
+      *f.spread = SpreadOf(measured.*f.field, Collect(results, f.field, f.trials));
     } else {
       floorMedians[task - kFigures] = Median(task == kFigures ? pv : rms);
     }
@@ -281,6 +268,8 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
   }
 
   std::vector<TrialResult> results(std::size_t(settings.trials));
+  std::vector<std::optional<QuotedTrialFigures>> quoted(
+      settings.quoted ? std::size_t(settings.trials) : 0);
   // The deviates and the readings made from them are formed with the traps
   // masked too: an absurd scatter that overflows them fails its trial alone.
   auto trial = [&](int index, TrialScratch& w) {
@@ -313,6 +302,9 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
     if (figures) {
       result.ok = true;
       result.figures = *figures;
+      if (settings.quoted) {
+        quoted[std::size_t(index)] = QuoteTrial(*settings.quoted, w.state, index < kBandTrials);
+      }
     }
     if (!floor) return;
     AddDeviates(floorX, w.axialDeviate, w.capX);
@@ -355,5 +347,6 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
   }
   SummariseFigures(*measured, results, floor, measuredFloorRms, summary, pool);
   SummariseBand(reduced, results, summary, pool);
+  if (settings.quoted) SummariseQuotedTrials(*settings.quoted, reduced, quoted, summary, pool);
   return summary;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "confidence/quoted_trial.h"
 #include "confidence/reading_scatter.h"
 #include "model/confidence_summary.h"
 #include "model/reduction_state.h"
@@ -31,6 +32,10 @@ struct MonteCarloSettings {
   // The standard uncertainty of the tape's ROC, mm, at which relative
   // readings are placed; 0 for none (absolute readings carry none).
   ExtReal rocSigma = 0.0L;
+  // The measured readings' figures to quote, where the run has them: every
+  // trial then gives its own (QuoteTrial), the first kBandTrials with their
+  // deviation for the band. Not owned; must outlive the call.
+  const QuotedTrialReference* quoted = nullptr;
 };
 
 // Runs settings.trials trials on the measurement (an unreduced record as the
@@ -60,6 +65,9 @@ struct MonteCarloSettings {
 // With a rocSigma, each trial of the measured readings also moves every
 // reading by one normal deviate times rocSigma, keyed by (seed, t, 0,
 // rocNormal): where the tape's ROC placed them, to within its uncertainty.
+//
+// With settings.quoted, every trial that reduces also gives its figures to
+// quote, and the summary their spreads (SummariseQuotedTrials).
 //
 // A trial whose reduction fails is counted and left out of the quantiles.
 // Returns nullopt if the measured readings themselves do not reduce. The

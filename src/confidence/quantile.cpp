@@ -1,6 +1,7 @@
 // Interpolated sample quantiles.
 #include "confidence/quantile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -10,4 +11,17 @@ ExtReal SortedQuantile(std::span<const ExtReal> sorted, ExtReal p) {
   const auto i = std::size_t(below);
   if (i + 1 >= sorted.size()) return sorted[sorted.size() - 1];
   return sorted[i] + (h - below) * (sorted[i + 1] - sorted[i]);
+}
+
+FigureSpread SpreadOf(ExtReal measured, std::vector<ExtReal> values) {
+  FigureSpread spread;
+  spread.measured = measured;
+  if (values.empty()) return spread;
+  std::sort(values.begin(), values.end());
+  spread.median = SortedQuantile(values, 0.5L);
+  spread.low80 = SortedQuantile(values, 0.1L);
+  spread.high80 = SortedQuantile(values, 0.9L);
+  spread.low95 = SortedQuantile(values, 0.025L);
+  spread.high95 = SortedQuantile(values, 0.975L);
+  return spread;
 }

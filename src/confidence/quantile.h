@@ -2,7 +2,9 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
+#include "model/confidence_summary.h"
 #include "numerics/ext_real.h"
 
 // The p-quantile (0 <= p <= 1) of the n >= 1 values of `sorted`, in
@@ -12,3 +14,8 @@
 // statistics packages ("type 7"). p = 0 gives the smallest value, p = 1 the
 // largest, p = 0.5 the median.
 ExtReal SortedQuantile(std::span<const ExtReal> sorted, ExtReal p);
+
+// The spread of a figure over the trials' `values` (any order; none gives
+// the measured value with zeros): their median and the 10 / 90 % and 2.5 /
+// 97.5 % quantiles.
+FigureSpread SpreadOf(ExtReal measured, std::vector<ExtReal> values);

@@ -57,6 +57,7 @@ std::optional<ConfidenceSummary> ShowConfidenceStatement(const ReductionState& m
   // Only relative readings take their place from the tape's ROC.
   if (axialSets.zero == ReadingZero::relative)
     settings.rocSigma = request.rocUncertainty.value_or(0.0L);
+  if (request.quoted) settings.quoted = &*request.quoted;
   const std::optional<ConfidenceSummary> summary =
       RunMonteCarlo(measurement, *axial, lateral ? &*lateral : nullptr, settings, pool);
   if (!summary) {
@@ -64,6 +65,8 @@ std::optional<ConfidenceSummary> ShowConfidenceStatement(const ReductionState& m
     ConsoleWriteLine(NoConfidenceLine("the combined readings do not reduce with the traps masked"));
     return std::nullopt;
   }
-  for (const std::string& line : ConfidenceBlockLines(*summary)) ConsoleWriteLine(line);
+  for (const std::string& line : ConfidenceBlockLines(*summary, request.showQuoted)) {
+    ConsoleWriteLine(line);
+  }
   return summary;
 }

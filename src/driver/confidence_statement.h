@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "confidence/monte_carlo.h"
+#include "confidence/quoted_trial.h"
 #include "confidence/reading_table.h"
 #include "model/reduction_state.h"
 #include "numerics/ext_real.h"
@@ -20,6 +21,11 @@ struct ConfidenceRequest {
   bool asked = false;
   // The uncertainty of the tape's roc, mm, where it places relative readings.
   std::optional<ExtReal> rocUncertainty;
+  // The measured readings' figures to quote, for the trials to give their
+  // own; and whether the block shows their intervals (a sheet's run, or a
+  // classic file's with --quoted: the exports have them either way).
+  std::optional<QuotedTrialReference> quoted;
+  bool showQuoted = false;
 };
 
 // The sets of a measurement read once: each zone's readings as the only set,

@@ -135,8 +135,9 @@ std::optional<int> DecimalCount(const std::string& text) {
 // a target, the output directory, which the mask's files do use), or "".
 std::string RunOnlyOption(const CLI::App& app, const char* mode) {
   if (app.count(mode) == 0) return "";
-  for (const char* option : {"--report", "--json", "--csv", "--wft", "--target-conic", "--trials",
-                             "--seed", "--repeatability", "--roc-uncertainty", "--output-dir"}) {
+  for (const char* option :
+       {"--report", "--json", "--csv", "--wft", "--target-conic", "--trials", "--seed",
+        "--repeatability", "--roc-uncertainty", "--quoted", "--output-dir"}) {
     // The mask's two files go where the output directory says.
     if (std::string_view(mode) == "--mask" && std::string_view(option) == "--output-dir") continue;
     if (app.count(option) > 0) return option;
@@ -250,6 +251,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       ->take_last();
   app.add_flag("--classic", o.classic, "print the sheet FILE as a classic file and exit");
   app.add_flag("--mask", o.mask, "write the mask and the sheet of a mirror sheet FILE and exit");
+  app.add_flag("--quoted", o.quoted,
+               "print the figures to quote, against the reference surface with the\n"
+               "method's own error removed (a sheet prints them always)");
   app.add_flag("-q,--quiet", o.quiet, "no progress line on standard error during long work");
   app.add_option("--images", o.images.directory,
                  "write the knife-edge, Ronchi and star-test pictures as PNG into DIR")

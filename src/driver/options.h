@@ -35,6 +35,9 @@ struct RunOptions {
   bool classic = false;  // --classic: write the sheet FILE as a classic file, no run
   bool mask = false;     // --mask: design the mask and the sheet of the mirror sheet FILE, no run
   bool quiet = false;    // -q, --quiet: no progress line on standard error
+  // --quoted: a classic file's run prints the figures to quote after the
+  // summary, and their intervals in the confidence block (a sheet's always).
+  bool quoted = false;
   bool compare =
       false;  // --compare: the sessions FILE... of one mirror, each against the one before
 };

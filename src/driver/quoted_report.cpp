@@ -46,3 +46,13 @@ void PrintQuotedFigures(const QuotedFigures& quoted, const ReductionState& state
     ConsoleWriteLine(line);
   }
 }
+
+std::optional<QuotedTrialReference> TrialReferenceOf(const QuotedFigures& quoted,
+                                                     const ReductionState& state) {
+  QuotedTrialReference reference;
+  if (!MakeQuotedTrialReference(state, quoted.referenceFit, quoted.bestFit, quoted.methodError,
+                                quoted.region.inner, quoted.region.outer, reference)) {
+    return std::nullopt;
+  }
+  return reference;
+}

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "confidence/quoted_trial.h"
 #include "driver/target_report.h"
 #include "model/reading_sets.h"
 #include "model/reduction_state.h"
@@ -25,3 +26,8 @@ std::optional<QuotedFigures> QuoteAgainstReference(const ReductionState& state,
 // Prints the block of the figures to quote (QuotedFiguresLines) with the
 // record's classic figures beside them.
 void PrintQuotedFigures(const QuotedFigures& quoted, const ReductionState& state);
+
+// What the confidence statement's trials take from the figures to quote of
+// the reduced `state`; none where it cannot be made.
+std::optional<QuotedTrialReference> TrialReferenceOf(const QuotedFigures& quoted,
+                                                     const ReductionState& state);

@@ -340,10 +340,15 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
     AttachTarget(*results, state, target->target, target->correction);
   }
   // The figures to quote go to the exports and to a sheet's blocks; a classic
-  // file's run without exports prints none of them, so computes none.
+  // file's run prints them only with --quoted, and without that or exports
+  // computes none.
   const bool sheetRun = sets.sets.size() > 0;
+  const bool showQuoted = sheetRun || options.quoted;
   std::optional<QuotedFigures> quoted;
-  if (results || sheetRun) quoted = QuoteAgainstReference(state, target, sets, pool);
+  if (results || showQuoted) quoted = QuoteAgainstReference(state, target, sets, pool);
+  // What the trials take from them, on the grid as the reduction left it.
+  std::optional<QuotedTrialReference> trialReference;
+  if (quoted) trialReference = TrialReferenceOf(*quoted, state);
   if (results) results->quoted = quoted;
   // With a target, the pictures against it too, after the parabola's.
   if (wantPictures && target && TargetFitted(*target)) {
@@ -382,8 +387,12 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
     for (const std::string& line : AstigmatismLines(astigmatism)) ConsoleWriteLine(line);
     if (results && astigmatism.asked) results->astigmatism = astigmatism;
   }
-  const bool targetShown = !target || PrintTargetReport(*target);
-  if (sheetRun && quoted) PrintQuotedFigures(*quoted, state);
+  // A sheet in inches gets its zones in inches beside mm.
+  const ExtReal inchMm = sheetRun && sets.unitMm != 1.0L ? sets.unitMm : 0.0L;
+  const bool targetShown = !target || PrintTargetReport(*target, inchMm);
+  if (showQuoted && quoted) PrintQuotedFigures(*quoted, state);
+  request.quoted = std::move(trialReference);
+  request.showQuoted = showQuoted;
   // A sheet is read for the statement: with one set and no repeatability it
   // says in one line that there is none.
   if (sheet) request.asked = true;

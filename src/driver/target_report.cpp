@@ -52,7 +52,7 @@ bool TargetFitted(const TargetReport& report) {
          report.correction.bestFit.status == ConicFitStatus::converged;
 }
 
-bool PrintTargetReport(const TargetReport& report) {
+bool PrintTargetReport(const TargetReport& report, ExtReal inchMm) {
   const std::string failure = report.fault.empty()
                                   ? TargetFailureLine(report.target, report.correction)
                                   : TargetFaultLine(report.target.conicConstant, report.fault);
@@ -61,7 +61,7 @@ bool PrintTargetReport(const TargetReport& report) {
     ConsoleWriteLine(failure);
     return false;
   }
-  for (const std::string& line : TargetSummaryLines(report.target, report.correction)) {
+  for (const std::string& line : TargetSummaryLines(report.target, report.correction, inchMm)) {
     ConsoleWriteLine(line);
   }
   return true;

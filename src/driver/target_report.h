@@ -38,5 +38,6 @@ bool TargetFitted(const TargetReport& report);
 // Prints the target block on the console, or for a target that could not be
 // fitted an empty line and its one-line message; false for the latter, so
 // that the run, which goes on with what else it was asked, ends with exit
-// status 1.
-bool PrintTargetReport(const TargetReport& report);
+// status 1. inchMm: the mm of an inch for a sheet in inches (its zones then
+// also in inches), else 0.
+bool PrintTargetReport(const TargetReport& report, ExtReal inchMm = 0.0L);

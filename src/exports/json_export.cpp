@@ -14,14 +14,6 @@ using Json = nlohmann::ordered_json;
 
 double D(ExtReal v) { return static_cast<double>(v); }
 
-Json IntervalJson(const FigureSpread& i) {
-  return Json{{"median", D(i.median)},
-              {"p10", D(i.low80)},
-              {"p90", D(i.high80)},
-              {"p2_5", D(i.low95)},
-              {"p97_5", D(i.high95)}};
-}
-
 Json InputJson(const RunResults& r) {
   Json input;
   input["title"] = r.title;

@@ -9,6 +9,14 @@ double D(ExtReal v) { return static_cast<double>(v); }
 
 }  // namespace
 
+Json IntervalJson(const FigureSpread& i) {
+  return Json{{"median", D(i.median)},
+              {"p10", D(i.low80)},
+              {"p90", D(i.high80)},
+              {"p2_5", D(i.low95)},
+              {"p97_5", D(i.high95)}};
+}
+
 Json QuotedVerdictsJson(const QuotedFigures& q) {
   return Json{{"conic", q.conicVerdict},
               {"pv", q.pvVerdict},
@@ -52,6 +60,15 @@ Json FiguresJson(const RunResults& r, const QuotedFigures& q) {
   if (r.confidence && r.confidence->hasNoiseFloor) {
     figures["noise_floor"] = Json{{"pv_nm", D(r.confidence->noiseFloorPvNm)},
                                   {"rms_nm", D(r.confidence->noiseFloorRmsNm)}};
+  }
+  // Their spread over the trials of the confidence statement, each trial's
+  // figures taken as these are.
+  if (r.confidence && r.confidence->hasQuoted) {
+    const ConfidenceFigures& c = *r.confidence;
+    figures["intervals"] = Json{{"pv_nm", IntervalJson(c.quotedPvNm)},
+                                {"rms_nm", IntervalJson(c.quotedRmsNm)},
+                                {"strehl", IntervalJson(c.quotedStrehl)},
+                                {"conic_constant", IntervalJson(c.quotedConicConstant)}};
   }
   figures["classic"] = Json{{"pv_nm", D(r.figures.pvNm)},
                             {"rms_nm", D(r.figures.rmsNm)},

@@ -7,6 +7,9 @@
 
 #include "results/run_results.h"
 
+// A figure's spread as {median, p10, p90, p2_5, p97_5}.
+nlohmann::ordered_json IntervalJson(const FigureSpread& spread);
+
 // The object for a run with figures to quote (results.quoted).
 nlohmann::ordered_json FiguresJson(const RunResults& results, const QuotedFigures& quoted);
 

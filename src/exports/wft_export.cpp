@@ -3,7 +3,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <vector>
 
+#include "numerics/linear_interpolation.h"
 #include "text/format_real.h"
 
 namespace {
@@ -17,9 +19,21 @@ void AppendValue(std::string& out, double v) {
   out += '\n';
 }
 
+// The surface deviation at r of the figures to quote, nm: linear between the
+// samples of the profile's grid, as DeviationAt is.
+ExtReal QuotedDeviationAt(const RunResults& results, ExtReal r) {
+  const std::vector<ProfilePoint>& p = results.profile;
+  const std::vector<ExtReal>& d = results.quoted->deviationNm;
+  return LinearAt(
+      p.size(), [&](std::size_t i) { return p[i].r; }, [&](std::size_t i) { return d[i]; }, r);
+}
+
 }  // namespace
 
-std::string WftExport(const RunResults& results) {
+std::string WftExport(const RunResults& results, WftReference reference) {
+  const bool quoted = reference == WftReference::quoted && results.quoted &&
+                      !results.profile.empty() &&
+                      results.quoted->deviationNm.size() == results.profile.size();
   const int n = kWftGridSize;
   const int centre = (n - 1) / 2;
   const ExtReal a = results.diameter / 2.0L;
@@ -39,7 +53,8 @@ std::string WftExport(const RunResults& results) {
         continue;
       }
       // Wavefront in waves: 2 e / 550 nm = e / 275 nm.
-      double v = static_cast<double>(DeviationAt(results, r) / kHalfWaveNm);
+      const ExtReal e = quoted ? QuotedDeviationAt(results, r) : DeviationAt(results, r);
+      double v = static_cast<double>(e / kHalfWaveNm);
       if (v == 0.0) v = 1e-9;
       AppendValue(out, v);
     }
@@ -52,7 +67,8 @@ std::string WftExport(const RunResults& results) {
     out += "obstruction ellipse " + c + " " + c + " " + h + " " + h + "\n";
   }
   out += "DIAM " + FormatReal(results.diameter, 0, 3) + "\n";
-  out += "ROC " + FormatReal(results.figures.curvatureRadius, 0, 3) + "\n";
+  const ExtReal roc = quoted ? results.quoted->vertexRadius : results.figures.curvatureRadius;
+  out += "ROC " + FormatReal(roc, 0, 3) + "\n";
   out += "Lambda 550\n";
   out += "Do Not use null1\n";
   out += "nulled\n";

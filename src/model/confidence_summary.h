@@ -76,6 +76,21 @@ struct ConfidenceSummary {
   std::vector<ExtReal> bandRadius;
   std::vector<ExtReal> bandLow;
   std::vector<ExtReal> bandHigh;
+
+  // The figures to quote over the trials (against the reference surface with
+  // the method's error taken out, over the measured region), where the run
+  // asked for them: P-V and RMS in mm of surface, the Strehl ratio, the
+  // mirror's conic constant; the trials that gave none (their reductions'
+  // failures among them); and the pointwise 10 % and 90 % quantiles of the
+  // surface against the reference, on the band's grid (mm).
+  bool hasQuoted = false;
+  int quotedFailedTrials = 0;
+  FigureSpread quotedPeakToValley;
+  FigureSpread quotedRms;
+  FigureSpread quotedStrehl;
+  FigureSpread quotedConicConstant;
+  std::vector<ExtReal> quotedBandLow;
+  std::vector<ExtReal> quotedBandHigh;
 };
 
 // A measured surface error cannot be told from noise when a perfect mirror,

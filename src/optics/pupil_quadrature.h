@@ -64,3 +64,9 @@ std::array<ExtReal, N> PupilRule(const ReductionState& state, Sample&& sample) {
   for (std::size_t c = 0; c < N; ++c) total[c] = total[c] + halfLastStep * (fMm1[c] + fM[c]);
   return total;
 }
+
+// The weights w[0..M] of the rule: PupilQuadrature(state, f) is the sum of
+// w[i] f[i] (to rounding, the order of the additions aside), for a caller
+// that applies the rule to many series of samples on one grid as dot
+// products.
+RealArray0 PupilWeights(const ReductionState& state);

@@ -68,7 +68,10 @@ std::vector<ZoneAberration> ZoneAberrations(const ReductionState& state,
     z.expectedLateral = expected.capY;
     z.axialDifference = state.capX[i] - z.expectedAxial;
     z.slope = SlopeAt(state, evaluation.slopes, y);
-    z.lambdaFOverRho = toFocalPlane * z.slope;
+    // The field's sign: a zone whose surface rises more steeply than the
+    // reference's has its centre of curvature short of it, its reading
+    // below the reference's, and a negative aberration.
+    z.lambdaFOverRho = -toFocalPlane * z.slope;
     if (state.testKind == TestKind::foucault) z.axialTolerance = SourceFactor(state) * rho * R / y;
     zones.push_back(z);
   }

@@ -77,8 +77,10 @@ std::vector<ExtReal> ErrorSlopes(const Profile& grid, const Evaluation& against)
 // error linear between the grid samples, and lambda f / rho. The transverse
 // aberration of a zone in the focal plane is 2 f times the slope of the
 // surface error there (reflection turns the ray by twice the slope error, and
-// the focal plane lies f away); lambdaFOverRho is that over the Airy radius,
-// positive where the surface rises more steeply than the reference. For the
+// the focal plane lies f away); lambdaFOverRho is that over the Airy radius
+// with the sign of the field's test sheets: positive where the zone's reading
+// lies beyond the reference's (its surface rising less steeply than the
+// reference, its focus longer), negative where short of it. For the
 // knife-edge test a zone whose reading lies dX beyond the reference's has, to
 // first order, the aberration -y dX / (k R), k = 1 for a source moving with
 // the knife-edge (the light returns along the normal) and 2 for a fixed one;

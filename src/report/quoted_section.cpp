@@ -30,6 +30,24 @@ std::string Errors(const ErrorFigures& e) {
          " nm, Strehl " + Number(e.strehl, 3);
 }
 
+// "80 % a – b, 95 % c – d" of a spread times `scale`.
+std::string IntervalText(const FigureSpread& s, ExtReal scale, int decimals,
+                         const std::string& unit) {
+  return "80 % " + Number(scale * s.low80, decimals) + " – " + Number(scale * s.high80, decimals) +
+         unit + ", 95 % " + Number(scale * s.low95, decimals) + " – " +
+         Number(scale * s.high95, decimals) + unit;
+}
+
+// The rows of the figures' intervals over the trials of the confidence
+// statement, each trial's figures taken as these are.
+std::string IntervalRows(const ConfidenceFigures& c) {
+  const std::string detail = "over the trials";
+  return Row("P-V, how sure", IntervalText(c.quotedPvNm, 2.0L, 1, " nm"), detail) +
+         Row("RMS, how sure", IntervalText(c.quotedRmsNm, 2.0L, 1, " nm"), detail) +
+         Row("Strehl ratio, how sure", IntervalText(c.quotedStrehl, 1.0L, 3, ""), detail) +
+         Row("Conic constant, how sure", IntervalText(c.quotedConicConstant, 1.0L, 3, ""), detail);
+}
+
 std::string RegionText(const MeasuredRegion& region) {
   return Number(region.inner, 1) + " – " + Number(region.outer, 1) + " mm";
 }
@@ -65,6 +83,7 @@ std::string QuotedFiguresSection(const RunResults& r) {
   html += Row("Conic constant K", Number(q.conicConstant, 3),
               "±" + FormatReal(q.conicTolerance, 0, 3) + " keeps Strehl ≥ 0.8", q.conicVerdict,
               q.conicVerdict == "on target");
+  if (r.confidence && r.confidence->hasQuoted) html += IntervalRows(*r.confidence);
   html += Row("Whole pupil", Errors(q.wholePupil), "extrapolated stretches included");
   html += Row("To polish", XmlEscape(PolishText(q)), "surface above the reference");
   html += "</tbody></table>";
@@ -85,11 +104,21 @@ RunResults WithQuotedDeviation(const RunResults& results) {
   const std::vector<ExtReal>& deviation = results.quoted->deviationNm;
   if (deviation.size() != results.profile.size()) return results;
   RunResults view = results;
+  // The band is the trials' own against the reference where they gave it;
+  // else the classic band moved with the deviation.
+  const bool ownBand = view.confidence &&
+                       view.confidence->quotedBandLowNm.size() == deviation.size() &&
+                       view.confidence->quotedBandHighNm.size() == deviation.size() &&
+                       view.confidence->bandLowNm.size() == deviation.size() &&
+                       view.confidence->bandHighNm.size() == deviation.size();
   for (std::size_t i = 0; i < deviation.size(); ++i) {
     const ExtReal shift = deviation[i] - view.profile[i].deviationNm;
     view.profile[i].deviationNm = deviation[i];
-    if (view.confidence && i < view.confidence->bandLowNm.size() &&
-        i < view.confidence->bandHighNm.size()) {
+    if (ownBand) {
+      view.confidence->bandLowNm[i] = view.confidence->quotedBandLowNm[i];
+      view.confidence->bandHighNm[i] = view.confidence->quotedBandHighNm[i];
+    } else if (view.confidence && i < view.confidence->bandLowNm.size() &&
+               i < view.confidence->bandHighNm.size()) {
       view.confidence->bandLowNm[i] += shift;
       view.confidence->bandHighNm[i] += shift;
     }

@@ -6,6 +6,7 @@
 #include "report/quoted_section.h"
 #include "report/report_charts.h"
 #include "report/report_images.h"
+#include "report/stacked_tables.h"
 #include "report/svg_chart.h"
 #include "results/target_results.h"
 #include "results/verdicts.h"
@@ -43,14 +44,30 @@ figcaption { font-size: 0.8em; color: #444; }
 figure.picture { margin: 0; max-width: 100%; break-inside: avoid; page-break-inside: avoid; }
 figure.picture img { max-width: 100%; height: auto; display: block; }
 figure.picture figcaption { max-width: 40em; }
-/* A narrow window: the figures side by side stack, the long texts wrap, and a
-   table still too wide scrolls inside its own box, never the page. */
+/* A narrow window: the figures side by side stack and the long texts wrap;
+   below a tablet's width every table stacks, each row a block of its cells
+   one under another with its column's heading beside each, so that nothing
+   needs scrolling sideways. */
 .figureblocks > div { min-width: 0; }
 @media screen and (max-width: 1000px) {
   body { padding: 0 0.5em; }
-  table { display: block; max-width: 100%; overflow-x: auto; }
+  table { max-width: 100%; }
+  td, th { overflow-wrap: anywhere; }
   #figures td, #target td, #quoted td { white-space: normal; }
   #figures td:first-child { min-width: 0; }
+}
+@media screen and (max-width: 760px) {
+  table.stack, table.stack tbody, table.stack tr, table.stack td { display: block; width: auto; }
+  table.stack thead { display: none; }
+  table.stack tr { border-top: 2px solid #bbb; padding: 0.2em 0; }
+  table.stack td { border: none; padding: 0.1em 0.4em; text-align: right; white-space: normal; }
+  table.stack td:empty { display: none; }
+  table.stack td.name, table.stack td.verdict { text-align: left; }
+  table.stack td[data-label]::before { content: attr(data-label); float: left; margin-right: 1em;
+    color: #555; font-weight: normal; text-align: left; }
+  table.stack td[data-label=""]::before { content: none; }
+  table.stack tr > td:first-child { font-weight: bold; text-align: left; }
+  table.stack tr > td:first-child::before { content: none; }
 }
 @page { margin: 12mm; }
 @media print {
@@ -230,29 +247,77 @@ std::string TargetTable(const RunResults& r) {
   return html;
 }
 
+// The readings of set s at zone j as the sheet wrote them (its own zero and
+// unit), where the report has the sheet.
+const std::vector<std::vector<ExtReal>>* ReadingsAsWritten(const RunResults& r) {
+  if (!r.sheet || r.sheet->readingsAsWritten.empty()) return nullptr;
+  return &r.sheet->readingsAsWritten;
+}
+
+// The zone table in the form of the field's Foucault sheets: hm, the
+// paraboloid's own reading from its centre (hm^2/R with the source fixed,
+// hm^2/2R with it moving with the knife), the readings as written, the
+// reading reduced and the reference's (in inches beside mm for a sheet in
+// inches), lambda_c (measured less the reference's), the tolerance, u (the
+// transverse aberration at the focus) and lambda f / rho, the two with the
+// sign of lambda_c where the light returns along the normal.
 std::string ZoneTable(const RunResults& r) {
   const bool caustic = r.testKind == TestKind::caustic;
-  std::string html = "<table id=\"zones\"><thead><tr><th>zone</th><th>radius (mm)</th>";
-  for (const std::string& label : r.setLabels) html += "<th>" + XmlEscape(label) + " (mm)</th>";
+  const bool foucault = r.testKind == TestKind::foucault;
+  const bool fixedSource = r.sourceMode == SourceMode::fixed;
+  const auto* written = ReadingsAsWritten(r);
+  const bool inches = r.sheet && r.sheet->unitMm != 1.0L;
+  const ExtReal perUnit = inches ? r.sheet->unitMm : 1.0L;
+  const std::string unit = r.sheet ? r.sheet->units : "mm";
+  std::string html = "<table id=\"zones\"><thead><tr><th>zone</th><th>hm (mm)</th>";
+  if (foucault) html += fixedSource ? "<th>hm²/R (mm)</th>" : "<th>hm²/2R (mm)</th>";
+  if (written) {
+    for (std::size_t s = 0; s < written->size(); ++s) {
+      const std::string label =
+          s < r.setLabels.size() ? XmlEscape(r.setLabels[s]) : std::string("as written");
+      html += "<th>" + label + " (" + XmlEscape(unit) + ")</th>";
+    }
+  } else {
+    for (const std::string& label : r.setLabels) html += "<th>" + XmlEscape(label) + " (mm)</th>";
+  }
   const std::string expected = r.againstTarget ? "target's" : "paraboloid's";
   // With sets, the reading reduced is the one combined from them.
-  html += std::string(r.setLabels.empty() ? "<th>reading (mm)</th>" : "<th>combined (mm)</th>") +
-          "<th>" + expected + " (mm)</th><th>difference (mm)</th>";
+  const std::string reduced = r.setLabels.empty() ? "reading" : "combined";
+  html += "<th>" + reduced + " (mm)</th><th>" + expected + " (mm)</th>";
+  if (inches) html += "<th>" + reduced + " (in)</th><th>" + expected + " (in)</th>";
+  html += "<th>λc (mm)</th>";
+  if (inches) html += "<th>λc (in)</th>";
   if (caustic) html += "<th>lateral (mm)</th><th>" + expected + " lateral (mm)</th>";
-  html += "<th>tolerance ± (mm)</th><th>λf/ρ</th>";
+  html += "<th>tolerance ± (mm)</th><th>u (µm)</th><th>λf/ρ</th>";
   if (r.target) html += "<th>height (nm)</th><th>correction (%)</th>";
   html += "</tr></thead><tbody>";
+  const ExtReal radius = r.figures.curvatureRadius;
   int n = 0;
   for (const ZoneResult& z : r.zones) {
     const std::size_t j = std::size_t(n);
     html += "<tr>" + Cell(std::to_string(++n)) + Cell(Fixed(z.radius, 2));
-    for (std::size_t s = 0; s < r.setLabels.size(); ++s) {
-      html += Cell(s < z.setAxial.size() ? Fixed(z.setAxial[s], 4) : "");
+    if (foucault) {
+      const ExtReal own = radius > 0.0L ? z.radius * z.radius / radius : 0.0L;
+      html += Cell(Fixed(fixedSource ? own : own * 0.5L, 4));
     }
-    html += Cell(Fixed(z.axial, 4)) + Cell(Fixed(z.expectedAxial, 4)) +
-            Cell(Fixed(z.axial - z.expectedAxial, 4));
+    if (written) {
+      for (const std::vector<ExtReal>& set : *written) {
+        html += Cell(j < set.size() ? Fixed(set[j], inches ? 5 : 4) : "");
+      }
+    } else {
+      for (std::size_t s = 0; s < r.setLabels.size(); ++s) {
+        html += Cell(s < z.setAxial.size() ? Fixed(z.setAxial[s], 4) : "");
+      }
+    }
+    const ExtReal difference = z.axial - z.expectedAxial;
+    html += Cell(Fixed(z.axial, 4)) + Cell(Fixed(z.expectedAxial, 4));
+    if (inches)
+      html += Cell(Fixed(z.axial / perUnit, 5)) + Cell(Fixed(z.expectedAxial / perUnit, 5));
+    html += Cell(Fixed(difference, 4));
+    if (inches) html += Cell(Fixed(difference / perUnit, 5));
     if (caustic) html += Cell(Fixed(z.lateral, 4)) + Cell(Fixed(z.expectedLateral, 4));
     html += Cell(z.axialTolerance > 0.0L ? Fixed(z.axialTolerance, 4) : "–") +
+            Cell(Fixed(z.lambdaFOverRho * r.figures.airyRadiusMm * 1000.0L, 2)) +
             Cell(Fixed(z.lambdaFOverRho, 2),
                  z.lambdaFOverRho > 1.0L || z.lambdaFOverRho < -1.0L ? "bad" : nullptr);
     if (r.target && j < r.target->zones.size()) {
@@ -264,6 +329,28 @@ std::string ZoneTable(const RunResults& r) {
   }
   html += "</tbody></table>";
   return html;
+}
+
+// What the zone table's columns are and which sign they carry.
+std::string ZoneTableNote(const RunResults& r) {
+  std::string note =
+      "<p class=\"note screen\">hm is the zone's radius. λc is the reading less the reference's, "
+      "positive where the zone focuses beyond it; u is the transverse aberration at the focus and "
+      "λf/ρ that over the Airy radius ρ, both with the sign of λc, as the field's Foucault sheets "
+      "print them: beyond ±1 the zone's light falls outside the Airy disc.";
+  if (r.testKind == TestKind::foucault) {
+    note += r.sourceMode == SourceMode::fixed
+                ? " hm²/R is the paraboloid's own reading from its centre of curvature with the "
+                  "source fixed."
+                : " hm²/2R is the paraboloid's own reading from its centre of curvature with the "
+                  "source moving with the knife.";
+  }
+  if (r.sheet && r.sheet->unitMm != 1.0L) {
+    note +=
+        " The readings as written are in the sheet's own zero and unit; the reduced and "
+        "expected readings and λc stand in inches beside mm.";
+  }
+  return note + "</p>";
 }
 
 std::string SetTable(const RunResults& r) {
@@ -388,7 +475,8 @@ std::string ReportHtml(const RunResults& results) {
   const RunResults shown = WithQuotedDeviation(TargetView(results));
   html += "<h2>Charts</h2>" + Charts(shown);
   html += ImagesSection(results);
-  html += "<div class=\"zones\"><h2>Zones</h2>" + ZoneTable(shown) + SetTable(results) + "</div>";
+  html += "<div class=\"zones\"><h2>Zones</h2>" + ZoneTable(shown) + ZoneTableNote(shown) +
+          SetTable(results) + "</div>";
   html += "\n</body>\n</html>\n";
-  return html;
+  return StackTables(html);
 }

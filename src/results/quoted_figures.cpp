@@ -6,34 +6,10 @@
 #include <utility>
 
 #include "model/optical_units.h"
+#include "optics/error_figures.h"
 #include "results/verdicts.h"
 
 namespace {
-
-// The samples (r, e) of the grid over [inner, outer]: the error linear
-// between grid samples at the two ends, the grid's own samples between.
-std::vector<std::pair<ExtReal, ExtReal>> SamplesOver(const Profile& grid, const RealArray0& e,
-                                                     ExtReal inner, ExtReal outer) {
-  const int last = grid.profileLast;
-  auto at = [&](ExtReal r) {
-    if (r <= grid.profileR[0]) return e[0];
-    for (int i = 1; i <= last; ++i) {
-      if (r <= grid.profileR[i]) {
-        const ExtReal t = (r - grid.profileR[i - 1]) / (grid.profileR[i] - grid.profileR[i - 1]);
-        return e[i - 1] + t * (e[i] - e[i - 1]);
-      }
-    }
-    return e[last];
-  };
-  std::vector<std::pair<ExtReal, ExtReal>> samples{{inner, at(inner)}};
-  for (int i = 0; i <= last; ++i) {
-    if (grid.profileR[i] > inner && grid.profileR[i] < outer) {
-      samples.emplace_back(grid.profileR[i], e[i]);
-    }
-  }
-  if (outer > inner) samples.emplace_back(outer, at(outer));
-  return samples;
-}
 
 ExtReal Nm(ExtReal mm) { return mm * kNanometresPerMm; }
 
@@ -44,10 +20,6 @@ std::vector<PolishZone> HighestZones(const TargetCorrection& correction) {
     zones.push_back({zone.radius, Nm(zone.height)});
   }
   return zones;
-}
-
-ErrorFigures InWaves(ExtReal pvMm, ExtReal rmsMm, ExtReal strehl) {
-  return {Nm(pvMm), Nm(rmsMm), pvMm / kHalfWaveMm, rmsMm / kHalfWaveMm, strehl};
 }
 
 // e less its area-weighted least-squares fit by a + b r^2 over [inner, outer]
@@ -105,34 +77,6 @@ MeasuredRegion RegionOf(const Measurement& measurement, const std::vector<ExtRea
   return region;
 }
 
-ErrorFigures ErrorFiguresOver(const Profile& grid, const RealArray0& e, ExtReal inner,
-                              ExtReal outer) {
-  const auto samples = SamplesOver(grid, e, inner, outer);
-  ExtReal high = samples.front().second;
-  ExtReal low = high;
-  for (const auto& [r, v] : samples) {
-    high = std::max(high, v);
-    low = std::min(low, v);
-  }
-  // Trapezoids in r dr of e, e^2, cos k e and sin k e.
-  ExtReal area = 0.0L, first = 0.0L, second = 0.0L, re = 0.0L, im = 0.0L;
-  for (std::size_t i = 1; i < samples.size(); ++i) {
-    const auto [r0, e0] = samples[i - 1];
-    const auto [r1, e1] = samples[i];
-    const ExtReal h = (r1 - r0) * 0.5L;
-    area += h * (r0 + r1);
-    first += h * (e0 * r0 + e1 * r1);
-    second += h * (e0 * e0 * r0 + e1 * e1 * r1);
-    re += h * (std::cos(kPhasePerMm * e0) * r0 + std::cos(kPhasePerMm * e1) * r1);
-    im += h * (std::sin(kPhasePerMm * e0) * r0 + std::sin(kPhasePerMm * e1) * r1);
-  }
-  if (area <= 0.0L) return InWaves(high - low, 0.0L, 1.0L);
-  const ExtReal mean = first / area;
-  const ExtReal variance = std::max(0.0L, second / area - mean * mean);
-  const ExtReal strehl = (re * re + im * im) / (area * area);
-  return InWaves(high - low, std::sqrt(variance), strehl);
-}
-
 QuotedFigures QuoteFigures(const ReductionState& state, const TargetEvaluation& reference,
                            const TargetCorrection& correction, const MeasuredRegion& region) {
   QuotedFigures q;
@@ -157,5 +101,8 @@ QuotedFigures QuoteFigures(const ReductionState& state, const TargetEvaluation& 
   q.polish = HighestZones(correction);
   for (int i = 0; i <= state.profileLast; ++i)
     q.deviationNm.push_back(Nm(reference.surfaceError[i]));
+  q.referenceFit = reference.fit.conic;
+  q.bestFit = correction.bestFit.conic;
+  q.methodError = reference.methodError;
   return q;
 }

@@ -11,6 +11,7 @@
 
 #include "model/reduction_state.h"
 #include "numerics/ext_real.h"
+#include "optics/error_figures.h"
 #include "optics/target_conic.h"
 #include "optics/target_correction.h"
 
@@ -29,16 +30,6 @@ struct MeasuredRegion {
 // empty where the zones were given as radii), within the annulus; the whole
 // annulus where that leaves no width (a single zone given as a radius).
 MeasuredRegion RegionOf(const Measurement& measurement, const std::vector<ExtReal>& edges);
-
-// A surface error in nm and what it means: P-V and RMS of the surface, in
-// waves of wavefront (twice the surface), and the Strehl ratio.
-struct ErrorFigures {
-  ExtReal pvNm = 0.0L;   // surface
-  ExtReal rmsNm = 0.0L;  // surface
-  ExtReal pvWaves = 0.0L;
-  ExtReal rmsWaves = 0.0L;
-  ExtReal strehl = 1.0L;
-};
 
 struct PolishZone {
   ExtReal radius = 0.0L;    // mm
@@ -75,6 +66,12 @@ struct QuotedFigures {
   // Set where the confidence statement cannot tell the error from noise:
   // then there is nothing to polish.
   bool withinNoise = false;
+  // What the trials of the confidence statement need to find the figures of
+  // their own readings: the reference as fitted, the free-K conic, and the
+  // method's error on the reference [0..M], mm.
+  ConicProfile referenceFit;
+  ConicProfile bestFit;
+  RealArray0 methodError;
 };
 
 // The figures of the mirror of `state` against the evaluated `reference`
@@ -86,8 +83,3 @@ struct QuotedFigures {
 // on those samples; the whole pupil's are the reference evaluation's own.
 QuotedFigures QuoteFigures(const ReductionState& state, const TargetEvaluation& reference,
                            const TargetCorrection& correction, const MeasuredRegion& region);
-
-// The error figures of the samples e[0..M] (mm) of the grid of `grid` over
-// [inner, outer].
-ErrorFigures ErrorFiguresOver(const Profile& grid, const RealArray0& e, ExtReal inner,
-                              ExtReal outer);

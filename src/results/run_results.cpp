@@ -60,7 +60,7 @@ std::vector<ProfilePoint> CollectProfile(const ReductionState& state, const Prof
     p.r = state.profileR[i];
     p.z = profile.profileZ[i];
     p.deviationNm = against.surfaceError[i] * kNanometresPerMm;
-    p.lambdaFOverRho = toFocalPlane * against.slopes[std::size_t(i)];
+    p.lambdaFOverRho = -toFocalPlane * against.slopes[std::size_t(i)];
     // The axis gives no surface row: its fitted readings are not formed.
     if (p.r != 0.0L && row < rows.size()) {
       const SurfaceRow& s = rows[row++];
@@ -176,6 +176,21 @@ void AttachConfidence(RunResults& results, const ConfidenceSummary& summary) {
     for (const ProfilePoint& p : results.profile) {
       c.bandLowNm.push_back(BandAt(summary.bandRadius, summary.bandLow, p.r) * kNanometresPerMm);
       c.bandHighNm.push_back(BandAt(summary.bandRadius, summary.bandHigh, p.r) * kNanometresPerMm);
+    }
+  }
+  c.hasQuoted = summary.hasQuoted;
+  if (summary.hasQuoted) {
+    c.quotedPvNm = Scaled(summary.quotedPeakToValley, kNanometresPerMm);
+    c.quotedRmsNm = Scaled(summary.quotedRms, kNanometresPerMm);
+    c.quotedStrehl = Scaled(summary.quotedStrehl, 1.0L);
+    c.quotedConicConstant = Scaled(summary.quotedConicConstant, 1.0L);
+    if (summary.quotedBandLow.size() == summary.bandRadius.size()) {
+      for (const ProfilePoint& p : results.profile) {
+        c.quotedBandLowNm.push_back(BandAt(summary.bandRadius, summary.quotedBandLow, p.r) *
+                                    kNanometresPerMm);
+        c.quotedBandHighNm.push_back(BandAt(summary.bandRadius, summary.quotedBandHigh, p.r) *
+                                     kNanometresPerMm);
+      }
     }
   }
   results.confidence = std::move(c);

@@ -44,7 +44,8 @@ struct ZoneResult {
   ExtReal lateral = 0.0L;          // measured lateral reading (caustic test), else 0, mm
   ExtReal expectedAxial = 0.0L;    // mm
   ExtReal expectedLateral = 0.0L;  // mm
-  ExtReal lambdaFOverRho = 0.0L;   // transverse aberration over the Airy radius
+  ExtReal lambdaFOverRho = 0.0L;   // transverse aberration over the Airy radius, the
+                                   // field's sign (ZoneAberrations)
   ExtReal axialTolerance = 0.0L;   // knife-edge test: the reading difference at which
                                    // |lambdaFOverRho| = 1, mm; 0 for the caustic tests
   std::vector<ExtReal> setAxial;   // the axial reading of each reading set, when there are sets
@@ -57,7 +58,8 @@ struct ProfilePoint {
   ExtReal deviationNm = 0.0L;      // surface minus the best-fit parabola, nm
   bool hasReadings = false;        // the sample carries fitted readings (not the axis)
   ExtReal axialDifference = 0.0L;  // fitted minus the parabola's axial reading, mm
-  ExtReal lambdaFOverRho = 0.0L;   // 2 f times the slope of the deviation, over rho
+  ExtReal lambdaFOverRho = 0.0L;   // -2 f times the slope of the deviation, over rho (the
+                                   // field's sign: positive where the focus is longer)
 };
 
 // One row of the far-field table.
@@ -91,6 +93,13 @@ struct ConfidenceFigures {
   ScatterFigures axial;
   bool hasLateral = false;  // the caustic test's lateral readings were drawn too
   ScatterFigures lateral;
+  // The figures to quote over the trials (surface nm), where the run has
+  // them, and their band: the 10 % and 90 % bounds of the surface against
+  // the reference per profile point.
+  bool hasQuoted = false;
+  FigureSpread quotedPvNm, quotedRmsNm, quotedStrehl, quotedConicConstant;
+  std::vector<ExtReal> quotedBandLowNm;
+  std::vector<ExtReal> quotedBandHighNm;
 };
 
 // The figures of one reading set reduced alone.

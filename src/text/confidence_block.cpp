@@ -88,7 +88,7 @@ void NoiseLines(const ConfidenceSummary& s, std::vector<std::string>& lines) {
 
 }  // namespace
 
-std::vector<std::string> ConfidenceBlockLines(const ConfidenceSummary& s) {
+std::vector<std::string> ConfidenceBlockLines(const ConfidenceSummary& s, bool quotedRows) {
   std::vector<std::string> lines;
   lines.push_back("");
   HeadingLines(s, lines);
@@ -119,17 +119,38 @@ std::vector<std::string> ConfidenceBlockLines(const ConfidenceSummary& s) {
   lines.push_back(Row("Vertex radius, mm", s.vertexRadius, 1.0L, 2));
   lines.push_back(Row("Conic constant", s.conicConstant, 1.0L, 3));
   lines.push_back(Row("P-V surface, nm", s.peakToValley, kNanometresPerMm, 1));
+  const std::size_t pvWaves = lines.size();
   lines.push_back(Row("P-V wavefront, waves", s.peakToValley, kWavesPerSurfaceMm, 3));
   lines.push_back(Row("RMS surface, nm", s.rms, kNanometresPerMm, 1));
+  const std::size_t rmsWaves = lines.size();
   lines.push_back(Row("RMS wavefront, waves", s.rms, kWavesPerSurfaceMm, 4));
   lines.push_back(Row("Strehl ratio", s.strehl, 1.0L, 3));
-  const std::size_t contrastRows = lines.size();
+  const bool quoted = quotedRows && s.hasQuoted;
+  if (quoted) {
+    lines.push_back(Row("P-V to quote, nm", s.quotedPeakToValley, kNanometresPerMm, 1));
+    lines.push_back(Row("RMS to quote, nm", s.quotedRms, kNanometresPerMm, 1));
+    lines.push_back(Row("Strehl to quote", s.quotedStrehl, 1.0L, 3));
+    lines.push_back(Row("Conic K to quote", s.quotedConicConstant, 1.0L, 3));
+  }
+  std::size_t contrastRows = lines.size();
+  const std::size_t gap = lines.size();
   lines.push_back("");
   lines.push_back("Probability of a Strehl ratio of 0.8 or more: " + Percent(s.strehlAtLeast08));
   NoiseLines(s, lines);
   if (TooManyFailedTrials(s)) {
     lines.push_back("Warning: " + Percent(ExtReal(s.failedTrials) / ExtReal(s.trials)) +
                     " of the trials failed; the intervals describe the rest.");
+  }
+  // The rows to quote take the room of the blank line and then of the
+  // wavefront rows (the surface rows again in other units), where the block
+  // would not fit one screen otherwise.
+  if (quoted && lines.size() > kMostLines) {
+    lines.erase(lines.begin() + std::ptrdiff_t(gap));
+    if (lines.size() > kMostLines) {
+      lines.erase(lines.begin() + std::ptrdiff_t(rmsWaves));
+      lines.erase(lines.begin() + std::ptrdiff_t(pvWaves));
+      contrastRows -= 2;
+    }
   }
   // The contrast rows come last in the table, and only where the block still
   // fits one screen (left out with both scatters per zone and a long seed or

@@ -22,7 +22,14 @@
 // so. At most 24 lines of at most 79 characters for any seed, trial count
 // and scatter, and figures that fit their columns (below 100000 in the unit
 // shown, a conic constant within +-999).
-std::vector<std::string> ConfidenceBlockLines(const ConfidenceSummary& summary);
+//
+// With `quotedRows` and the summary's figures to quote, four rows of them
+// after the Strehl ratio (P-V and RMS of surface in nm, Strehl ratio, conic
+// constant), and a line that names them; where the block would then pass 24
+// lines, the wavefront rows and the blank line before the probability go
+// first.
+std::vector<std::string> ConfidenceBlockLines(const ConfidenceSummary& summary,
+                                              bool quotedRows = false);
 
 // The line printed instead when the readings allow no confidence statement.
 std::string NoConfidenceLine(const std::string& reason);

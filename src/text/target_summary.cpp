@@ -64,10 +64,20 @@ void AppendZoneTable(const TargetCorrection& correction, std::vector<std::string
   }
 }
 
+// The zones again in the inches of the sheet, beside the table in mm.
+void AppendInchTable(const TargetCorrection& correction, ExtReal inchMm,
+                     std::vector<std::string>& lines) {
+  lines.push_back("  Zone in  Reading in   Target in");
+  for (const ZoneAgainstTarget& zone : correction.zones) {
+    lines.push_back(FormatReal(zone.radius / inchMm, 9, 3) + FormatReal(zone.capX / inchMm, 12, 5) +
+                    FormatReal(zone.expected.capX / inchMm, 12, 5));
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> TargetSummaryLines(const TargetEvaluation& target,
-                                            const TargetCorrection& correction) {
+                                            const TargetCorrection& correction, ExtReal inchMm) {
   std::vector<std::string> lines;
   lines.push_back("");
   lines.push_back("Target conic K = " + FormatReal(target.conicConstant, 0, 4) +
@@ -93,6 +103,7 @@ std::vector<std::string> TargetSummaryLines(const TargetEvaluation& target,
   lines.push_back(HighestLine(correction));
   lines.push_back("");
   AppendZoneTable(correction, lines);
+  if (inchMm > 0.0L) AppendInchTable(correction, inchMm, lines);
   return lines;
 }
 

@@ -21,9 +21,12 @@
 // height in nm), or a line saying none stands above the target; then a zone
 // table: radius, axial reading, the target's axial reading, height against
 // the target in nm and the per-zone correction in per cent ("-" where there
-// is none).
+// is none). With inchMm (the mm of an inch, for a sheet written in inches;
+// 0 for one in mm) the table is followed by the same zones in inches: the
+// radius (3 decimals), the reading and the target's (5 decimals).
 std::vector<std::string> TargetSummaryLines(const TargetEvaluation& target,
-                                            const TargetCorrection& correction);
+                                            const TargetCorrection& correction,
+                                            ExtReal inchMm = 0.0L);
 
 // The one-line message for a target that could not be fitted, naming the
 // constant and the fit that failed (the target's own, or the mirror's conic

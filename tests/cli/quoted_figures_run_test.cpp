@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -252,6 +256,83 @@ TEST(QuotedFiguresRun, TheTapesRocUncertaintyWidensTheFocalLength) {
   const ProgramRun bad = RunWithExports(dir, "plain.toml", {"--roc-uncertainty", "-1"});
   EXPECT_NE(bad.exitStatus, 0);
   EXPECT_NE(bad.err.find("--roc-uncertainty '-1': not a length above 0 mm"), std::string::npos);
+}
+
+// A classic file's transcript has no figures to quote unless --quoted asks
+// for them: then the block after the summary and the rows in the confidence
+// block, the transcript before them byte for byte the plain run's. The JSON
+// has the intervals with or without the option, each holding its figure.
+TEST(QuotedFiguresRun, AClassicFileQuotesOnlyWhenAsked) {
+  const std::string name = "foucault-fixed.txt";
+  ScratchDirectory dir;
+  dir.Write(name, ReadFileBytes(kExamples / name));
+  const ProgramRun plain =
+      RunProgram(ZonalBinary(), {"--batch", "--repeatability", "0.02", name}, dir.path(), "");
+  ASSERT_EQ(plain.exitStatus, 0) << plain.err;
+  EXPECT_EQ(plain.out.find("to quote"), std::string::npos);
+  const ProgramRun quoted = RunProgram(
+      ZonalBinary(), {"--batch", "--quoted", "--repeatability", "0.02", name}, dir.path(), "");
+  ASSERT_EQ(quoted.exitStatus, 0) << quoted.err;
+  const std::size_t block = quoted.out.find("\r\nFigures to quote, against");
+  ASSERT_NE(block, std::string::npos);
+  EXPECT_EQ(quoted.out.substr(0, block), plain.out.substr(0, block));
+  EXPECT_NE(quoted.out.find("\r\nP-V to quote, nm "), std::string::npos);
+  EXPECT_NE(quoted.out.find("\r\nConic K to quote "), std::string::npos);
+
+  const ProgramRun run = RunWithExports(dir, name, {"--repeatability", "0.02"});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.out.find("to quote"), std::string::npos);
+  const nlohmann::json doc = nlohmann::json::parse(dir.Read("r.json"));
+  const nlohmann::json& f = doc["figures"];
+  ASSERT_TRUE(f.contains("intervals"));
+  for (const char* key : {"pv_nm", "rms_nm", "strehl", "conic_constant"}) {
+    SCOPED_TRACE(key);
+    const nlohmann::json& i = f["intervals"][key];
+    const double value = f[key].get<double>();
+    EXPECT_LE(i["p2_5"].get<double>(), i["p10"].get<double>());
+    EXPECT_LE(i["p10"].get<double>(), value);
+    EXPECT_LE(value, i["p90"].get<double>());
+    EXPECT_LE(i["p90"].get<double>(), i["p97_5"].get<double>());
+  }
+  EXPECT_NE(dir.Read("r.html").find("P-V, how sure"), std::string::npos);
+}
+
+// The wavefront export is that of the figures to quote: a perfect
+// paraboloid read at four zones writes a grid within a nanometre of flat,
+// against the reference's own vertex radius, though its classic deviation
+// carries the method's error of several nanometres.
+TEST(QuotedFiguresRun, TheWavefrontExportIsAgainstTheReferenceWithoutTheMethodsError) {
+  ExactSheet sheet;
+  sheet.diameter = 310.0L;
+  sheet.source = "fixed";
+  sheet.roc = 3477.0L;
+  sheet.edges = {0, 55, 95, 130, 155};
+  MirrorShape mirror;
+  mirror.vertexRadius = 3477.0L;
+  mirror.conicConstant = -1.0L;
+  sheet.sets = {{"", mirror, 0.0L, {}}};
+  sheet.decimals = 9;
+  ScratchDirectory dir;
+  dir.Write("m.toml", ExactSheetText(sheet));
+  const ProgramRun run = RunWithExports(dir, "m.toml", {"--wft", "m.wft"});
+  ASSERT_EQ(run.exitStatus, 0) << run.err;
+  const nlohmann::json doc = nlohmann::json::parse(dir.Read("r.json"));
+  ASSERT_GT(doc["results"]["pv_nm"].get<double>(), 2.0);
+  const std::string wft = dir.Read("m.wft");
+  std::istringstream lines(wft);
+  std::string line;
+  std::getline(lines, line);
+  std::getline(lines, line);
+  double largest = 0.0;
+  while (std::getline(lines, line) && !line.empty() && (std::isdigit(line[0]) || line[0] == '-')) {
+    largest = std::max(largest, std::fabs(std::stod(line)));
+  }
+  // A nanometre of surface is 2/550 wave of wavefront.
+  EXPECT_LT(largest, 2.0 / 550.0);
+  const double roc = doc["figures"]["reference"]["vertex_radius_mm"].get<double>();
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "\nROC %.3f\n", roc);
+  EXPECT_NE(wft.find(expected), std::string::npos) << wft.substr(wft.size() - 200);
 }
 
 }  // namespace

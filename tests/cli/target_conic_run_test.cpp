@@ -199,7 +199,7 @@ TEST(TargetConicRun, TheExportsCarryTheTargetOnlyWhenOneIsAskedFor) {
   EXPECT_EQ(doc.at("target").at("zones").size(), doc.at("zone_table").size());
   EXPECT_LT(doc.at("target").at("pv_nm").get<double>(),
             doc.at("results").at("pv_nm").get<double>());
-  EXPECT_NE(dir.Read("r.html").find("<table id=\"target\">"), std::string::npos);
+  EXPECT_NE(dir.Read("r.html").find("<table id=\"target\" class=\"stack\">"), std::string::npos);
   // The console block went to standard error with the rest of the transcript.
   EXPECT_NE(target.err.find("\r\nTarget conic K = -1.2000:"), std::string::npos);
 

@@ -29,6 +29,7 @@
 #include "confidence/reading_scatter.h"
 #include "confidence/trial_reduction.h"
 #include "runtime/worker_pool.h"
+#include "support/quoted_reference.h"
 #include "support/simulated_sets.h"
 
 namespace {
@@ -124,6 +125,61 @@ TEST(Calibration, IntervalsHoldTheTrueFiguresAsOftenAsTheirLevelSays) {
   // The method's own error is small beside the intervals, so the truth of
   // the method is the mirror's truth too.
   EXPECT_LT(std::fabs(truth.conicConstant - -0.7L), 0.1L * conicWidth / kDataSets);
+}
+
+TEST(Calibration, TheFiguresToQuoteHoldTheirTruthAsOftenAsTheirLevelSays) {
+  // The same mirror and data sets, each trial giving its figures to quote:
+  // against the least-squares paraboloid with the method's error taken out,
+  // over the first to the last zone. Their truth is what the exact readings
+  // quote, which the method's error no longer bends: its conic constant is
+  // the mirror's own to a few thousandths.
+  const SimulationPlan plan = Plan(-0.7L, 3);
+  const ReductionState exact = ExactMeasurement(plan);
+  ReductionState exactReduced;
+  ASSERT_TRUE(ReduceTrial(exact, exact.capX, exact.capY, {}, exactReduced));
+  const QuotedFigures truth = *QuoteInFull(exactReduced);
+  EXPECT_NEAR(double(truth.conicConstant), -0.7, 0.002);
+  struct Quoted {
+    const char* name;
+    const FigureSpread ConfidenceSummary::*spread;
+    ExtReal truth;
+  };
+  const Quoted figures[] = {
+      {"quoted P-V", &ConfidenceSummary::quotedPeakToValley, truth.measured.pvNm / 1.0e6L},
+      {"quoted RMS", &ConfidenceSummary::quotedRms, truth.measured.rmsNm / 1.0e6L},
+      {"quoted Strehl ratio", &ConfidenceSummary::quotedStrehl, truth.measured.strehl},
+      {"quoted conic constant", &ConfidenceSummary::quotedConicConstant, truth.conicConstant},
+  };
+  int inside80[4] = {};
+  int inside95[4] = {};
+  for (int d = 0; d < kDataSets; ++d) {
+    const SimulatedSets sim = SimulateSets(plan, 1000 + std::uint64_t(d));
+    ReductionState reduced;
+    ASSERT_TRUE(
+        ReduceTrial(sim.measurement, sim.measurement.capX, sim.measurement.capY, {}, reduced));
+    const std::optional<QuotedTrialReference> reference = TrialReferenceOfReduced(reduced);
+    ASSERT_TRUE(reference);
+    MonteCarloSettings settings;
+    settings.seed = 77 + std::uint64_t(d);
+    settings.trials = kTrials;
+    settings.noiseFloor = false;
+    settings.quoted = &*reference;
+    const ReadingScatter scatter = *EstimateScatter(sim.axial, std::nullopt);
+    const ConfidenceSummary summary =
+        *RunMonteCarlo(sim.measurement, scatter, nullptr, settings, Pool());
+    ASSERT_TRUE(summary.hasQuoted);
+    ASSERT_EQ(summary.quotedFailedTrials, 0);
+    for (int k = 0; k < 4; ++k) {
+      const FigureSpread& s = summary.*figures[k].spread;
+      const ExtReal t = figures[k].truth;
+      if (s.low80 <= t && t <= s.high80) ++inside80[k];
+      if (s.low95 <= t && t <= s.high95) ++inside95[k];
+    }
+  }
+  for (int k = 0; k < 4; ++k) {
+    ExpectCount(inside80[k], kDataSets, 0.8L, std::string(figures[k].name) + " in 80 %");
+    ExpectCount(inside95[k], kDataSets, 0.95L, std::string(figures[k].name) + " in 95 %");
+  }
 }
 
 TEST(Calibration, AbsoluteCausticReadingsHoldTheTruthToo) {

@@ -113,4 +113,25 @@ TEST_F(ZoneAberrationsOfExactMirrors, AHyperboloidMatchesTheReadingsOfItsTarget)
   }
 }
 
+// The field's sign, as its Foucault sheets print it: a hyperboloid judged
+// against the paraboloid has outer zones that focus longer than the
+// paraboloid's (their readings beyond its readings) and a positive lambda
+// f / rho there, and a prolate ellipsoid the opposite; at every zone where
+// the aberration is clear of the rounding, it has the sign of the knife's
+// difference from the reference's reading.
+TEST_F(ZoneAberrationsOfExactMirrors, TheAberrationHasTheSignOfTheReadingsDifference) {
+  for (const ExtReal k : {-1.6L, -0.4L}) {
+    const ReductionState state = ReduceExactReadings(Mirror(k), TestKind::foucault, 0.0L, kZones);
+    const TargetEvaluation paraboloid = EvaluateTarget(state, -1.0L);
+    ASSERT_EQ(paraboloid.fit.status, ConicFitStatus::converged);
+    const ZoneAberration& outer = paraboloid.zones.back();
+    EXPECT_EQ(outer.lambdaFOverRho > 0.0L, k < -1.0L) << double(k);
+    for (const ZoneAberration& zone : paraboloid.zones) {
+      if (std::fabs(zone.lambdaFOverRho) < 0.05L) continue;
+      EXPECT_EQ(zone.lambdaFOverRho > 0.0L, zone.axialDifference > 0.0L)
+          << double(k) << " at " << double(zone.radius);
+    }
+  }
+}
+
 }  // namespace

@@ -95,6 +95,48 @@ TEST(ConfidenceBlock, FitsOneScreenWithTheTableAligned) {
   }
 }
 
+ConfidenceSummary WithQuoted(ConfidenceSummary s) {
+  s.hasQuoted = true;
+  s.quotedPeakToValley = Spread(80.12e-6L, 5.9e-6L, 9.1e-6L);
+  s.quotedRms = Spread(25.01e-6L, 2.4e-6L, 3.7e-6L);
+  s.quotedStrehl = Spread(0.7012L, 0.046L, 0.071L);
+  s.quotedConicConstant = Spread(-0.7003L, 0.026L, 0.041L);
+  return s;
+}
+
+// The four rows to quote come after the Strehl ratio when asked for, aligned
+// with the table; in the longest cases they take the room of the blank line
+// and then of the wavefront rows, and the block still fits one screen.
+TEST(ConfidenceBlock, TheRowsToQuoteFitWithTheRest) {
+  const std::vector<std::string> usual = ConfidenceBlockLines(WithQuoted(Example()), true);
+  EXPECT_LE(usual.size(), 24u);
+  std::size_t strehl = 0;
+  while (strehl < usual.size() && usual[strehl].rfind("Strehl ratio", 0) != 0) ++strehl;
+  ASSERT_LT(strehl + 4, usual.size());
+  EXPECT_EQ(usual[strehl + 1],
+            "P-V to quote, nm         80.1     80.1     74.2 ..    86.0     71.0 ..    89.2");
+  EXPECT_EQ(usual[strehl + 2].rfind("RMS to quote, nm", 0), 0u);
+  EXPECT_EQ(usual[strehl + 3].rfind("Strehl to quote", 0), 0u);
+  EXPECT_EQ(usual[strehl + 4],
+            "Conic K to quote       -0.700   -0.700   -0.726 ..  -0.674   -0.741 ..  -0.659");
+  for (std::size_t i = strehl + 1; i <= strehl + 4; ++i) {
+    EXPECT_EQ(usual[i].size(), usual[strehl].size()) << usual[i];
+  }
+  // Not asked for, or without figures to quote, the block is as before.
+  EXPECT_EQ(ConfidenceBlockLines(WithQuoted(Example())), ConfidenceBlockLines(Example()));
+  EXPECT_EQ(ConfidenceBlockLines(Example(), true), ConfidenceBlockLines(Example()));
+  for (const bool extreme : {false, true}) {
+    SCOPED_TRACE(extreme ? "extreme" : "longest");
+    const std::vector<std::string> lines = ConfidenceBlockLines(WithQuoted(Longest(extreme)), true);
+    EXPECT_LE(lines.size(), 24u);
+    for (const std::string& line : lines) EXPECT_LE(line.size(), 79u) << line;
+    int quotedRows = 0;
+    for (const std::string& line : lines) quotedRows += line.find("to quote") != std::string::npos;
+    // The extreme case has lost most trials and shows no table at all.
+    EXPECT_EQ(quotedRows, extreme ? 0 : 4);
+  }
+}
+
 TEST(ConfidenceBlock, ShowsEveryFigureWithItsUnit) {
   const std::vector<std::string> lines = ConfidenceBlockLines(Example());
   const std::vector<std::string> expected = {

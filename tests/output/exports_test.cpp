@@ -295,7 +295,8 @@ TEST_P(RingMirror, ZoneAberrationIsTwiceTheFocalLengthTimesTheSlopeError) {
   const ExtReal tolerance = 0.08L * largest;
   for (const ZoneResult& z : r.zones) {
     const ExtReal slopeError = SurfaceSlope(mirror, z.radius) - 2.0L * c2 * z.radius;
-    const ExtReal exact = 2.0L * r.figures.focalLength * slopeError / rho;
+    // The field's sign: a steeper zone focuses short, negative.
+    const ExtReal exact = -2.0L * r.figures.focalLength * slopeError / rho;
     EXPECT_NEAR(double(z.lambdaFOverRho), double(exact), double(tolerance))
         << GetParam().name << " zone at " << double(z.radius) << " mm";
   }
@@ -304,7 +305,7 @@ TEST_P(RingMirror, ZoneAberrationIsTwiceTheFocalLengthTimesTheSlopeError) {
   for (const ProfilePoint& p : r.profile) {
     if (!p.hasReadings || p.r < r.zones.front().radius || p.r > r.zones.back().radius) continue;
     const ExtReal slopeError = SurfaceSlope(mirror, p.r) - 2.0L * c2 * p.r;
-    const ExtReal exact = 2.0L * r.figures.focalLength * slopeError / rho;
+    const ExtReal exact = -2.0L * r.figures.focalLength * slopeError / rho;
     EXPECT_NEAR(double(p.lambdaFOverRho), double(exact), double(2.0L * tolerance))
         << GetParam().name << " profile at " << double(p.r) << " mm";
   }
@@ -518,7 +519,7 @@ TEST_F(TargetExports, TheTransverseAberrationIsTakenAgainstTheTarget) {
   target.conicConstant = r.target->conicConstant;
   const ExtReal toFocalPlane = 2.0L * view.figures.focalLength / view.figures.airyRadiusMm;
   const auto exact = [&](ExtReal y) {
-    return toFocalPlane * (SurfaceSlope(mirror, y) - ConicAt(target, y).slope);
+    return -toFocalPlane * (SurfaceSlope(mirror, y) - ConicAt(target, y).slope);
   };
   ExtReal largest = 0.0L;
   for (const ZoneResult& z : view.zones) largest = std::max(largest, std::fabs(exact(z.radius)));
@@ -552,7 +553,7 @@ TEST_F(TargetExports, TheTransverseAberrationIsTakenAgainstTheTarget) {
 
 TEST_F(TargetExports, TheReportShowsTheTargetAndItsChartsOnlyWithATarget) {
   const std::string withTarget = ReportHtml(Results());
-  EXPECT_NE(withTarget.find("<table id=\"target\">"), std::string::npos);
+  EXPECT_NE(withTarget.find("<table id=\"target\" class=\"stack\">"), std::string::npos);
   EXPECT_NE(withTarget.find("Deviation from the target conic"), std::string::npos);
   EXPECT_NE(withTarget.find("<th>target's (mm)</th>"), std::string::npos);
   EXPECT_NE(withTarget.find("on target (±"), std::string::npos);

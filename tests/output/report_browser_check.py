@@ -8,7 +8,8 @@ each reference (the parabola's, and a target's when there is one), the pictures 
 mirror (each decoded by the browser) and the figures table
 (and the per-set table when asked); prints the page to A4 and Letter and
 checks it fits on one or two pages; checks that nothing runs off the side of
-a 360, 800 or 1320 px window; saves a screenshot of the whole page at each
+a 360, 800 or 1320 px window and that no element is wider than its own box
+there (scrolls sideways inside it); saves a screenshot of the whole page at each
 width (SCREENSHOT at 1320 px, .360.png and .800.png beside it) and the A4
 print beside it (SCREENSHOT with .a4.pdf for .png).
 
@@ -250,6 +251,18 @@ def main():
                 if overflow > 0:
                     failures.append(f"the page runs {overflow} px past the side of a "
                                     f"{width} px window")
+                # Nor does any element scroll sideways inside its own box (a
+                # table in a scrolling box hides its columns as surely).
+                scrolling = browser.call(
+                    "Runtime.evaluate",
+                    {"expression": "Array.from(document.querySelectorAll('body *'))"
+                                   ".filter(e => e instanceof HTMLElement && e.clientWidth > 0 && "
+                                   "e.scrollWidth > e.clientWidth)"
+                                   ".map(e => e.tagName.toLowerCase() + (e.id ? '#' + e.id : '')"
+                                   " + ' by ' + (e.scrollWidth - e.clientWidth) + ' px')",
+                     "returnByValue": True}, session=session)["result"]["value"]
+                for element in scrolling:
+                    failures.append(f"{element} wider than its box at a {width} px window")
                 metrics["height"] = browser.call(
                     "Runtime.evaluate", {"expression": "document.documentElement.scrollHeight",
                                          "returnByValue": True}, session=session)["result"]["value"]

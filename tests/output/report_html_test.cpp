@@ -15,6 +15,23 @@
 
 namespace {
 
+// The page with the stacking marks of its tables (StackTables, tested on its
+// own) taken out, so that the cells read as they are built.
+std::string Page(const RunResults& results) {
+  std::string page = ReportHtml(results);
+  for (const std::string mark : {" class=\"stack\"", "class=\"stack "}) {
+    const std::string kept = mark.front() == ' ' ? "" : "class=\"";
+    for (std::size_t at = page.find(mark); at != std::string::npos; at = page.find(mark, at)) {
+      page.replace(at, mark.size(), kept);
+    }
+  }
+  const std::string label = " data-label=\"";
+  for (std::size_t at = page.find(label); at != std::string::npos; at = page.find(label, at)) {
+    page.erase(at, page.find('"', at + label.size()) + 1 - at);
+  }
+  return page;
+}
+
 std::string ExamplePath(const std::string& name) {
   return std::string(ZONAL_SOURCE_DIR) + "/examples/" + name + ".txt";
 }
@@ -51,7 +68,7 @@ TEST_F(ReportPage, HeaderNamesTheRunTheTestAndTheMirror) {
       {"poorman-moving-hole", {"poor man's caustic, moving source", "200.0 mm, hole 50.0 mm"}},
   };
   for (const HeaderCase& c : cases) {
-    const std::string page = ReportHtml(ResultsOfMeasurementFile(ExamplePath(c.example)));
+    const std::string page = Page(ResultsOfMeasurementFile(ExamplePath(c.example)));
     const std::string header = page.substr(0, page.find("<h2>Figures</h2>"));
     for (const std::string& text : c.texts) {
       EXPECT_NE(header.find(text), std::string::npos) << c.example << ": no \"" << text << "\"";
@@ -76,7 +93,7 @@ TEST_F(ReportPage, ConicVerdictAtTheBoundsOfTheParaboloidBand) {
   RunResults r = ResultsOfMeasurementFile(ExamplePath("foucault-8inch"));
   for (const ConicCase& c : cases) {
     r.figures.conicConstant = c.conicConstant;
-    const std::string row = FigureRow(ReportHtml(r), "Conic constant K");
+    const std::string row = FigureRow(Page(r), "Conic constant K");
     EXPECT_NE(row.find(c.correction), std::string::npos) << row;
     EXPECT_NE(row.find(std::string("<td class=\"verdict ") + c.cellClass + "\">" + c.verdict),
               std::string::npos)
@@ -110,7 +127,7 @@ TEST_F(ReportPage, WavefrontAndStrehlVerdictsAtTheirCriteria) {
   for (const FigureCase& c : cases) {
     RunResults r = base;
     r.figures.*c.figure = c.value;
-    const std::string row = FigureRow(ReportHtml(r), c.row);
+    const std::string row = FigureRow(Page(r), c.row);
     EXPECT_NE(row.find(c.detail), std::string::npos) << row;
     EXPECT_NE(row.find(c.verdict), std::string::npos) << row;
   }
@@ -120,7 +137,7 @@ TEST_F(ReportPage, FiguresShowWavefrontErrorsInNanometresAndTheFocalRatio) {
   RunResults r = ResultsOfMeasurementFile(ExamplePath("foucault-8inch"));
   r.figures.pvNm = 25.0L;  // of the surface: 50 nm of wavefront
   r.figures.rmsNm = 4.5L;
-  const std::string page = ReportHtml(r);
+  const std::string page = Page(r);
   EXPECT_NE(FigureRow(page, "P-V wavefront").find("<td>50.0 nm</td>"), std::string::npos);
   EXPECT_NE(FigureRow(page, "RMS wavefront").find("<td>9.0 nm</td>"), std::string::npos);
   EXPECT_NE(FigureRow(page, "Focal length").find("f/6.00"), std::string::npos);
@@ -128,14 +145,14 @@ TEST_F(ReportPage, FiguresShowWavefrontErrorsInNanometresAndTheFocalRatio) {
 
 TEST_F(ReportPage, IntervalsStandBesideTheFiguresOnlyWithAConfidenceStatement) {
   RunResults r = ResultsOfMeasurementFile(ExamplePath("foucault-8inch"));
-  EXPECT_EQ(ReportHtml(r).find("% interval"), std::string::npos);
+  EXPECT_EQ(Page(r).find("% interval"), std::string::npos);
   ConfidenceFigures c;
   c.focalLength = {1219.3L, 1219.3L, 1219.25L, 1219.35L, 1219.2L, 1219.4L};
   c.conicConstant = {-0.99L, -0.99L, -1.01L, -0.97L, -1.03L, -0.95L};
   c.pvNm = {5.0L, 5.0L, 4.0L, 6.0L, 3.5L, 6.5L};  // surface: twice as much wavefront
   c.strehl = {0.99L, 0.99L, 0.985L, 0.995L, 0.98L, 0.997L};
   r.confidence = c;
-  const std::string page = ReportHtml(r);
+  const std::string page = Page(r);
   EXPECT_NE(page.find("<th>80 % interval</th><th>95 % interval</th>"), std::string::npos);
   const std::string focal = FigureRow(page, "Focal length");
   EXPECT_NE(focal.find("<td>1219.25 – 1219.35 mm</td><td>1219.20 – 1219.40 mm</td>"),
@@ -153,7 +170,7 @@ TEST_F(ReportPage, IntervalsStandBesideTheFiguresOnlyWithAConfidenceStatement) {
 
 TEST_F(ReportPage, ReadingSetsGetAColumnEachAndATableOfTheirOwn) {
   RunResults r = ResultsOfMeasurementFile(ExamplePath("foucault-8inch"));
-  EXPECT_EQ(ReportHtml(r).find("id=\"sets\""), std::string::npos);
+  EXPECT_EQ(Page(r).find("id=\"sets\""), std::string::npos);
   ReadingSets sets;
   for (const char* label : {"pass 1", "pass 2"}) {
     ReadingSet set;
@@ -169,7 +186,7 @@ TEST_F(ReportPage, ReadingSetsGetAColumnEachAndATableOfTheirOwn) {
       {"pass 2", false, 0.0L, 0.0L, 0.0L, 0.0L, 0.0L},
   };
   AttachSets(r, sets, figures);
-  const std::string page = ReportHtml(r);
+  const std::string page = Page(r);
   EXPECT_NE(page.find("<th>pass 1 (mm)</th><th>pass 2 (mm)</th><th>combined (mm)</th>"),
             std::string::npos);
   EXPECT_NE(page.find("<td>2438.4811</td><td>2438.4829</td><td>2438.4820</td>"), std::string::npos);
@@ -186,7 +203,7 @@ TEST_F(ReportPage, ReadingSetsGetAColumnEachAndATableOfTheirOwn) {
 TEST_F(ReportPage, AFigureThatRoundsToZeroShowsNoSign) {
   RunResults r = ResultsOfMeasurementFile(ExamplePath("foucault-8inch"));
   r.zones[0].lambdaFOverRho = -0.004L;
-  const std::string page = ReportHtml(r);
+  const std::string page = Page(r);
   const std::size_t zones = page.find("<table id=\"zones\"");
   const std::size_t row = page.find("<tr><td>1</td>", zones);
   const std::string first = page.substr(row, page.find("</tr>", row) - row);
@@ -198,7 +215,7 @@ TEST_F(ReportPage, AFigureThatRoundsToZeroShowsNoSign) {
 // into itself (SVG clip paths) and name only the XML namespaces.
 TEST_F(ReportPage, NeedsNothingFromOutsideAndHasAPrintLayout) {
   for (const char* example : {"foucault-8inch", "caustic-fixed", "poorman-moving-hole"}) {
-    const std::string page = ReportHtml(ResultsOfMeasurementFile(ExamplePath(example)));
+    const std::string page = Page(ResultsOfMeasurementFile(ExamplePath(example)));
     EXPECT_EQ(page.find("<script"), std::string::npos) << example;
     EXPECT_EQ(page.find(" src="), std::string::npos) << example;
     EXPECT_EQ(page.find("href="), std::string::npos) << example;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,20 @@ TEST_F(TargetSummary, AnExactHyperboloidAgainstItsOwnConstantIsOnTarget) {
   // The first zone has no travel from a previous one.
   EXPECT_EQ(lines[13], "     8.00   2000.0192   2000.0192         0.0             -");
   EXPECT_EQ(lines[14], "    20.00   2000.1200   2000.1200         0.0         100.0");
+}
+
+// A sheet in inches gets the zones again in inches after the table in mm:
+// 20 mm is 0.787 in, the reading 2000.1200 mm is 78.74488 in (25.4 mm each).
+TEST_F(TargetSummary, ASheetInInchesGetsItsZonesInInchesBesideMm) {
+  const ReductionState state = ReduceExactReadings(Mirror(-1.2L), TestKind::foucault, 0.0L, kZones);
+  const TargetEvaluation target = EvaluateTarget(state, -1.2L);
+  const TargetCorrection correction = CorrectionAgainstTarget(state, target);
+  const std::vector<std::string> mm = TargetSummaryLines(target, correction);
+  const std::vector<std::string> lines = TargetSummaryLines(target, correction, 25.4L);
+  ASSERT_EQ(lines.size(), mm.size() + 1 + kZones.size());
+  EXPECT_TRUE(std::equal(mm.begin(), mm.end(), lines.begin()));
+  EXPECT_EQ(lines[mm.size()], "  Zone in  Reading in   Target in");
+  EXPECT_EQ(lines[mm.size() + 2], "    0.787    78.74488    78.74488");
 }
 
 // Against K0 = -0.98 the hyperboloid is over-corrected by 0.22, beyond the
