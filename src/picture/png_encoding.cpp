@@ -51,8 +51,8 @@ bool EncodeInto(const PngPicture& picture, png_bytep row, MemorySink* sink) {
   png_set_write_fn(png, sink, WriteToSink, FlushSink);
   png_set_compression_level(png, picture.compressionLevel);
   const int colourType = picture.palette != nullptr ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_GRAY;
-  png_set_IHDR(png, info, png_uint_32(picture.width), png_uint_32(picture.height),
-               picture.bitDepth, colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+  png_set_IHDR(png, info, png_uint_32(picture.width), png_uint_32(picture.height), picture.bitDepth,
+               colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   if (picture.palette != nullptr) {
     png_color palette[256];
@@ -83,7 +83,8 @@ std::vector<unsigned char> EncodePngPicture(const PngPicture& picture, std::size
     MaskedFloatingPointTraps masked;
     encoded = EncodeInto(picture, row.data(), &sink);
   }
-  if (!encoded) RuntimeError(kRuntimeHeapOverflow, std::string("heap overflow while encoding ") + what);
+  if (!encoded)
+    RuntimeError(kRuntimeHeapOverflow, std::string("heap overflow while encoding ") + what);
   bytes.resize(sink.size);
   return bytes;
 }

@@ -18,8 +18,9 @@ TEST(MaskSvgTest, ATitleWithMarkupControlBytesAndLatin1StaysWellFormed) {
   s.mirror.title = std::string("Caf\xE9 <8\"> & \x01 f/6");
   s.titleGiven = true;
   const std::string svg = MaskSvg(DesignMask(s, "m.toml"));
-  EXPECT_NE(svg.find("<title>Caf\xEF\xBF\xBD &lt;8&quot;&gt; &amp;   f/6: Couder mask at actual size"),
-            std::string::npos);
+  EXPECT_NE(
+      svg.find("<title>Caf\xEF\xBF\xBD &lt;8&quot;&gt; &amp;   f/6: Couder mask at actual size"),
+      std::string::npos);
   for (char c : svg) {
     const auto byte = static_cast<unsigned char>(c);
     EXPECT_FALSE(byte < 0x20 && c != '\t' && c != '\n' && c != '\r') << int(byte);
