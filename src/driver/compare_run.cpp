@@ -181,6 +181,13 @@ ChangeSpread Spread(const ChangeInterval& i, ExtReal scale) {
   return {i.low95 * scale, i.low80 * scale, i.high80 * scale, i.high95 * scale};
 }
 
+// A spread of trials' classic figures, moved to lie about the quoted figure:
+// the trials give how far a figure scatters, the quoted figure where it is.
+ChangeSpread About(const ChangeInterval& i, ExtReal scale, ExtReal classic, ExtReal quoted) {
+  return {quoted + (i.low95 * scale - classic), quoted + (i.low80 * scale - classic),
+          quoted + (i.high80 * scale - classic), quoted + (i.high95 * scale - classic)};
+}
+
 void AttachIntervals(const ReducedSession& a, const ReducedSession& b,
                      const std::vector<std::pair<ExtReal, ExtReal>>& stretches, SessionStep& step) {
   if (a.trials.empty() || b.trials.empty()) return;
@@ -192,10 +199,17 @@ void AttachIntervals(const ReducedSession& a, const ReducedSession& b,
     step.zones[z].spreadNm = Spread(paired.zones[z], kNanometresPerMm);
     step.zones[z].changed = paired.zones[z].Excludes0();
   }
-  step.conic = Spread(paired.conic, 1.0L);
-  step.pvNm = Spread(paired.pv, kNanometresPerMm);
-  step.rmsNm = Spread(paired.rms, kNanometresPerMm);
-  step.strehl = Spread(paired.strehl, 1.0L);
+  // The trials are the classic method's: their changes lie about the classic
+  // change, and are moved to lie about the change of the figures quoted.
+  const SessionFigures& ca = a.compared.classic;
+  const SessionFigures& cb = b.compared.classic;
+  const SessionFigures& qa = a.compared.figures;
+  const SessionFigures& qb = b.compared.figures;
+  step.conic = About(paired.conic, 1.0L, cb.conicConstant - ca.conicConstant,
+                     qb.conicConstant - qa.conicConstant);
+  step.pvNm = About(paired.pv, kNanometresPerMm, cb.pvNm - ca.pvNm, qb.pvNm - qa.pvNm);
+  step.rmsNm = About(paired.rms, kNanometresPerMm, cb.rmsNm - ca.rmsNm, qb.rmsNm - qa.rmsNm);
+  step.strehl = About(paired.strehl, 1.0L, cb.strehl - ca.strehl, qb.strehl - qa.strehl);
   // The trials' grids are the sessions' own, so the band lies on the step's grid.
   if (paired.gridR == step.change.r) {
     for (const ChangeInterval& i : paired.band) step.bandNm.push_back(Spread(i, kNanometresPerMm));
@@ -207,15 +221,10 @@ void AttachSessionSpread(ReducedSession& s) {
   const SessionSpread spread = SpreadOfTrials(s.trials);
   if (spread.trials == 0) return;
   ComparedSession& c = s.compared;
-  auto about = [](const ChangeInterval& i, ExtReal scale, ExtReal classic, ExtReal quoted) {
-    return ChangeSpread{quoted + (i.low95 * scale - classic), quoted + (i.low80 * scale - classic),
-                        quoted + (i.high80 * scale - classic),
-                        quoted + (i.high95 * scale - classic)};
-  };
   c.hasSpread = true;
-  c.conicSpread = about(spread.conic, 1.0L, c.classic.conicConstant, c.figures.conicConstant);
-  c.rmsNmSpread = about(spread.rms, kNanometresPerMm, c.classic.rmsNm, c.figures.rmsNm);
-  c.strehlSpread = about(spread.strehl, 1.0L, c.classic.strehl, c.figures.strehl);
+  c.conicSpread = About(spread.conic, 1.0L, c.classic.conicConstant, c.figures.conicConstant);
+  c.rmsNmSpread = About(spread.rms, kNanometresPerMm, c.classic.rmsNm, c.figures.rmsNm);
+  c.strehlSpread = About(spread.strehl, 1.0L, c.classic.strehl, c.figures.strehl);
 }
 
 // The session's profile, and against the target conic of its own vertex
@@ -368,9 +377,13 @@ std::vector<std::string> ComparisonLines(const SessionComparison& c) {
     if (step.pairs > 0) k += " (+-" + Fixed(0.5L * (step.conic.high80 - step.conic.low80), 3) + ")";
     lines.push_back(k);
     if (step.pairs > 0) {
-      lines.push_back("  P-V " + SpreadText(step.pvNm, 0) + " nm, RMS " +
-                      SpreadText(step.rmsNm, 0) + " nm, Strehl " + SpreadText(step.strehl, 3) +
-                      " changes over " + std::to_string(step.pairs) + " paired trials");
+      // Each figure from one session to the next, and where its change lies.
+      lines.push_back(
+          "  P-V " + Fixed(a.figures.pvNm, 0) + " -> " + Fixed(b.figures.pvNm, 0) + " nm, change " +
+          SpreadText(step.pvNm, 0) + "; RMS " + Fixed(a.figures.rmsNm, 0) + " -> " +
+          Fixed(b.figures.rmsNm, 0) + " nm, change " + SpreadText(step.rmsNm, 0) + "; Strehl " +
+          Fixed(a.figures.strehl, 3) + " -> " + Fixed(b.figures.strehl, 3) + ", change " +
+          SpreadText(step.strehl, 3) + "; over " + std::to_string(step.pairs) + " paired trials");
     } else {
       lines.push_back(
           "  no intervals: a session without a scatter of its readings (one set, "

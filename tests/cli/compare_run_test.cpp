@@ -66,6 +66,20 @@ TEST(CompareRunTest, TheBundledSessionsAreComparedInDateOrder) {
   EXPECT_LT(step["conic_constant"]["to"].get<double>(),
             step["conic_constant"]["from"].get<double>());
   EXPECT_GE(compare["to_remove"]["volume_mm3"].get<double>(), 0.0);
+  // The trials are the classic method's; the intervals of a step's changes
+  // lie about the change of the figures quoted, and K's about the later K.
+  for (const nlohmann::json& s : compare["steps"]) {
+    const std::size_t from = s["from"] == "campaign-310mm-1.toml" ? 0 : 1;
+    const nlohmann::json& a = compare["sessions"][from]["figures"];
+    const nlohmann::json& b = compare["sessions"][from + 1]["figures"];
+    for (const char* key : {"pv_nm", "rms_nm", "strehl"}) {
+      const double change = b[key].get<double>() - a[key].get<double>();
+      EXPECT_LE(s["changes"][key]["p2_5"].get<double>(), change) << key;
+      EXPECT_GE(s["changes"][key]["p97_5"].get<double>(), change) << key;
+    }
+    EXPECT_LE(s["conic_constant"]["p10"].get<double>(), s["conic_constant"]["to"].get<double>());
+    EXPECT_GE(s["conic_constant"]["p90"].get<double>(), s["conic_constant"]["to"].get<double>());
+  }
   // The table: a header and every grid point (0 .. 155 mm) of both steps.
   const std::string csv = dir.Read("compare.csv");
   EXPECT_EQ(csv.rfind("step,radius_mm,change_nm,band_p10_nm,band_p90_nm,band_p2_5_nm,", 0), 0u);
