@@ -2,9 +2,12 @@
 #include "images/radial_wavefront.h"
 
 #include <algorithm>
+#include <cmath>
 
 ExtReal RadialWavefront::At(ExtReal t) const {
   if (rho.empty()) return 0.0L;
+  // No interval holds a NaN: the search would end past the last sample.
+  if (std::isnan(t)) return t;
   if (t <= rho.front()) return waves.front();
   if (t >= rho.back()) return waves.back();
   const std::size_t hi = std::size_t(std::upper_bound(rho.begin(), rho.end(), t) - rho.begin());

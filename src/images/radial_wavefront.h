@@ -16,7 +16,7 @@ struct RadialWavefront {
   ExtReal Obstruction() const { return rho.empty() ? 0.0L : rho.front(); }
 
   // The error at t, linear between the samples, the end sample's value
-  // outside them; 0 for an empty wavefront. Costs a binary search.
+  // outside them; 0 for an empty wavefront, NaN at a NaN. Costs a binary search.
   ExtReal At(ExtReal t) const;
 
   // The largest minus the smallest sample, waves.

@@ -76,9 +76,12 @@ TEST(RadialWavefrontLookup, ReadsTheSameBitsAsAt) {
   }
 }
 
+// Both readers take a NaN radius as NaN, without reading past the samples
+// (the search finds no interval for it).
 TEST(RadialWavefrontLookup, ReadsNaNAsNaN) {
   const RadialWavefront w = Grid(0.0L, 20.0L);
   EXPECT_TRUE(std::isnan(RadialWavefrontLookup(w).At(std::numeric_limits<ExtReal>::quiet_NaN())));
+  EXPECT_TRUE(std::isnan(w.At(std::numeric_limits<ExtReal>::quiet_NaN())));
 }
 
 }  // namespace
