@@ -60,33 +60,19 @@ ExtReal Transfer(const RadialWavefront& wavefront, const TransferRule& transferR
   const bool flat = IsFlat(wavefront);
   const GaussLegendreRule& rule = transferRule.rule;
   const RadialWavefrontLookup lookup(wavefront);
-  const ExtReal xMax = 1.0L - s;
-  std::vector<ExtReal> edges{0.0L, xMax, s - eps, s + eps, (1.0L - eps * eps) / (4.0L * s)};
-  std::vector<ExtReal> cuts;
-  for (ExtReal e : edges) {
-    if (e >= 0.0L && e <= xMax) cuts.push_back(e);
-  }
-  std::sort(cuts.begin(), cuts.end());
-  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+  const std::vector<ExtReal> cuts = TransferCuts(s, eps);
   ExtReal total = 0.0L;
   for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
     const ExtReal p = cuts[k];
     const ExtReal q = cuts[k + 1];
     ExtReal panel = 0.0L;
     for (std::size_t i = 0; i < rule.nodes.size(); ++i) {
-      const ExtReal x = p + (q - p) * transferRule.rise[i] / 2.0L;
-      const ExtReal dxdu = (q - p) * kPi / 2.0L * transferRule.slope[i];
-      const ExtReal x1 = x + s;
-      const ExtReal x2 = x - s;
-      const ExtReal top = 1.0L - x1 * x1;
-      if (top <= 0.0L) continue;
-      const ExtReal yhi = std::sqrt(top);
-      const ExtReal bottom = eps * eps - x2 * x2;
-      const ExtReal ylo = bottom > 0.0L ? std::sqrt(bottom) : 0.0L;
-      if (yhi <= ylo) continue;
-      const ExtReal height = flat ? yhi - ylo : AcrossTheShift(lookup, rule, x, s, ylo, yhi);
+      TransferNode node;
+      if (!TransferNodeAt(transferRule, p, q, i, s, eps, node)) continue;
+      const ExtReal height =
+          flat ? node.yhi - node.ylo : AcrossTheShift(lookup, rule, node.x, s, node.ylo, node.yhi);
       // du = dt / 2 for the node t on [-1, 1].
-      panel += rule.weights[i] * height * dxdu / 2.0L;
+      panel += rule.weights[i] * height * node.dxdu / 2.0L;
     }
     total += panel;
   }

@@ -52,30 +52,19 @@ TransferPlan MakeTransferPlan(const TransferRule& transferRule, const std::vecto
   plan.weights = rule.weights;
   if (s <= 0.0L || s >= 1.0L) return plan;
   const ExtReal eps = plan.eps;
-  const ExtReal xMax = 1.0L - s;
-  std::vector<ExtReal> edges{0.0L, xMax, s - eps, s + eps, (1.0L - eps * eps) / (4.0L * s)};
-  std::vector<ExtReal> cuts;
-  for (ExtReal e : edges) {
-    if (e >= 0.0L && e <= xMax) cuts.push_back(e);
-  }
-  std::sort(cuts.begin(), cuts.end());
-  cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+  const std::vector<ExtReal> cuts = TransferCuts(s, eps);
   for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
     const ExtReal p = cuts[k];
     const ExtReal q = cuts[k + 1];
     for (std::size_t i = 0; i < rule.nodes.size(); ++i) {
-      const ExtReal x = p + (q - p) * transferRule.rise[i] / 2.0L;
-      const ExtReal dxdu = (q - p) * kPi / 2.0L * transferRule.slope[i];
-      const ExtReal x1 = x + s;
-      const ExtReal x2 = x - s;
-      const ExtReal top = 1.0L - x1 * x1;
-      if (top <= 0.0L) continue;
-      const ExtReal yhi = std::sqrt(top);
-      const ExtReal bottom = eps * eps - x2 * x2;
-      const ExtReal ylo = bottom > 0.0L ? std::sqrt(bottom) : 0.0L;
-      if (yhi <= ylo) continue;
+      TransferNode node;
+      if (!TransferNodeAt(transferRule, p, q, i, s, eps, node)) continue;
+      const ExtReal yhi = node.yhi;
+      const ExtReal ylo = node.ylo;
+      const ExtReal x1 = node.x1;
+      const ExtReal x2 = node.x2;
       const ExtReal half = (yhi - ylo) / 2.0L;
-      plan.columns.push_back({rule.weights[i], dxdu, half, yhi - ylo});
+      plan.columns.push_back({rule.weights[i], node.dxdu, half, yhi - ylo});
       if (flat) continue;
       // The radii from the two pupils' centres at the nodes across the shift.
       const ExtReal mid = (yhi + ylo) / 2.0L;

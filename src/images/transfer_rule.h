@@ -21,3 +21,23 @@ struct TransferRule {
 
 // MakeGaussLegendreRule(n) with its substitution factors (n >= 1).
 TransferRule MakeTransferRule(int n);
+
+// The cuts of [0, 1 - s] at which the overlap of the two pupils, shifted by
+// -s and +s with the obstruction eps, changes its form: the panels of a
+// transfer lie between consecutive cuts (0 < s < 1).
+std::vector<ExtReal> TransferCuts(ExtReal s, ExtReal eps);
+
+// Node i of the panel [p, q] along the shift: x, the substitution's dx/du and
+// the overlap across the shift from ylo to yhi, with x1 = x + s and
+// x2 = x - s the distances from the two pupils' centres. False where the two
+// pupils do not overlap at x.
+struct TransferNode {
+  ExtReal x = 0.0L;
+  ExtReal dxdu = 0.0L;
+  ExtReal x1 = 0.0L;
+  ExtReal x2 = 0.0L;
+  ExtReal ylo = 0.0L;
+  ExtReal yhi = 0.0L;
+};
+bool TransferNodeAt(const TransferRule& transferRule, ExtReal p, ExtReal q, std::size_t i,
+                    ExtReal s, ExtReal eps, TransferNode& node);
