@@ -39,11 +39,11 @@ ExtReal AxisOf(ExtReal q, ExtReal p) {
 std::vector<ExtReal> Sensitivities(const ReductionState& state) {
   const ExtReal c = 1.0L / (2.0L * state.curvatureRadius);
   const ExtReal h = c * 1.0e-6L;
+  const ConicProfile more{0.0L, 1.0L / (2.0L * (c + h)), -1.0L};
+  const ConicProfile less{0.0L, 1.0L / (2.0L * (c - h)), -1.0L};
   std::vector<ExtReal> g;
   for (int z = 1; z <= state.zoneCount; ++z) {
     const ExtReal r = state.zoneRadius[z];
-    const ConicProfile more{0.0L, 1.0L / (2.0L * (c + h)), -1.0L};
-    const ConicProfile less{0.0L, 1.0L / (2.0L * (c - h)), -1.0L};
     const ExtReal up = ExpectedReadings(state, more, r).capX;
     const ExtReal down = ExpectedReadings(state, less, r).capX;
     g.push_back((up - down) / (2.0L * h));
@@ -194,13 +194,13 @@ void AttachInterval(const Solved& s, std::uint64_t seed, ExtReal pvPerUnit,
                     DiameterAstigmatism& out) {
   const ExtReal sigma = out.sigmaMm;
   std::vector<ExtReal> pv, axis, noise;
+  // Past some hundreds of degrees of freedom the Student-t is the normal to
+  // well within the trials' own scatter, and its chi-square would cost that
+  // many deviates a trial.
+  const int nu = out.degreesOfFreedom > kNormalBeyond ? kKnownSigma : out.degreesOfFreedom;
   for (int t = 0; t < kAstigmatismTrials; ++t) {
     const DeviateKey normal{seed, std::uint64_t(t), 0, DeviateStream::astigmatismNormal};
     const DeviateKey chi{seed, std::uint64_t(t), 0, DeviateStream::astigmatismChiSquare};
-    // Past some hundreds of degrees of freedom the Student-t is the normal
-    // to well within the trials' own scatter, and its chi-square would cost
-    // that many deviates a trial.
-    const int nu = out.degreesOfFreedom > kNormalBeyond ? kKnownSigma : out.degreesOfFreedom;
     const ExtReal scale = sigma * StudentScale(chi, nu);
     const ExtReal z1 = NormalDeviate(normal, 0);
     const ExtReal z2 = NormalDeviate(normal, 1);

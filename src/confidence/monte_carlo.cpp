@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int kFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-
 // The outcome of trial t: the measured readings' reduction and the noise
 // floor's, each with a flag that says it succeeded.
 struct TrialResult {
@@ -50,11 +48,6 @@ struct TrialScratch {
   RealArray1 capY;
 };
 
-void AddDeviates(const RealArray1& base, const RealArray1& d, RealArray1& out) {
-  out.assign(base.size());
-  for (int z = 1; z <= base.size(); ++z) out[z] = base[z] + d[z];
-}
-
 // The exact readings that a perfect paraboloid z = c2 (r^2 - b^2), the
 // measured best fit moved to height 0 at the inner radius b, gives at the
 // zones in the measurement's test set-up. False if they cannot be formed (a
@@ -78,7 +71,7 @@ bool ParabolaZoneReadings(const ReductionState& measurement, const TrialFigures&
     capY[z] = measurement.testKind == TestKind::caustic ? reading.pCapY : 0.0L;
     finite = finite && std::isfinite(capX[z]) && std::isfinite(capY[z]);
   }
-  return finite && std::fetestexcept(kFaults) == 0;
+  return finite && std::fetestexcept(kFloatingPointFaults) == 0;
 }
 
 ExtReal Median(std::vector<ExtReal> values) {
@@ -292,7 +285,7 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
           settings.rocSigma * NormalDeviate({settings.seed, t, 0, DeviateStream::rocNormal}, 0);
       for (int z = 1; z <= w.capX.size(); ++z) w.capX[z] = w.capX[z] + shift;
     }
-    if (std::fetestexcept(kFaults) != 0) return;
+    if (std::fetestexcept(kFloatingPointFaults) != 0) return;
     const std::optional<TrialFigures> figures =
         ReduceTrial(measurement, w.capX, w.capY,
                     {.keepSurfaceError = index < kBandTrials,
@@ -309,7 +302,7 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
     if (!floor) return;
     AddDeviates(floorX, w.axialDeviate, w.capX);
     AddDeviates(floorY, w.lateralDeviate, w.capY);
-    if (std::fetestexcept(kFaults) != 0) return;
+    if (std::fetestexcept(kFloatingPointFaults) != 0) return;
     // Only the surface error of a floor trial is read; the measured readings'
     // evaluation and floorBase's, on the same mirror, succeeded.
     const std::optional<TrialFigures> floorFigures = ReduceTrial(

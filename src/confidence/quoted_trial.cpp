@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-
 bool Finite(const QuotedTrialFigures& q) {
   return std::isfinite(q.peakToValley) && std::isfinite(q.rms) && std::isfinite(q.strehl) &&
          std::isfinite(q.conicConstant);
@@ -150,7 +148,7 @@ std::optional<QuotedTrialFigures> QuoteTrial(const QuotedTrialReference& referen
     const MaskedFloatingPointTraps masked;
     std::feclearexcept(FE_ALL_EXCEPT);
     q = Quote(reference, trial, keepDeviation);
-    if (std::fetestexcept(kFaults) != 0) q.reset();
+    if (std::fetestexcept(kFloatingPointFaults) != 0) q.reset();
   }
   if (q && !Finite(*q)) q.reset();
   return q;
@@ -183,7 +181,7 @@ bool MakeQuotedTrialReference(const ReductionState& reduced, const ConicProfile&
   if (!SolveRows({&ones, &bestR, &bestK}, weight, rows)) return false;
   q.stepConic = rows[2];
   q.bestConic = bestFit.conicConstant;
-  if (std::fetestexcept(kFaults) != 0) return false;
+  if (std::fetestexcept(kFloatingPointFaults) != 0) return false;
   made = std::move(q);
   return true;
 }

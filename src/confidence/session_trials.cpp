@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 constexpr int kTrialsPerTask = 8;
 constexpr int kLeastPairs = 10;
 
@@ -21,9 +20,8 @@ void OneTrial(const ReductionState& measurement, const ReadingScatter& axial, st
   DrawDeviates(axial, seed, std::uint64_t(index), DeviateStream::axialNormal,
                DeviateStream::axialChiSquare, d);
   RealArray1 capX;
-  capX.assign(measurement.capX.size());
-  for (int z = 1; z <= capX.size(); ++z) capX[z] = measurement.capX[z] + d[z];
-  if (std::fetestexcept(kFaults) != 0) return;
+  AddDeviates(measurement.capX, d, capX);
+  if (std::fetestexcept(kFloatingPointFaults) != 0) return;
   const std::optional<TrialFigures> figures =
       ReduceTrial(measurement, capX, measurement.capY, {}, scratch);
   if (!figures) return;

@@ -20,3 +20,8 @@ void DrawDeviates(const ReadingScatter& scatter, std::uint64_t seed, std::uint64
     for (int z = 1; z <= zones; ++z) d[z] = d[z] - mean;
   }
 }
+
+void AddDeviates(const RealArray1& base, const RealArray1& d, RealArray1& out) {
+  out.assign(base.size());
+  for (int z = 1; z <= base.size(); ++z) out[z] = base[z] + d[z];
+}

@@ -16,3 +16,6 @@
 // d over the zones is taken out.
 void DrawDeviates(const ReadingScatter& scatter, std::uint64_t seed, std::uint64_t trial,
                   DeviateStream normal, DeviateStream chiSquare, RealArray1& d);
+
+// out[z] = base[z] + d[z]: the readings of a trial.
+void AddDeviates(const RealArray1& base, const RealArray1& d, RealArray1& out);

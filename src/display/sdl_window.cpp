@@ -17,6 +17,7 @@
 #include "display/display_probe.h"
 #include "runtime/fp_traps.h"
 #include "runtime/runtime_error.h"
+#include "runtime/utf8_sequence.h"
 
 namespace {
 
@@ -223,42 +224,13 @@ bool RunWindow(const SdlApi& sdl, const Raster& raster, const std::string& title
   return true;
 }
 
-// Length of the valid UTF-8 sequence at the start of text (2 to 4 bytes), or 0.
-std::size_t Utf8SequenceLength(std::string_view text) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(0);
-  std::size_t length;
-  std::uint32_t code;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    code = lead & 0x1Fu;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    code = lead & 0x0Fu;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    code = lead & 0x07u;
-  } else {
-    return 0;
-  }
-  if (text.size() < length) return 0;
-  for (std::size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0u) != 0x80u) return 0;
-    code = (code << 6) | (byte(i) & 0x3Fu);
-  }
-  // Overlong forms, UTF-16 surrogates and code points past U+10FFFF are not text.
-  const std::uint32_t smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < smallest[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return 0;
-  return length;
-}
-
 }  // namespace
 
 std::string Utf8Caption(std::string_view caption) {
   std::string text;
   while (!caption.empty()) {
     const unsigned char c = static_cast<unsigned char>(caption[0]);
-    const std::size_t length = c < 0x80 ? 0 : Utf8SequenceLength(caption);
+    const std::size_t length = c < 0x80 ? 0 : Utf8SequenceLength(caption, 0);
     // Control characters, of ASCII and (past the UTF-8 sequences) of Latin-1,
     // show as spaces.
     const bool control = c < 0x20 || c == 0x7F || (c >= 0x80 && length == 0 && c < 0xA0);

@@ -36,6 +36,7 @@
 #include "runtime/fatal_message.h"
 #include "runtime/output_set.h"
 #include "runtime/text_file_reader.h"
+#include "text/format_real.h"
 
 namespace {
 
@@ -130,11 +131,7 @@ ReducedSession ReduceSession(const std::string& path, std::optional<ExtReal> rep
   return s;
 }
 
-std::string Fixed(ExtReal v, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*Lf", decimals, v);
-  return text;
-}
+std::string Fixed(ExtReal v, int decimals) { return PrintfFixed(v, decimals); }
 
 void CheckSameMirror(const ComparedSession& a, const ComparedSession& b) {
   const ExtReal diameterTolerance = std::max(kSameDiameterMm, kSameDiameterFraction * a.diameter);
@@ -246,7 +243,9 @@ SessionStep Step(const std::vector<ReducedSession>& sessions, int from, int to) 
   step.to = to;
   const ReductionState& a = *sessions[std::size_t(from)].state;
   const ReductionState& b = *sessions[std::size_t(to)].state;
-  const CommonProfiles common = OnCommonGrid(ProfileOf(a), ProfileOf(b));
+  // The profiles AttachProfile kept, on the grid both sessions share.
+  const CommonProfiles common = OnCommonGrid(sessions[std::size_t(from)].compared.profile,
+                                             sessions[std::size_t(to)].compared.profile);
   step.change = ChangeBetween(common);
   step.measuredFrom = std::max(a.zoneRadius[1], b.zoneRadius[1]);
   step.measuredTo = std::min(a.zoneRadius[a.zoneCount], b.zoneRadius[b.zoneCount]);
@@ -349,8 +348,8 @@ SessionComparison CompareSessions(const std::vector<std::string>& files,
     comparison.steps.push_back(Step(sessions, int(i - 1), int(i)));
   }
   const ReductionState& latest = *sessions.back().state;
-  comparison.toRemove =
-      GlassToTarget(ProfileOf(latest), latest.curvatureRadius, comparison.targetConic);
+  comparison.toRemove = GlassToTarget(sessions.back().compared.profile, latest.curvatureRadius,
+                                      comparison.targetConic);
   return comparison;
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "driver/sheet_units.h"
+#include "model/test_kind.h"
 #include "optics/expected_readings.h"
 #include "optics/reading_match.h"
 #include "runtime/fp_traps.h"
@@ -47,7 +48,7 @@ ReductionState SetUp(TestKind kind, SourceMode mode, ExtReal sourceDistance) {
   return s;
 }
 
-std::string ModeName(SourceMode mode) { return mode == SourceMode::moving ? "moving" : "fixed"; }
+std::string ModeName(SourceMode mode) { return SourceKey(mode); }
 
 std::string Factor(ExtReal s) { return FormatReal(s, 0, 2); }
 

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <string>
 
+#include "model/optical_units.h"
 #include "text/format_real.h"
 
 namespace {
 
-constexpr ExtReal kMmPerInch = 25.4L;
 // A tape reads the radius of curvature to a few mm; readings that put it 5 %
 // elsewhere are of another mirror, or in another unit.
 constexpr ExtReal kRadiusAgreement = 0.05L;

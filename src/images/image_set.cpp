@@ -11,6 +11,7 @@
 #include "images/ronchi_image.h"
 #include "images/star_test.h"
 #include "images/wave_knife_image.h"
+#include "model/optical_units.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ ImagePanel KnifePanel(const MirrorImageInputs& in, const ImageRequest& request,
 
 ImagePanel RonchiPanel(const MirrorImageInputs& in, const ImageRequest& request,
                        const RadialSurface& mirror, const RadialSurface& reference) {
-  const ExtReal period = 25.4L / request.gratingLpi;
+  const ExtReal period = kMmPerInch / request.gratingLpi;
   const ExtReal diameter = 2.0L * in.r.back();
   const ExtReal offset =
       request.ronchiOffset ? *request.ronchiOffset : -2.0L * in.referenceRadius * period / diameter;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "input/measurement_sheet.h"
+#include "model/optical_units.h"
 #include "numerics/ext_real.h"
 
 // How the two openings of a zone are cut: the part of the annulus within
@@ -35,5 +36,5 @@ struct MaskSheet {
   PaperSize paper = PaperSize::a4;
   std::optional<ExtReal> micrometerZero;  // in the sheet's units: the micrometer at zone 1
 
-  ExtReal unit() const { return inches ? 25.4L : 1.0L; }  // mm per unit of the sheet
+  ExtReal unit() const { return inches ? kMmPerInch : 1.0L; }  // mm per unit of the sheet
 };

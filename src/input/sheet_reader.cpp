@@ -29,6 +29,7 @@
 #include "input/toml_source_text.h"
 #include "input/zone_radius.h"
 #include "model/capacities.h"
+#include "model/optical_units.h"
 #include "runtime/diagnostics.h"
 #include "runtime/fatal_message.h"
 #include "runtime/file_system_path.h"
@@ -43,7 +44,6 @@ using Table = toml::table;
 // into memory whole.
 constexpr std::size_t kMaxSheetBytes = 1u << 20;
 constexpr int kMaxSets = 100;
-constexpr ExtReal kMmPerInch = 25.4L;
 
 constexpr std::array<std::string_view, 24> kSheetKeys = {"title",
                                                          "units",

@@ -11,6 +11,8 @@ inline constexpr ExtReal kWavelengthMm = 0.00055L;
 // A surface error of half a wavelength is one wave of wavefront error, mm.
 inline constexpr ExtReal kHalfWaveMm = 0.000275L;
 inline constexpr ExtReal kNanometresPerMm = 1000000.0L;
+// An inch, exactly, for sheets and gratings given in inches.
+inline constexpr ExtReal kMmPerInch = 25.4L;
 // The phase factor of a surface error in mm: 4 pi / lambda for 550 nm light,
 // since reflection doubles the error in the wavefront.
 inline constexpr ExtReal kPhasePerMm = 22847.946571562134L;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/optical_units.h"
+#include "numerics/linear_interpolation.h"
 #include "numerics/phase_sincos.h"
 
 namespace {
@@ -17,14 +18,9 @@ std::vector<std::pair<ExtReal, ExtReal>> SamplesOver(const Profile& grid, const 
                                                      ExtReal inner, ExtReal outer) {
   const int last = grid.profileLast;
   auto at = [&](ExtReal r) {
-    if (r <= grid.profileR[0]) return e[0];
-    for (int i = 1; i <= last; ++i) {
-      if (r <= grid.profileR[i]) {
-        const ExtReal t = (r - grid.profileR[i - 1]) / (grid.profileR[i] - grid.profileR[i - 1]);
-        return e[i - 1] + t * (e[i] - e[i - 1]);
-      }
-    }
-    return e[last];
+    return LinearAt(
+        std::size_t(last) + 1, [&](std::size_t i) { return grid.profileR[int(i)]; },
+        [&](std::size_t i) { return e[int(i)]; }, r);
   };
   std::vector<std::pair<ExtReal, ExtReal>> samples{{inner, at(inner)}};
   for (int i = 0; i <= last; ++i) {

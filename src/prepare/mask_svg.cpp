@@ -8,11 +8,11 @@
 #include <numbers>
 #include <vector>
 
+#include "model/optical_units.h"
 #include "text/xml_text.h"
 
 namespace {
 
-constexpr ExtReal kMmPerInch = 25.4L;
 constexpr ExtReal kLine = 0.25L;      // stroke of cut lines, mm
 constexpr ExtReal kThin = 0.15L;      // stroke of marks, mm
 constexpr ExtReal kTextSize = 3.2L;   // mm, about 9 points

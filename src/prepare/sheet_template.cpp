@@ -5,14 +5,11 @@
 #include <cstdlib>
 
 #include "runtime/fp_traps.h"
+#include "text/format_real.h"
 
 namespace {
 
-std::string Fixed(ExtReal x, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*Lf", decimals, x);
-  return text;
-}
+std::string Fixed(ExtReal x, int decimals) { return PrintfFixed(x, decimals); }
 
 // The fewest decimals whose text, read back and scaled by `factor` as the
 // sheet reader scales it, gives `target` to the bit.

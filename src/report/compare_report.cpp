@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "model/optical_units.h"
+#include "text/format_real.h"
 
 namespace {
 
@@ -14,11 +15,7 @@ const char* const kColours[] = {"#1f5fa8", "#c2571a", "#2e8540", "#7b3fa0", "#a3
 
 std::string Colour(std::size_t i) { return kColours[i % (sizeof kColours / sizeof *kColours)]; }
 
-std::string Fixed(ExtReal v, int decimals) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*Lf", decimals, v);
-  return text;
-}
+std::string Fixed(ExtReal v, int decimals) { return PrintfFixed(v, decimals); }
 
 std::string StepName(const SessionStep& s) {
   return std::to_string(s.from + 1) + " → " + std::to_string(s.to + 1);

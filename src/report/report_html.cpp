@@ -474,7 +474,7 @@ std::string ReportHtml(const RunResults& results) {
   // Without a target the deviation is the one of the figures to quote.
   const RunResults shown = WithQuotedDeviation(TargetView(results));
   html += "<h2>Charts</h2>" + Charts(shown);
-  html += ImagesSection(results);
+  html += ImagesSection(results, shown);
   html += "<div class=\"zones\"><h2>Zones</h2>" + ZoneTable(shown) + ZoneTableNote(shown) +
           SetTable(results) + "</div>";
   html += "\n</body>\n</html>\n";

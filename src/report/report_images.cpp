@@ -165,7 +165,7 @@ std::string SeeingBlock(const RunResults& r) {
   return html;
 }
 
-std::string ImagesSection(const RunResults& results) {
+std::string ImagesSection(const RunResults& results, const RunResults& targetView) {
   if (results.mtf.empty() && results.images.empty()) return "";
   // On the screen only: the printed report stays on its two pages.
   std::string html = "<div class=\"screen\" id=\"seeing\"><h2>What the tester sees</h2>";
@@ -173,7 +173,7 @@ std::string ImagesSection(const RunResults& results) {
   const ExtReal k0 = results.target->conicConstant;
   return html + "<h3>Against the best-fit parabola</h3>" + SeeingBlock(results) +
          "<h3>Against the target conic, K0 = " + FormatReal(k0, 0, 4) + "</h3>" +
-         SeeingBlock(TargetView(results)) + "</div>";
+         SeeingBlock(targetView) + "</div>";
 }
 
 std::string Base64(const std::vector<unsigned char>& bytes) {

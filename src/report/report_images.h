@@ -23,9 +23,10 @@ Chart MtfDetailChart(const RunResults& results);
 // contrast lost at s = 0.2 and 0.5 and the chart against the detail's size, and each picture as an
 // <img> whose source is a data: URI of its PNG (the page still fetches nothing), with its caption.
 // Empty when the results hold neither an MTF nor a picture. With a target
-// conic, the same again against it (TargetView: its MTF, and its pictures
-// with the target beside the mirror), under a heading after the parabola's.
-std::string ImagesSection(const RunResults& results);
+// conic, the same again against it (`targetView`, the results' TargetView:
+// its MTF, and its pictures with the target beside the mirror), under a
+// heading after the parabola's; the page has that view already.
+std::string ImagesSection(const RunResults& results, const RunResults& targetView);
 
 // The bytes in base64 (RFC 4648, with padding), as a data: URI carries them.
 std::string Base64(const std::vector<unsigned char>& bytes);

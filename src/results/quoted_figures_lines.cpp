@@ -56,9 +56,7 @@ std::vector<std::string> QuotedFiguresLines(const QuotedFigures& q, const Evalua
   lines.push_back(ErrorLine("whole pupil, extrapolated stretches included: ", q.wholePupil, false));
   lines.push_back("  conic constant " + F(q.conicConstant, 4) + ", tolerance ±" +
                   F(q.conicTolerance, 3) + " for a Strehl ratio of 0.8: " + q.conicVerdict);
-  ErrorFigures c{classic.peakToValley * kNanometresPerMm, classicRmsMm * kNanometresPerMm,
-                 classic.peakToValley / kHalfWaveMm, classicRmsMm / kHalfWaveMm,
-                 classic.strehlRatio};
+  const ErrorFigures c = InWaves(classic.peakToValley, classicRmsMm, classic.strehlRatio);
   lines.push_back(ErrorLine("classic method (best-fit parabola, its error kept): ", c, false));
   lines.push_back("  to polish: " + PolishText(q));
   return lines;

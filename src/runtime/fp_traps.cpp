@@ -1,13 +1,9 @@
 // Floating-point trap control for x87 and SSE arithmetic.
 #include "runtime/fp_traps.h"
 
-namespace {
-constexpr int kTrappedExceptions = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
-}
-
 void EnableFloatingPointTraps() {
   std::feclearexcept(FE_ALL_EXCEPT);
-  feenableexcept(kTrappedExceptions);
+  feenableexcept(kFloatingPointFaults);
 }
 
 MaskedFloatingPointTraps::MaskedFloatingPointTraps() : savedTraps_(fegetexcept()) {

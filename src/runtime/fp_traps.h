@@ -8,7 +8,11 @@
 #include "runtime/fenv_win32.h"
 #endif
 
-// Unmasks invalid operation, division by zero and overflow for x87 and SSE.
+// The faults the program traps, and the flags its masked computations test:
+// invalid operation, division by zero and overflow.
+inline constexpr int kFloatingPointFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+
+// Unmasks kFloatingPointFaults for x87 and SSE.
 void EnableFloatingPointTraps();
 
 // While alive, the traps are masked; on destruction the exception flags that

@@ -31,7 +31,6 @@ ComputationOutcome FaultFromFlags(int raised) {
 }  // namespace
 
 ComputationOutcome RunWithTrapsMasked(const std::function<void()>& computation) {
-  constexpr int kFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
   MaskedFloatingPointTraps masked;
   std::feclearexcept(FE_ALL_EXCEPT);
   ComputationOutcome outcome;
@@ -46,7 +45,7 @@ ComputationOutcome RunWithTrapsMasked(const std::function<void()>& computation) 
   }
   // A fault comes first: with the traps enabled the run would have ended at
   // it, before anything that its non-finite values led to.
-  const int raised = std::fetestexcept(kFaults);
+  const int raised = std::fetestexcept(kFloatingPointFaults);
   if (raised != 0) return FaultFromFlags(raised);
   return outcome;
 }

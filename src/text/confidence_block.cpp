@@ -132,8 +132,9 @@ std::vector<std::string> ConfidenceBlockLines(const ConfidenceSummary& s, bool q
     lines.push_back(Row("Strehl to quote", s.quotedStrehl, 1.0L, 3));
     lines.push_back(Row("Conic K to quote", s.quotedConicConstant, 1.0L, 3));
   }
+  // Where the table's rows end: the blank line stands there, and the contrast
+  // rows go there last.
   std::size_t contrastRows = lines.size();
-  const std::size_t gap = lines.size();
   lines.push_back("");
   lines.push_back("Probability of a Strehl ratio of 0.8 or more: " + Percent(s.strehlAtLeast08));
   NoiseLines(s, lines);
@@ -145,7 +146,7 @@ std::vector<std::string> ConfidenceBlockLines(const ConfidenceSummary& s, bool q
   // wavefront rows (the surface rows again in other units), where the block
   // would not fit one screen otherwise.
   if (quoted && lines.size() > kMostLines) {
-    lines.erase(lines.begin() + std::ptrdiff_t(gap));
+    lines.erase(lines.begin() + std::ptrdiff_t(contrastRows));
     if (lines.size() > kMostLines) {
       lines.erase(lines.begin() + std::ptrdiff_t(rmsWaves));
       lines.erase(lines.begin() + std::ptrdiff_t(pvWaves));

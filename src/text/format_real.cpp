@@ -8,6 +8,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -377,5 +378,11 @@ std::string FormatTrimmed(ExtReal x, int maxDecimals) {
   if (text.find('.') == std::string::npos || text.find('E') != std::string::npos) return text;
   while (text.back() == '0') text.pop_back();
   if (text.back() == '.') text.pop_back();
+  return text;
+}
+
+std::string PrintfFixed(ExtReal x, int decimals) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*Lf", decimals, x);
   return text;
 }

@@ -45,3 +45,8 @@ void AppendFormatReal(std::string& out, ExtReal x, int width, int decimals);
 // (and without the point when none is left): the short form in which messages
 // name a length, "101.6" and "2000" rather than "101.600000".
 std::string FormatTrimmed(ExtReal x, int maxDecimals);
+
+// x with `decimals` decimals as the C library prints it ("%.*Lf": its own
+// rounding, "-0" kept), for the texts beyond the classic run that have
+// always been written so (the comparison, the sheet to fill in).
+std::string PrintfFixed(ExtReal x, int decimals);
