@@ -9,6 +9,7 @@
 #include "images/radial_wavefront_lookup.h"
 #include "images/transfer_plan.h"
 #include "images/transfer_rules.h"
+#include "numerics/wave_cosine.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ ExtReal AcrossTheShift(const RadialWavefrontLookup& w, const GaussLegendreRule& 
     const ExtReal y = mid + half * rule.nodes[j];
     const ExtReal rho1 = std::sqrt(x1 * x1 + y * y);
     const ExtReal rho2 = std::sqrt(x2 * x2 + y * y);
-    sum += rule.weights[j] * std::cos(2.0L * kPi * (w.At(rho1) - w.At(rho2)));
+    sum += rule.weights[j] * WaveCosine(w.At(rho1) - w.At(rho2));
   }
   return sum * half;
 }

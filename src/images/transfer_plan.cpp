@@ -6,6 +6,8 @@
 #include <limits>
 #include <numbers>
 
+#include "numerics/wave_cosine.h"
+
 namespace {
 
 constexpr ExtReal kPi = std::numbers::pi_v<ExtReal>;
@@ -95,7 +97,7 @@ ExtReal PlannedTransfer(const TransferPlan& plan, const std::vector<ExtReal>& wa
         const TransferPlan::Reading* at = &plan.readings[2 * c * n];
         ExtReal sum = 0.0L;
         for (std::size_t j = 0; j < n; ++j, at += 2) {
-          sum += plan.weights[j] * std::cos(2.0L * kPi * (Read(waves, at[0]) - Read(waves, at[1])));
+          sum += plan.weights[j] * WaveCosine(Read(waves, at[0]) - Read(waves, at[1]));
         }
         height = sum * column.half;
       }
