@@ -1,7 +1,10 @@
-// Quadrant reduction by Cody and Waite's split of pi/2.
+// Quadrant reduction by Cody and Waite's split of pi/2, then the octant
+// kernels.
 #include "numerics/phase_sincos.h"
 
 #include <cmath>
+
+#include "numerics/sincos_kernels.h"
 
 namespace {
 
@@ -14,15 +17,18 @@ constexpr ExtReal kTwoOverPi = 0.63661977236758134307553505349005745L;
 }  // namespace
 
 SinCos PhaseSinCos(ExtReal x) {
-  if (!(std::fabs(x) <= kPhaseSinCosReach)) return {std::sin(x), std::cos(x)};
+  // The quiet comparison: a NaN goes on to the library as it is, raising
+  // nothing, where <= would raise invalid operation (a trap in the program).
+  if (!std::islessequal(std::fabs(x), kPhaseSinCosReach)) return {std::sin(x), std::cos(x)};
   // The nearest quadrant count by a conversion, far cheaper than the
   // library's rounding functions.
   const ExtReal t = x * kTwoOverPi;
   const auto quadrants = static_cast<long long>(t < 0.0L ? t - 0.5L : t + 0.5L);
   const auto n = ExtReal(quadrants);
   const ExtReal y = (x - n * kHigh) - n * kLow;
-  const ExtReal s = std::sin(y);
-  const ExtReal c = std::cos(y);
+  // |y| is pi/4 at most, give or take the rounding of t.
+  const ExtReal s = KernelSin(y);
+  const ExtReal c = KernelCos(y);
   switch (quadrants & 3) {
     case 1:
       return {c, -s};

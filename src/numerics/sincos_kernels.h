@@ -7,7 +7,7 @@
 
 #include "numerics/ext_real.h"
 
-// sin x for |x| <= pi/4, within a unit in the last place (0.71 at worst):
+// sin x for |x| <= pi/4, within a unit in the last place (0.73 at worst):
 // x + x z P(z) with z = x^2, P of degree 6 the minimax fit (Remez exchange
 // in 80-digit arithmetic) to (sin x / x - 1) / z weighted by z
 // (its own error below 0.04 of a unit). Odd: KernelSin(-x) = -KernelSin(x),
@@ -31,11 +31,10 @@ inline ExtReal KernelSin(ExtReal x) {
   return x + (x * z) * p;
 }
 
-// cos x for |x| <= pi/4, within a unit in the last place (0.98 at worst):
+// cos x for |x| <= pi/4, within a unit in the last place (0.75 at worst):
 // 1 - z/2 + z^2 Q(z) with z = x^2, Q of degree 6 the minimax fit to
 // (cos x - 1 + z/2) / z^2 weighted by z^2 (its own error below 0.001 of a
-// unit). Even;
-// KernelCos(+-0) = 1.
+// unit). Even; KernelCos(+-0) = 1.
 inline ExtReal KernelCos(ExtReal x) {
   constexpr ExtReal kC2 = 0.0416666666666666666146233422595L;
   constexpr ExtReal kC3 = -0.00138888888888888742064129055825L;
@@ -46,7 +45,10 @@ inline ExtReal KernelCos(ExtReal x) {
   constexpr ExtReal kC8 = 4.73813061791510811795716132163e-14L;
   const ExtReal z = x * x;
   const ExtReal q = kC2 + z * (kC3 + z * (kC4 + z * (kC5 + z * (kC6 + z * (kC7 + z * kC8)))));
-  // z/2 is exact; the whole departure from 1 (at most 0.3) is summed before
-  // the one addition to 1, which rounds only once.
-  return 1.0L + ((z * z) * q - 0.5L * z);
+  // 1 - z/2 rounds; its rounding error e is exact (1 is the larger term),
+  // and goes in with the small terms, so the result rounds once more only.
+  const ExtReal hz = 0.5L * z;
+  const ExtReal w = 1.0L - hz;
+  const ExtReal e = (1.0L - w) - hz;
+  return w + (e + (z * z) * q);
 }

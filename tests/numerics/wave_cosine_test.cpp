@@ -126,7 +126,10 @@ TEST(WaveCosine, IsTheLibrarysBeyondItsReach) {
     ExtReal got = 0.0L;
     ExtReal want = 0.0L;
     const int raised = RaisedTrappingExceptions([&] { got = WaveCosine(d); });
-    const int library = RaisedTrappingExceptions([&] { want = std::cos(kTwoPi * d); });
+    // Through a volatile, so that the compiler cannot fold the library's
+    // call, and its exception, away.
+    volatile ExtReal opaque = d;
+    const int library = RaisedTrappingExceptions([&] { want = std::cos(kTwoPi * opaque); });
     EXPECT_TRUE(std::isnan(got)) << "d = " << double(d);
     EXPECT_TRUE(std::isnan(want));
     EXPECT_EQ(raised, library) << "d = " << double(d);
