@@ -1,18 +1,15 @@
 // The cosine of a phase given in waves, cos 2 pi d, reduced by whole quarter
 // waves, which is exact: the extended-precision cos of the C library reduces
 // every argument beyond pi/4 with a multi-precision routine, most of its cost,
-// and rounds 2 pi d before it starts.
+// and rounds 2 pi d before it starts. Inline, as the transfers call it at
+// every node and the call would be a quarter of its cost.
 #pragma once
 
-#include "numerics/ext_real.h"
+#include <cmath>
+#include <numbers>
 
-// cos 2 pi d for |d| up to kWaveCosineReach, within about two units in the
-// last place of the true value (the rounding of 2 pi r for the remainder r
-// is most of it). An odd number of quarter waves gives +0 exactly, a whole
-// number of half waves exactly 1 or -1. Beyond the reach, and for NaN and
-// infinities, the library's cos(2 pi d), with its result and its
-// floating-point exceptions (invalid operation for an infinity).
-ExtReal WaveCosine(ExtReal d);
+#include "numerics/ext_real.h"
+#include "numerics/sincos_kernels.h"
 
 // Up to 2^40 waves the remainder d - q/4, q the nearest whole number of
 // quarter waves, is exact in the 64-bit mantissa: d's unit in the last place
@@ -20,3 +17,38 @@ ExtReal WaveCosine(ExtReal d);
 // which is no larger than |d|. The phase differences of a mirror are a few
 // waves.
 inline constexpr ExtReal kWaveCosineReach = 0x1p40L;
+
+// cos 2 pi d for |d| up to kWaveCosineReach, within two units in the last
+// place of the true value (1.8 at worst; the rounding of 2 pi r for the
+// remainder r is half a unit of it). An odd number of quarter waves gives +0
+// exactly, a whole number of half waves exactly 1 or -1. Beyond the reach,
+// and for NaN and infinities, the library's cos(2 pi d), with its result and
+// its floating-point exceptions (invalid operation for an infinity).
+inline ExtReal WaveCosine(ExtReal d) {
+  constexpr ExtReal kTwoPi = 2.0L * std::numbers::pi_v<ExtReal>;
+  // Added to and taken from a number below 2^62 in size, it leaves that
+  // number rounded to a whole one: the sum lies in [2^63, 2^64), where the
+  // unit in the last place is 1.
+  constexpr ExtReal kWhole = 0x1.8p63L;
+  // The quiet comparison: a NaN goes on to the library as it is, raising
+  // nothing, where <= would raise invalid operation (a trap in the program).
+  if (!std::islessequal(std::fabs(d), kWaveCosineReach)) return std::cos(kTwoPi * d);
+  // q = 4 d to the nearest whole number, then d - q/4 in [-1/8, 1/8]; every
+  // step is exact (4 d, the rounding sum, q / 4 and the difference).
+  const ExtReal q = (4.0L * d + kWhole) - kWhole;
+  const ExtReal r = d - q * 0.25L;
+  const ExtReal x = kTwoPi * r;
+  // q is below 2^42, exact as a double, whose conversion to an integer is
+  // one instruction where the extended one changes the rounding mode twice.
+  switch (static_cast<long long>(static_cast<double>(q)) & 3) {
+    case 1:
+      // cos(pi/2 + x) = -sin x; from 0, so that r = 0 gives +0.
+      return 0.0L - KernelSin(x);
+    case 2:
+      return -KernelCos(x);
+    case 3:
+      return KernelSin(x);
+    default:
+      return KernelCos(x);
+  }
+}
