@@ -108,86 +108,67 @@ void BM_CholeskyFactor(benchmark::State& state) {
 }
 BENCHMARK(BM_CholeskyFactor)->Arg(26)->Arg(50)->Unit(benchmark::kMicrosecond);
 
-// The transfers' phase differences, in waves: a few waves either way
-// (a mirror of 2 waves P-V), stepping by an irrational fraction of a wave so
-// that every quadrant and octant comes round. One iteration is one cosine.
-constexpr ExtReal kWaveStep = 0.000731L;
-constexpr ExtReal kWaveSpan = 2.0L;
-
-void BM_WaveCosine(benchmark::State& state) {
-  ExtReal d = -kWaveSpan;
+// One iteration is one evaluation of f at an argument that runs from `from`
+// to `to` by `step` and starts again: an irrational step, so that every
+// quadrant and octant comes round.
+template <class F>
+void Sweep(benchmark::State& state, ExtReal from, ExtReal to, ExtReal step, F f) {
+  ExtReal x = from;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(WaveCosine(d));
-    d = d + kWaveStep;
-    if (d > kWaveSpan) d = -kWaveSpan;
+    f(x);
+    x = x + step;
+    if (x > to) x = from;
   }
   state.SetItemsProcessed(state.iterations());
 }
+
+// The transfers' phase differences, in waves: a few waves either way (a
+// mirror of 2 waves P-V); the wave cosine against what the transfers called
+// before, the library's cos of the rounded 2 pi d.
+void BM_WaveCosine(benchmark::State& state) {
+  Sweep(state, -2.0L, 2.0L, 0.000731L, [](ExtReal d) { benchmark::DoNotOptimize(WaveCosine(d)); });
+}
 BENCHMARK(BM_WaveCosine);
 
-// What the transfers called before: the library's cos of the rounded 2 pi d.
 void BM_LibraryCosOfWaves(benchmark::State& state) {
   constexpr ExtReal kTwoPi = 2.0L * std::numbers::pi_v<ExtReal>;
-  ExtReal d = -kWaveSpan;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(std::cos(kTwoPi * d));
-    d = d + kWaveStep;
-    if (d > kWaveSpan) d = -kWaveSpan;
-  }
-  state.SetItemsProcessed(state.iterations());
+  Sweep(state, -2.0L, 2.0L, 0.000731L,
+        [](ExtReal d) { benchmark::DoNotOptimize(std::cos(kTwoPi * d)); });
 }
 BENCHMARK(BM_LibraryCosOfWaves);
 
 // The reduced angle of PhaseSinCos, over the octants: its sine and cosine by
 // the kernels and by the library (which reduces nothing there).
+constexpr ExtReal kOctant = std::numbers::pi_v<ExtReal> / 4.0L;
+
 void BM_KernelSinCos(benchmark::State& state) {
-  const ExtReal end = std::numbers::pi_v<ExtReal> / 4.0L;
-  ExtReal x = -end;
-  for (auto _ : state) {
+  Sweep(state, -kOctant, kOctant, 0.000731L, [](ExtReal x) {
     benchmark::DoNotOptimize(KernelSin(x));
     benchmark::DoNotOptimize(KernelCos(x));
-    x = x + 0.000731L;
-    if (x > end) x = -end;
-  }
-  state.SetItemsProcessed(state.iterations());
+  });
 }
 BENCHMARK(BM_KernelSinCos);
 
 void BM_LibrarySinCosInTheOctants(benchmark::State& state) {
-  const ExtReal end = std::numbers::pi_v<ExtReal> / 4.0L;
-  ExtReal x = -end;
-  for (auto _ : state) {
+  Sweep(state, -kOctant, kOctant, 0.000731L, [](ExtReal x) {
     benchmark::DoNotOptimize(std::sin(x));
     benchmark::DoNotOptimize(std::cos(x));
-    x = x + 0.000731L;
-    if (x > end) x = -end;
-  }
-  state.SetItemsProcessed(state.iterations());
+  });
 }
 BENCHMARK(BM_LibrarySinCosInTheOctants);
 
 // The error figures' phases, a few radians either way: PhaseSinCos against
 // the library's sin and cos of the whole angle.
 void BM_PhaseSinCos(benchmark::State& state) {
-  ExtReal x = -6.0L;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(PhaseSinCos(x));
-    x = x + 0.00137L;
-    if (x > 6.0L) x = -6.0L;
-  }
-  state.SetItemsProcessed(state.iterations());
+  Sweep(state, -6.0L, 6.0L, 0.00137L, [](ExtReal x) { benchmark::DoNotOptimize(PhaseSinCos(x)); });
 }
 BENCHMARK(BM_PhaseSinCos);
 
 void BM_LibrarySinCosOfPhase(benchmark::State& state) {
-  ExtReal x = -6.0L;
-  for (auto _ : state) {
+  Sweep(state, -6.0L, 6.0L, 0.00137L, [](ExtReal x) {
     benchmark::DoNotOptimize(std::sin(x));
     benchmark::DoNotOptimize(std::cos(x));
-    x = x + 0.00137L;
-    if (x > 6.0L) x = -6.0L;
-  }
-  state.SetItemsProcessed(state.iterations());
+  });
 }
 BENCHMARK(BM_LibrarySinCosOfPhase);
 
