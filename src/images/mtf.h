@@ -25,7 +25,8 @@
 // x = p + (q - p)(1 - cos(pi u)) / 2, which makes the square-root ends of the
 // overlap's height smooth; y from the obstruction to the outer circle with
 // plain Gauss-Legendre nodes. The node count grows with the wavefront's P-V,
-// as the phase difference oscillates faster.
+// as the phase difference oscillates faster. The phase term at a node is
+// WaveCosine of W(rho1) - W(rho2) in waves, as in a transfer plan's sums.
 ExtReal OpticalTransfer(const RadialWavefront& wavefront, ExtReal s);
 
 // The same transfer by the quadrature `rule` of any node count (OpticalTransfer
