@@ -239,9 +239,10 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
   // trial that needs one, then read by all.
   TransferRules rules;
   ReductionState reduced;
-  const std::optional<TrialFigures> measured =
-      ReduceTrial(measurement, measurement.capX, measurement.capY,
-                  {.keepSurfaceError = true, .contrastLoss = true, .rules = &rules}, reduced);
+  // The measured readings' contrast losses are formed while the trials run
+  // (below): nothing before the summary reads them.
+  std::optional<TrialFigures> measured = ReduceTrial(
+      measurement, measurement.capX, measurement.capY, {.keepSurfaceError = true}, reduced);
   if (!measured) return std::nullopt;
 
   RealArray1 floorX;
@@ -316,12 +317,15 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
   const int tasks = (settings.trials + kTrialsPerTask - 1) / kTrialsPerTask;
   std::optional<ProgressLine> progress;
   if (settings.progress) progress.emplace("Trials", settings.trials);
-  pool.ParallelFor(tasks, [&](int task) {
-    TrialScratch scratch;
-    const int end = std::min(settings.trials, (task + 1) * kTrialsPerTask);
-    for (int index = task * kTrialsPerTask; index < end; ++index) trial(index, scratch);
-    if (progress) progress->Advance(end - task * kTrialsPerTask);
-  });
+  pool.ParallelFor(
+      tasks,
+      [&](int task) {
+        TrialScratch scratch;
+        const int end = std::min(settings.trials, (task + 1) * kTrialsPerTask);
+        for (int index = task * kTrialsPerTask; index < end; ++index) trial(index, scratch);
+        if (progress) progress->Advance(end - task * kTrialsPerTask);
+      },
+      [&] { AddContrastLosses(reduced, &rules, *measured); });
   progress.reset();
   summary.threads = pool.threadCount();
   summary.axial = Describe(axial);
