@@ -12,6 +12,9 @@
 #include "confidence/reading_scatter.h"
 #include "confidence/trial_reduction.h"
 #include "model/reduction_state.h"
+#include "reduction/reading_fit.h"
+#include "reduction/surface_integration.h"
+#include "runtime/fp_traps.h"
 #include "runtime/worker_pool.h"
 
 namespace {
@@ -96,6 +99,33 @@ void BM_OneTrialWithSharedRules16Inch(benchmark::State& bench) {
   }
 }
 BENCHMARK(BM_OneTrialWithSharedRules16Inch)->Unit(benchmark::kMicrosecond);
+
+// A record of the mirror with its reading fits made, ready for the march.
+ReductionState FittedRecord(const Mirror& m) {
+  ReductionState state = MeasurementOf(m.measurement);
+  PrepareReadingFits(state);
+  FitTestReadings(state);
+  return state;
+}
+
+// The surface march of a trial, step by step as a run with its traps enabled
+// takes it (Arg 1) and component by component as a trial with its traps
+// masked takes it (Arg 0): the same bits. A fresh copy of the fitted record
+// each time (the march consumes it), in both.
+void BM_March16Inch(benchmark::State& bench) {
+  const Mirror m = MakeMirror();
+  const ReductionState fitted = FittedRecord(m);
+  ReductionState state;
+  const bool traps = bench.range(0) != 0;
+  if (traps) EnableFloatingPointTraps();
+  for (auto _ : bench) {
+    state = fitted;
+    IntegrateSurface(state);
+    benchmark::DoNotOptimize(state.odeYNext[1]);
+  }
+  if (traps) fedisableexcept(kFloatingPointFaults);
+}
+BENCHMARK(BM_March16Inch)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_DefaultTrials16Inch(benchmark::State& bench) {
   const Mirror m = MakeMirror();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "confidence/deviates.h"
+#include "confidence/pointwise_band.h"
 #include "confidence/quantile.h"
 #include "confidence/trial_deviates.h"
 #include "confidence/trial_reduction.h"
@@ -75,8 +76,10 @@ bool ParabolaZoneReadings(const ReductionState& measurement, const TrialFigures&
 }
 
 ExtReal Median(std::vector<ExtReal> values) {
-  std::sort(values.begin(), values.end());
-  return SortedQuantile(values, 0.5L);
+  constexpr ExtReal kHalf[1] = {0.5L};
+  ExtReal median[1];
+  SelectQuantiles(values, kHalf, median);
+  return median[0];
 }
 
 ScatterFigures Describe(const ReadingScatter& scatter) {
@@ -205,26 +208,18 @@ void SummariseFigures(const TrialFigures& measured, const std::vector<TrialResul
 }
 
 // Pointwise 10 % and 90 % quantiles of the surface error over the band trials
-// that succeeded: each grid point's gather and sort is a task of the pool,
-// and the points are then appended in their order.
+// that succeeded, appended to the summary point by point in their order.
 void SummariseBand(const ReductionState& reduced, const std::vector<TrialResult>& results,
                    ConfidenceSummary& summary, WorkerPool& pool) {
   const int last = reduced.profileLast;
-  std::vector<const TrialResult*> band;
+  std::vector<const RealArray0*> band;
   for (const TrialResult& r : results) {
-    if (r.ok && r.figures.surfaceError.size() == last + 1) band.push_back(&r);
+    if (r.ok && r.figures.surfaceError.size() == last + 1) band.push_back(&r.figures.surfaceError);
   }
   if (band.empty()) return;
-  std::vector<ExtReal> low(std::size_t(last) + 1);
-  std::vector<ExtReal> high(std::size_t(last) + 1);
-  pool.ParallelFor(last + 1, [&](int i) {
-    std::vector<ExtReal> values;
-    values.reserve(band.size());
-    for (const TrialResult* r : band) values.push_back(r->figures.surfaceError[i]);
-    std::sort(values.begin(), values.end());
-    low[std::size_t(i)] = SortedQuantile(values, 0.1L);
-    high[std::size_t(i)] = SortedQuantile(values, 0.9L);
-  });
+  std::vector<ExtReal> low;
+  std::vector<ExtReal> high;
+  PointwiseBand(band, last, low, high, pool);
   for (int i = 0; i <= last; ++i) {
     summary.bandRadius.push_back(reduced.profileR[i]);
     summary.bandLow.push_back(low[std::size_t(i)]);
@@ -244,9 +239,10 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
   // trial that needs one, then read by all.
   TransferRules rules;
   ReductionState reduced;
-  const std::optional<TrialFigures> measured =
-      ReduceTrial(measurement, measurement.capX, measurement.capY,
-                  {.keepSurfaceError = true, .contrastLoss = true, .rules = &rules}, reduced);
+  // The measured readings' contrast losses are formed while the trials run
+  // (below): nothing before the summary reads them.
+  std::optional<TrialFigures> measured = ReduceTrial(
+      measurement, measurement.capX, measurement.capY, {.keepSurfaceError = true}, reduced);
   if (!measured) return std::nullopt;
 
   RealArray1 floorX;
@@ -321,12 +317,15 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
   const int tasks = (settings.trials + kTrialsPerTask - 1) / kTrialsPerTask;
   std::optional<ProgressLine> progress;
   if (settings.progress) progress.emplace("Trials", settings.trials);
-  pool.ParallelFor(tasks, [&](int task) {
-    TrialScratch scratch;
-    const int end = std::min(settings.trials, (task + 1) * kTrialsPerTask);
-    for (int index = task * kTrialsPerTask; index < end; ++index) trial(index, scratch);
-    if (progress) progress->Advance(end - task * kTrialsPerTask);
-  });
+  pool.ParallelFor(
+      tasks,
+      [&](int task) {
+        TrialScratch scratch;
+        const int end = std::min(settings.trials, (task + 1) * kTrialsPerTask);
+        for (int index = task * kTrialsPerTask; index < end; ++index) trial(index, scratch);
+        if (progress) progress->Advance(end - task * kTrialsPerTask);
+      },
+      [&] { AddContrastLosses(reduced, &rules, *measured); });
   progress.reset();
   summary.threads = pool.threadCount();
   summary.axial = Describe(axial);

@@ -15,6 +15,16 @@
 // largest, p = 0.5 the median.
 ExtReal SortedQuantile(std::span<const ExtReal> sorted, ExtReal p);
 
+// SortedQuantile(sorted(values), p[j]) into quantiles[j] for each of the
+// increasing probabilities p (as many as quantiles), with the values in any
+// order and n >= 1: the same bits, from the order statistics that the
+// quantiles read (selected, O(n) each, instead of a sort of all the values).
+// Reorders `values`. The quantiles cannot tell which of equal values went
+// where, not even 0 from -0, so any arrangement gives the same bits. The
+// values must not be NaN (as for a sort).
+void SelectQuantiles(std::span<ExtReal> values, std::span<const ExtReal> p,
+                     std::span<ExtReal> quantiles);
+
 // The spread of a figure over the trials' `values` (any order; none gives
 // the measured value with zeros): their median and the 10 / 90 % and 2.5 /
 // 97.5 % quantiles.

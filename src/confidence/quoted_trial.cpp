@@ -6,6 +6,7 @@
 #include <cmath>
 #include <utility>
 
+#include "confidence/pointwise_band.h"
 #include "confidence/quantile.h"
 #include "model/optical_units.h"
 #include "optics/error_figures.h"
@@ -118,25 +119,14 @@ std::vector<ExtReal> Values(const std::vector<std::optional<QuotedTrialFigures>>
   return values;
 }
 
-// The 10 % and 90 % quantiles at each grid point over the trials that kept
-// their deviation: each point's gather and sort a task of the pool.
-void QuotedBand(const std::vector<std::optional<QuotedTrialFigures>>& trials, int last,
-                ConfidenceSummary& summary, WorkerPool& pool) {
+// The trials that kept their deviation on the whole grid 0..last.
+std::vector<const RealArray0*> KeptDeviations(
+    const std::vector<std::optional<QuotedTrialFigures>>& trials, int last) {
   std::vector<const RealArray0*> kept;
   for (const auto& q : trials) {
     if (q && q->deviation.size() == last + 1) kept.push_back(&q->deviation);
   }
-  if (kept.empty()) return;
-  summary.quotedBandLow.assign(std::size_t(last) + 1, 0.0L);
-  summary.quotedBandHigh.assign(std::size_t(last) + 1, 0.0L);
-  pool.ParallelFor(last + 1, [&](int i) {
-    std::vector<ExtReal> column;
-    column.reserve(kept.size());
-    for (const RealArray0* d : kept) column.push_back((*d)[i]);
-    std::sort(column.begin(), column.end());
-    summary.quotedBandLow[std::size_t(i)] = SortedQuantile(column, 0.1L);
-    summary.quotedBandHigh[std::size_t(i)] = SortedQuantile(column, 0.9L);
-  });
+  return kept;
 }
 
 }  // namespace
@@ -194,11 +184,20 @@ void SummariseQuotedTrials(const QuotedTrialReference& reference, const Reductio
   summary.hasQuoted = true;
   summary.quotedFailedTrials =
       int(std::count_if(trials.begin(), trials.end(), [](const auto& q) { return !q; }));
-  summary.quotedPeakToValley =
-      SpreadOf(measured->peakToValley, Values(trials, &QuotedTrialFigures::peakToValley));
-  summary.quotedRms = SpreadOf(measured->rms, Values(trials, &QuotedTrialFigures::rms));
-  summary.quotedStrehl = SpreadOf(measured->strehl, Values(trials, &QuotedTrialFigures::strehl));
-  summary.quotedConicConstant =
-      SpreadOf(measured->conicConstant, Values(trials, &QuotedTrialFigures::conicConstant));
-  QuotedBand(trials, reduced.profileLast, summary, pool);
+  // The four spreads on the calling thread while the pool forms the band.
+  const auto spreads = [&] {
+    summary.quotedPeakToValley =
+        SpreadOf(measured->peakToValley, Values(trials, &QuotedTrialFigures::peakToValley));
+    summary.quotedRms = SpreadOf(measured->rms, Values(trials, &QuotedTrialFigures::rms));
+    summary.quotedStrehl = SpreadOf(measured->strehl, Values(trials, &QuotedTrialFigures::strehl));
+    summary.quotedConicConstant =
+        SpreadOf(measured->conicConstant, Values(trials, &QuotedTrialFigures::conicConstant));
+  };
+  const std::vector<const RealArray0*> kept = KeptDeviations(trials, reduced.profileLast);
+  if (kept.empty()) {
+    spreads();
+    return;
+  }
+  PointwiseBand(kept, reduced.profileLast, summary.quotedBandLow, summary.quotedBandHigh, pool,
+                spreads);
 }

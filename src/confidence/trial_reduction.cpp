@@ -55,10 +55,12 @@ std::optional<TrialFigures> ReduceTrial(const ReductionState& measurement, const
   figures.curvatureRadius = scratch.curvatureRadius;
   if (!Finite(figures, !request.noStrehl)) return std::nullopt;
   if (request.keepSurfaceError) figures.surfaceError = scratch.surfaceError;
-  if (request.contrastLoss) {
-    const ContrastLosses losses = TrialContrastLosses(scratch, request.rules);
-    figures.contrastLoss02 = losses.s02;
-    figures.contrastLoss05 = losses.s05;
-  }
+  if (request.contrastLoss) AddContrastLosses(scratch, request.rules, figures);
   return figures;
+}
+
+void AddContrastLosses(const ReductionState& reduced, TransferRules* rules, TrialFigures& figures) {
+  const ContrastLosses losses = TrialContrastLosses(reduced, rules);
+  figures.contrastLoss02 = losses.s02;
+  figures.contrastLoss05 = losses.s05;
 }

@@ -64,3 +64,8 @@ struct TrialRequest {
 std::optional<TrialFigures> ReduceTrial(const ReductionState& measurement, const RealArray1& capX,
                                         const RealArray1& capY, TrialRequest request,
                                         ReductionState& scratch);
+
+// The contrast losses of TrialRequest::contrastLoss into `figures`, for the
+// record `reduced` that ReduceTrial left: what ReduceTrial with the request
+// adds to the figures it returns, for a caller that wants them later.
+void AddContrastLosses(const ReductionState& reduced, TransferRules* rules, TrialFigures& figures);

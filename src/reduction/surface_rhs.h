@@ -22,41 +22,60 @@ int SurfaceComponentCount(TestKind testKind);
 void SurfaceDerivatives(const ReductionState& state, ExtReal r, ExtReal capX, ExtReal capY,
                         ConstRealView1 y, RealView1 dy);
 
-// SurfaceDerivatives for the test kKind with the source kMode (state's own
-// testKind and sourceMode are not read), inline: a march that knows its test
-// calls it without a call and without the other tests' branches, with the
-// same operations in the same order. SurfaceDerivatives is this, chosen by
-// the record's test and source.
-template <TestKind kKind, SourceMode kMode>
-inline void SurfaceDerivativesOf(const ReductionState& state, ExtReal r, ExtReal capX, ExtReal capY,
-                                 ConstRealView1 y, RealView1 dy) {
-  constexpr bool kPoorMan = kKind == TestKind::poorMan;
-  const ExtReal z = y[1];
-  const ExtReal capXZ = capX - z;
-  ExtReal u = 0.0L;
-  if constexpr (kPoorMan) {
-    u = y[8];
-    dy[1] = u;
-  }
+// The radius and its powers that the moments' integrands take, each formed
+// as SurfaceDerivativesOf forms it: r^2 = r * r, r^3 = r^2 * r, r^4 = r^2 * r^2.
+struct MomentRadius {
+  ExtReal r;
+  ExtReal r2;
+  ExtReal r3;
+  ExtReal r4;
+};
 
+inline MomentRadius MomentRadiusOf(ExtReal r) {
   const ExtReal r2 = r * r;
-  dy[2] = z;
-  dy[3] = z * r;
-  dy[4] = z * r2;
-  dy[5] = z * (r2 * r);
-  dy[6] = z * (r2 * r2);
-  dy[7] = z * z * r;
+  return {r, r2, r2 * r, r2 * r2};
+}
+
+// The integrand of moment component i (2..7) of the state at the height z:
+// z, z r, z r^2, z r^3, z r^4 and z^2 r.
+template <int kComponent>
+inline ExtReal MomentIntegrand(ExtReal z, const MomentRadius& radius) {
+  static_assert(kComponent >= 2 && kComponent <= 7);
+  if constexpr (kComponent == 2) return z;
+  if constexpr (kComponent == 3) return z * radius.r;
+  if constexpr (kComponent == 4) return z * radius.r2;
+  if constexpr (kComponent == 5) return z * radius.r3;
+  if constexpr (kComponent == 6) return z * radius.r4;
+  if constexpr (kComponent == 7) return z * z * radius.r;
+}
+
+// The derivatives of the surface itself at radius r (r2 = r * r): the slope
+// z' (dy[1]) and, for the poor man's caustic test, the curvature u' (dy[8]),
+// from the height z, the slope u (poor man's caustic test only) and the
+// located point (Y, X) = (capY, capX), for the test kKind with the source
+// kMode. The moments do not feed back into them.
+struct SurfaceSlope {
+  ExtReal dz = 0.0L;
+  ExtReal du = 0.0L;
+};
+
+template <TestKind kKind, SourceMode kMode>
+inline SurfaceSlope SurfaceSlopeOf(const ReductionState& state, ExtReal r, ExtReal r2, ExtReal capX,
+                                   ExtReal capY, ExtReal z, ExtReal u) {
+  constexpr bool kPoorMan = kKind == TestKind::poorMan;
+  const ExtReal capXZ = capX - z;
+  SurfaceSlope d;
+  if constexpr (kPoorMan) d.dz = u;
 
   if constexpr (kMode == SourceMode::moving) {
     if constexpr (kPoorMan) {
       // The located point is the centre of curvature, which lies
       // (1 + u^2) / z'' beyond the surface point along the axis.
-      dy[8] = (u * u + 1.0L) / capXZ;
+      d.du = (u * u + 1.0L) / capXZ;
     } else {
       // The normal at (r, z) passes through the located point (Y, X).
-      dy[1] = (r - capY) / capXZ;
+      d.dz = (r - capY) / capXZ;
     }
-    return;
   } else {
     const ExtReal r0 = state.sourceDistance;
     if constexpr (!kPoorMan) {
@@ -67,8 +86,7 @@ inline void SurfaceDerivativesOf(const ReductionState& state, ExtReal r, ExtReal
       const ExtReal s1 = std::sqrt(capXZ * capXZ + dYr * dYr);
       const ExtReal r0z = r0 - z;
       const ExtReal s2 = std::sqrt(r0z * r0z + r2);
-      dy[1] = (s1 * r + (r - capY) * s2) / (r0z * s1 + capXZ * s2);
-      return;
+      d.dz = (s1 * r + (r - capY) * s2) / (r0z * s1 + capXZ * s2);
     } else {
       // Tangential focusing of the reflected pencil at the axial position X:
       // 1/s + 1/d = 2/(rho cos(theta)) with rho = v^3 / z'', s the distance
@@ -82,10 +100,34 @@ inline void SurfaceDerivativesOf(const ReductionState& state, ExtReal r, ExtReal
       const ExtReal p = (u * r + w) / v;
       const ExtReal q = (r - w * u) / s;
       const ExtReal m = (q * u - std::sqrt(v * v - q * q)) / (q * q - 1.0L);
-      const ExtReal d = capXZ * m;
-      dy[8] = 0.5L * (v * v * v) * p * (1.0L / s + 1.0L / d) / s;
+      const ExtReal dist = capXZ * m;
+      d.du = 0.5L * (v * v * v) * p * (1.0L / s + 1.0L / dist) / s;
     }
   }
+  return d;
+}
+
+// SurfaceDerivatives for the test kKind with the source kMode (state's own
+// testKind and sourceMode are not read), inline: a march that knows its test
+// calls it without a call and without the other tests' branches, with the
+// same operations in the same order. SurfaceDerivatives is this, chosen by
+// the record's test and source.
+template <TestKind kKind, SourceMode kMode>
+inline void SurfaceDerivativesOf(const ReductionState& state, ExtReal r, ExtReal capX, ExtReal capY,
+                                 ConstRealView1 y, RealView1 dy) {
+  constexpr bool kPoorMan = kKind == TestKind::poorMan;
+  const ExtReal z = y[1];
+  const ExtReal u = kPoorMan ? y[8] : 0.0L;
+  const MomentRadius radius = MomentRadiusOf(r);
+  dy[2] = MomentIntegrand<2>(z, radius);
+  dy[3] = MomentIntegrand<3>(z, radius);
+  dy[4] = MomentIntegrand<4>(z, radius);
+  dy[5] = MomentIntegrand<5>(z, radius);
+  dy[6] = MomentIntegrand<6>(z, radius);
+  dy[7] = MomentIntegrand<7>(z, radius);
+  const SurfaceSlope d = SurfaceSlopeOf<kKind, kMode>(state, r, radius.r2, capX, capY, z, u);
+  dy[1] = d.dz;
+  if constexpr (kPoorMan) dy[8] = d.du;
 }
 
 // The right-hand side that the integrator calls: SurfaceDerivatives with X and

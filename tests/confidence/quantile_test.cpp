@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace {
@@ -39,6 +42,43 @@ TEST(SortedQuantile, TenthOfTenValuesLiesBetweenTheFirstTwo) {
   const ExtReal tolerance = 16.0L * std::numeric_limits<ExtReal>::epsilon();
   EXPECT_LE(std::fabs(SortedQuantile(v, 0.1L) - 1.9L), tolerance);
   EXPECT_LE(std::fabs(SortedQuantile(v, 0.9L) - 9.1L), 9.1L * tolerance);
+}
+
+// Selection gives the sorted sample's quantiles bit for bit, whatever the
+// order of the values and however many there are, with ties, zeros of both
+// signs, and probabilities that read the same or neighbouring positions.
+TEST(SelectQuantiles, GivesTheBitsOfTheSortedSamplesQuantiles) {
+  const std::vector<std::vector<ExtReal>> probabilities = {
+      {0.025L, 0.1L, 0.5L, 0.9L, 0.975L}, {0.1L, 0.9L}, {0.5L}, {0.0L, 1.0L},
+      {0.5L, 0.5L, 0.5000001L},           {0.95L}};
+  std::mt19937 random(7);
+  std::normal_distribution<double> normal;
+  for (const int n : {1, 2, 3, 4, 10, 999, 1000, 2000}) {
+    for (const int kind : {0, 1, 2}) {
+      std::vector<ExtReal> values;
+      for (int i = 0; i < n; ++i) {
+        const ExtReal v = ExtReal(normal(random)) / 3.0L;
+        // kind 1: few distinct values (ties); kind 2: zeros of both signs among them.
+        if (kind == 0) values.push_back(v);
+        if (kind == 1) values.push_back(std::round(v * 2.0L));
+        if (kind == 2) values.push_back(i % 3 == 0 ? (i % 2 == 0 ? 0.0L : -0.0L) : v);
+      }
+      std::vector<ExtReal> sorted = values;
+      std::sort(sorted.begin(), sorted.end());
+      for (const std::vector<ExtReal>& p : probabilities) {
+        std::vector<ExtReal> shuffled = values;
+        std::shuffle(shuffled.begin(), shuffled.end(), random);
+        std::vector<ExtReal> q(p.size());
+        SelectQuantiles(shuffled, p, q);
+        for (std::size_t j = 0; j < p.size(); ++j) {
+          const ExtReal expected = SortedQuantile(sorted, p[j]);
+          EXPECT_EQ(std::memcmp(&q[j], &expected, 10), 0)
+              << "n " << n << ", kind " << kind << ", p " << double(p[j]) << ": " << double(q[j])
+              << " against " << double(expected);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

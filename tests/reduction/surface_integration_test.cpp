@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "reduction_fixture.h"
+#include "runtime/fp_traps.h"
 
 namespace {
 
@@ -164,6 +166,66 @@ TEST_F(SurfaceIntegration, LeavesTheMomentsOfTheProfileInTheFinalState) {
     // The height's own error, weighted like the integrand.
     const ExtReal heights = (a - b) * kRungeKuttaTolerance * std::pow(a, k == 7 ? 1 : k - 2);
     EXPECT_EXT_NEAR(state.odeYNext[k], reference.odeYNext[k], simpson + heights);
+  }
+}
+
+// With the traps masked (a trial) the march takes its steps component by
+// component, with the traps enabled stage by stage, as the generic step does:
+// the two must agree in every bit of everything the march leaves, zero's sign
+// included, for every test and source, with and without a hole and with a
+// short last step. The readings are those of no particular mirror, so that
+// the slope and, in the caustic test, the lateral reading vary along the
+// march.
+bool SameBits(ExtReal x, ExtReal y) { return std::memcmp(&x, &y, 10) == 0; }
+
+ReductionState MarchedRecord(TestKind testKind, ExtReal sourceDistance, ExtReal a, ExtReal b,
+                             bool traps) {
+  MirrorSetup setup;
+  setup.testKind = testKind;
+  setup.sourceDistance = sourceDistance;
+  setup.outerRadius = a;
+  setup.innerRadius = b;
+  setup.zoneRadius = {b + (a - b) * 0.2L, b + (a - b) * 0.55L, b + (a - b) * 0.9L};
+  setup.capX = {2000.3L, 2000.9L, 2002.1L};
+  if (testKind == TestKind::caustic) setup.capY = {-0.03L, -0.21L, -0.55L};
+  ReductionState state = MakeState(setup);
+  FitTestReadings(state);
+  if (traps) EnableFloatingPointTraps();
+  IntegrateSurface(state);
+  if (traps) fedisableexcept(kFloatingPointFaults);
+  return state;
+}
+
+TEST_F(SurfaceIntegration, StepsComponentByComponentWithTheBitsOfTheStageByStageStep) {
+  struct Grid {
+    ExtReal a;
+    ExtReal b;
+  };
+  const Grid grids[] = {{100.0L, 0.0L}, {101.6L, 25.0L}, {60.3L, -0.0L}, {2.5L, 0.0L}};
+  for (TestKind testKind : {TestKind::foucault, TestKind::caustic, TestKind::poorMan}) {
+    for (ExtReal sourceDistance : {0.0L, 2000.0L}) {
+      for (const Grid& grid : grids) {
+        SCOPED_TRACE(testing::Message()
+                     << "test " << int(testKind) << ", source " << double(sourceDistance) << ", a "
+                     << double(grid.a) << ", b " << double(grid.b));
+        const ReductionState staged = MarchedRecord(testKind, sourceDistance, grid.a, grid.b, true);
+        const ReductionState fast = MarchedRecord(testKind, sourceDistance, grid.a, grid.b, false);
+        ASSERT_EQ(fast.profileLast, staged.profileLast);
+        for (int i = 0; i <= staged.profileLast; ++i) {
+          EXPECT_TRUE(SameBits(fast.profileZ[i], staged.profileZ[i])) << "point " << i;
+          EXPECT_TRUE(SameBits(fast.profileR[i], staged.profileR[i])) << "point " << i;
+        }
+        for (int k = 1; k <= 8; ++k) {
+          EXPECT_TRUE(SameBits(fast.odeY[k], staged.odeY[k])) << "component " << k;
+          EXPECT_TRUE(SameBits(fast.odeYNext[k], staged.odeYNext[k])) << "component " << k;
+        }
+        EXPECT_TRUE(SameBits(fast.stepStart, staged.stepStart));
+        EXPECT_TRUE(SameBits(fast.stepEnd, staged.stepEnd));
+        EXPECT_TRUE(SameBits(fast.numerics.lastStepEnd, staged.numerics.lastStepEnd));
+        // Not a flat profile, so that the comparison means something.
+        EXPECT_NE(staged.odeYNext[1], 0.0L);
+      }
+    }
   }
 }
 
