@@ -175,16 +175,18 @@ EvaluatedRows EvaluateIntoPlotFile(ReductionState& state, WorkerPool& pool, cons
                                    BackgroundPicture* picture) {
   PlotFile plot(path);
   // The rows are kept for the exports. The far field's pass through to the
-  // plot file as they come; the surface table's are written into it while
-  // the workers start on the far field, from the rows as kept (the same rows
-  // in the same order, the same text).
+  // plot file as they come; the surface table's are written into it from the
+  // rows as kept (the same rows in the same order, the same text). The
+  // surface pass, the picture's start and the surface table are the calling
+  // thread's while the workers compute the far field's kernels, which need
+  // the grid alone.
   NullSurfaceRowSink surfaceLater;
   ResultRecorder recorder(surfaceLater, plot);
   plot.WritePlotHeader(state);
   plot.WriteObsSection(state);
-  EvaluateMirror(state, recorder);
-  if (picture != nullptr) picture->Start(state);
-  WriteFarFieldSection(state, recorder, pool, [&plot, &recorder] {
+  WriteFarFieldSection(state, recorder, pool, [&] {
+    EvaluateMirror(state, recorder);
+    if (picture != nullptr) picture->Start(state);
     plot.BeginSurfaceSection();
     for (const SurfaceRow& row : recorder.surfaceRows()) plot.WriteSurfaceRow(row);
     plot.EndSurfaceSection();

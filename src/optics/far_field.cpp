@@ -86,27 +86,10 @@ void WriteFarFieldSection(const ReductionState& state, FarFieldSink& sink, Worke
 void WriteFarFieldSection(const ReductionState& state, const Evaluation& against,
                           FarFieldSink& sink, WorkerPool& pool,
                           const std::function<void()>& aside) {
-  const ExtReal magnitudeScale = 2.5L / std::log(10.0L);
   const ExtReal a = state.outerRadius;
   const ExtReal b = state.innerRadius;
   constexpr ExtReal pi = std::numbers::pi_v<ExtReal>;
-
-  // At v = 0 the kernel J0(0) is exactly 1: the integrals are the pupil
-  // integrals, so the centre row holds the Strehl ratio the summary prints. A
-  // pupil whose integrals cancel exactly has no logarithm; it is shown as the
-  // faintest magnitude that full precision can express.
-  const ExtReal strehl = StrehlRatio(state, against);
-  const ExtReal strehlMagnitude =
-      strehl != 0.0L ? Magnitude(magnitudeScale, strehl)
-                     : Magnitude(magnitudeScale, std::numeric_limits<ExtReal>::min());
-
-  // Magnitudes carried over an exactly zero intensity start as the centre's.
-  ExtReal patternMagnitude = strehlMagnitude;
-  ExtReal airyMagnitude = 0.0L;
-  ExtReal energySumPattern = 0.0L;
-  ExtReal energySumAiry = 0.0L;
   const ExtReal epsilon = b / a;
-  const ExtReal angleScale = 178.2L / (pi * pi) / a;
 
   // Step k's values at index k; index 0 is the centre, which needs none.
   // The kernels first, each distinct argument once, then the sums. Without
@@ -120,9 +103,10 @@ void WriteFarFieldSection(const ReductionState& state, const Evaluation& against
     ExtReal discEnergy = 0.0L;  // PerfectDiscHalfEnergy, for a full disc at even steps
   };
   std::array<StepValues, kFarFieldSteps + 1> steps;
-  // The caller's own work runs beside the kernels, or beside the integrals
-  // when there is no memory for the kernels' table (which runs out before the
-  // caller's work starts, if at all).
+  // The caller's own work runs beside the kernels, which read the grid
+  // alone; without the memory for their table (which runs out before the
+  // caller's work starts, if at all) it runs first. Nothing reads the pupil
+  // samples or integrals before it has returned.
   bool asideStarted = false;
   auto callerWork = [&] {
     asideStarted = true;
@@ -134,25 +118,37 @@ void WriteFarFieldSection(const ReductionState& state, const Evaluation& against
   } catch (const std::bad_alloc&) {
     if (asideStarted) throw;
   }
-  auto afterKernels = [&] {
-    if (!asideStarted) callerWork();
-  };
-  pool.ParallelFor(
-      kFarFieldSteps,
-      [&](int index) {
-        const int k = index + 1;
-        const ExtReal v = ExtReal(k) * 0.1L;
-        StepValues& step = steps[std::size_t(k)];
-        NumericsWorkspace stepWs;
-        if (kernels) {
-          step.pq = StepIntegrals(state, against, *kernels, k);
-        } else {
-          step.pq = FarFieldIntegrals(state, against, stepWs, v);
-        }
-        step.airy = AiryPattern(stepWs, v, epsilon);
-        if (k % 2 == 0 && b == 0.0L) step.discEnergy = PerfectDiscHalfEnergy(stepWs, v);
-      },
-      afterKernels);
+  if (!asideStarted) callerWork();
+  pool.ParallelFor(kFarFieldSteps, [&](int index) {
+    const int k = index + 1;
+    const ExtReal v = ExtReal(k) * 0.1L;
+    StepValues& step = steps[std::size_t(k)];
+    NumericsWorkspace stepWs;
+    if (kernels) {
+      step.pq = StepIntegrals(state, against, *kernels, k);
+    } else {
+      step.pq = FarFieldIntegrals(state, against, stepWs, v);
+    }
+    step.airy = AiryPattern(stepWs, v, epsilon);
+    if (k % 2 == 0 && b == 0.0L) step.discEnergy = PerfectDiscHalfEnergy(stepWs, v);
+  });
+
+  // At v = 0 the kernel J0(0) is exactly 1: the integrals are the pupil
+  // integrals, so the centre row holds the Strehl ratio the summary prints. A
+  // pupil whose integrals cancel exactly has no logarithm; it is shown as the
+  // faintest magnitude that full precision can express.
+  const ExtReal magnitudeScale = 2.5L / std::log(10.0L);
+  const ExtReal strehl = StrehlRatio(state, against);
+  const ExtReal strehlMagnitude =
+      strehl != 0.0L ? Magnitude(magnitudeScale, strehl)
+                     : Magnitude(magnitudeScale, std::numeric_limits<ExtReal>::min());
+
+  // Magnitudes carried over an exactly zero intensity start as the centre's.
+  ExtReal patternMagnitude = strehlMagnitude;
+  ExtReal airyMagnitude = 0.0L;
+  ExtReal energySumPattern = 0.0L;
+  ExtReal energySumAiry = 0.0L;
+  const ExtReal angleScale = 178.2L / (pi * pi) / a;
 
   // The section's rows, all after the computation, so that the sink sees
   // nothing while the caller's own work may still be writing elsewhere.

@@ -25,14 +25,15 @@
 // argument of one product is evaluated once: 45,790 evaluations of 98,196
 // arguments for a 1000 mm mirror.
 //
-// The constructor reads profileLast, profileR and outerRadius of `state`; it evaluates
-// the kernels on the threads of `pool` (one walk along each step's arguments),
-// in two batches: the lists of the arguments of each product, then the
-// kernels each step owns. A grid that does not start at a whole millimetre, or
-// points that are not whole millimetres, have no shared arguments. Needs the
-// Bessel tables built and every argument inside them (0 <= x < 20). All its
-// memory (16 + 8 bytes per kernel, 4 bytes per product n k) is allocated
-// before the first batch: std::bad_alloc leaves no batch begun.
+// The constructor reads profileLast, profileR and outerRadius of `state` and
+// nothing else, so the caller may form the rest of the record meanwhile; it
+// evaluates the kernels on the threads of `pool` in one batch, a task per
+// step (the search for lenders, then one walk along the step's own
+// arguments). A grid that does not start at a whole millimetre, or points
+// that are not whole millimetres, have no shared arguments. Needs the Bessel
+// tables built and every argument inside them (0 <= x < 20). All its memory
+// (16 + 4 bytes per kernel) is allocated before the batch: std::bad_alloc
+// leaves no batch begun.
 // A given `aside` is called on the calling thread while the workers start on
 // the kernels (WorkerPool::ParallelFor with aside), after every allocation.
 class FarFieldKernels {

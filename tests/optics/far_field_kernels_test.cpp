@@ -1,6 +1,7 @@
 // The far field's shared kernels: every kernel is bit for bit BesselJ0 of its
-// own argument, on grids of whole millimetres (where arguments are shared) and
-// on grids that are not, on any number of threads.
+// own argument, and each distinct argument is evaluated once, on grids of
+// whole millimetres (where arguments are shared) and on grids that are not,
+// on any number of threads.
 #include "optics/far_field_kernels.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "numerics/bessel.h"
@@ -22,6 +24,27 @@ using optics_test::MakeGridState;
 bool SameBits(ExtReal x, ExtReal y) {
   // The 64 mantissa bits and the sign and exponent of the x87 format.
   return std::memcmp(&x, &y, 10) == 0;
+}
+
+// How many evaluations sharing should leave: one per distinct bit pattern of
+// the arguments at the leading whole millimetres y_0, y_0 + 1, ..., and one
+// for every argument at the other points, which share nothing.
+int DistinctArguments(const ReductionState& state) {
+  const int last = state.profileLast;
+  const ExtReal first = state.profileR[0];
+  int whole = 0;
+  if (first >= 0.0L && std::floor(first) == first) {
+    while (whole <= last && state.profileR[whole] == first + ExtReal(whole)) ++whole;
+  }
+  std::set<std::string> patterns;
+  for (int k = 1; k <= kFarFieldSteps; ++k) {
+    const ExtReal scale = (ExtReal(k) * 0.1L) / state.outerRadius;
+    for (int i = 0; i < whole; ++i) {
+      const ExtReal x = state.profileR[i] * scale;
+      patterns.insert(std::string(reinterpret_cast<const char*>(&x), 10));
+    }
+  }
+  return int(patterns.size()) + kFarFieldSteps * (last + 1 - whole);
 }
 
 struct KernelGridCase {
@@ -60,6 +83,7 @@ TEST_P(FarFieldKernelsThreads, EveryKernelIsBesselJ0OfItsOwnArgument) {
     const int all = kFarFieldSteps * (last + 1);
     if (c.shares) {
       EXPECT_LT(kernels.evaluated(), all * 3 / 4);
+      EXPECT_EQ(kernels.evaluated(), DistinctArguments(state));
     } else {
       EXPECT_EQ(kernels.evaluated(), all);
     }
