@@ -5,10 +5,13 @@
 // the CPUs this process may use.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "confidence/monte_carlo.h"
+#include "confidence/quantile.h"
 #include "confidence/reading_scatter.h"
 #include "confidence/trial_reduction.h"
 #include "model/reduction_state.h"
@@ -126,6 +129,35 @@ void BM_March16Inch(benchmark::State& bench) {
   if (traps) fedisableexcept(kFloatingPointFaults);
 }
 BENCHMARK(BM_March16Inch)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// The 10 % and 90 % quantiles of one band point over 1000 trials, by a sort
+// of the values (Arg 0) and by SelectQuantiles (Arg 1): the same bits. The
+// values are copied into the work vector in both.
+void BM_BandPointQuantiles(benchmark::State& bench) {
+  std::vector<ExtReal> values;
+  std::uint64_t state = 88172645463325252ULL;
+  for (int t = 0; t < 1000; ++t) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    values.push_back(ExtReal(state % 1000003) * 1.0e-9L - 5.0e-4L);
+  }
+  constexpr ExtReal kP[2] = {0.1L, 0.9L};
+  std::vector<ExtReal> work;
+  for (auto _ : bench) {
+    work = values;
+    ExtReal q[2];
+    if (bench.range(0) == 0) {
+      std::sort(work.begin(), work.end());
+      q[0] = SortedQuantile(work, kP[0]);
+      q[1] = SortedQuantile(work, kP[1]);
+    } else {
+      SelectQuantiles(work, kP, q);
+    }
+    benchmark::DoNotOptimize(q[0] + q[1]);
+  }
+}
+BENCHMARK(BM_BandPointQuantiles)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_DefaultTrials16Inch(benchmark::State& bench) {
   const Mirror m = MakeMirror();

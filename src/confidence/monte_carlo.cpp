@@ -113,29 +113,55 @@ std::vector<ExtReal> Collect(const std::vector<TrialResult>& results, ExtReal Tr
   return values;
 }
 
+// The grid's part of NoiseAlone, the same in every trial: each interval's
+// half width and the area, formed once with the operations NoiseAlone took.
+struct NoiseGrid {
+  int last = 0;
+  RealArray0 r;     // [0..last]
+  RealArray0 half;  // [1..last]: (r[i] - r[i-1]) / 2, as h; [0] unused
+  ExtReal area = 0.0L;
+};
+
+NoiseGrid NoiseGridOf(const Profile& grid) {
+  NoiseGrid g;
+  g.last = grid.profileLast;
+  g.r = grid.profileR;
+  g.half.assign(g.last + 1, 0.0L);
+  for (int i = 1; i <= g.last; ++i) {
+    const ExtReal r0 = grid.profileR[i - 1];
+    const ExtReal r1 = grid.profileR[i];
+    const ExtReal h = (r1 - r0) * 0.5L;
+    g.half[i] = h;
+    g.area += h * (r0 + r1);
+  }
+  return g;
+}
+
 // The noise's own surface error in a noise-floor trial: the trial's error
 // less that of the same perfect readings reduced without noise, which is the
 // reduction's own error on the parabola and the same in every trial (the
 // parabola fit is linear in the profile, so the difference is the fit's
 // residual of what the noise alone did to the profile). Its P-V, and its RMS
 // about the mean with the weight r dr by the trapezoid rule on the grid.
-void NoiseAlone(const Profile& grid, const RealArray0& trial, const RealArray0& base,
+void NoiseAlone(const NoiseGrid& grid, const RealArray0& trial, const RealArray0& base,
                 ExtReal& peakToValley, ExtReal& rms) {
-  ExtReal high = 0.0L, low = 0.0L, area = 0.0L, first = 0.0L, second = 0.0L;
-  for (int i = 0; i <= grid.profileLast; ++i) {
+  ExtReal high = 0.0L, low = 0.0L, first = 0.0L, second = 0.0L;
+  ExtReal e = 0.0L;  // the difference at the previous point
+  for (int i = 0; i <= grid.last; ++i) {
     const ExtReal d = trial[i] - base[i];
     if (i == 0 || d > high) high = d;
     if (i == 0 || d < low) low = d;
-    if (i == 0) continue;
-    const ExtReal e = trial[i - 1] - base[i - 1];
-    const ExtReal r0 = grid.profileR[i - 1];
-    const ExtReal r1 = grid.profileR[i];
-    const ExtReal h = (r1 - r0) * 0.5L;
-    area += h * (r0 + r1);
-    first += h * (e * r0 + d * r1);
-    second += h * (e * e * r0 + d * d * r1);
+    if (i > 0) {
+      const ExtReal r0 = grid.r[i - 1];
+      const ExtReal r1 = grid.r[i];
+      const ExtReal h = grid.half[i];
+      first += h * (e * r0 + d * r1);
+      second += h * (e * e * r0 + d * d * r1);
+    }
+    e = d;
   }
   peakToValley = high - low;
+  const ExtReal area = grid.area;
   const ExtReal mean = area > 0.0L ? first / area : 0.0L;
   rms = area > 0.0L ? std::sqrt(std::max(0.0L, second / area - mean * mean)) : 0.0L;
 }
@@ -256,6 +282,7 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
     floor = floorBase.has_value();
   }
 
+  const NoiseGrid noiseGrid = NoiseGridOf(reduced);
   std::vector<TrialResult> results(std::size_t(settings.trials));
   std::vector<std::optional<QuotedTrialFigures>> quoted(
       settings.quoted ? std::size_t(settings.trials) : 0);
@@ -305,7 +332,7 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
         measurement, w.capX, w.capY, {.keepSurfaceError = true, .noStrehl = true}, w.state);
     if (floorFigures && floorFigures->surfaceError.size() == floorBase->surfaceError.size()) {
       result.floorOk = true;
-      NoiseAlone(reduced, floorFigures->surfaceError, floorBase->surfaceError,
+      NoiseAlone(noiseGrid, floorFigures->surfaceError, floorBase->surfaceError,
                  result.floorPeakToValley, result.floorRms);
     }
   };
@@ -334,7 +361,7 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
   ExtReal measuredFloorRms = 0.0L;
   if (floor) {
     ExtReal measuredPv = 0.0L;
-    NoiseAlone(reduced, measured->surfaceError, floorBase->surfaceError, measuredPv,
+    NoiseAlone(noiseGrid, measured->surfaceError, floorBase->surfaceError, measuredPv,
                measuredFloorRms);
   }
   SummariseFigures(*measured, results, floor, measuredFloorRms, summary, pool);

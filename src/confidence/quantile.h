@@ -19,7 +19,7 @@ ExtReal SortedQuantile(std::span<const ExtReal> sorted, ExtReal p);
 // increasing probabilities p (as many as quantiles), with the values in any
 // order and n >= 1: the same bits, from the order statistics that the
 // quantiles read (selected, O(n) each, instead of a sort of all the values).
-// Reorders `values`. The quantiles cannot tell which of equal values went
+// May reorder `values`. The quantiles cannot tell which of equal values went
 // where, not even 0 from -0, so any arrangement gives the same bits. The
 // values must not be NaN (as for a sort).
 void SelectQuantiles(std::span<ExtReal> values, std::span<const ExtReal> p,
