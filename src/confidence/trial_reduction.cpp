@@ -41,6 +41,7 @@ std::optional<TrialFigures> ReduceTrial(const ReductionState& measurement, const
   scratch = MeasurementOf(measurement);
   scratch.capX = capX;
   scratch.capY = capY;
+  scratch.phasesByQuadrants = true;
   const ComputationOutcome outcome =
       request.noStrehl ? TryReduceAndEvaluateSurfaceError(scratch) : TryReduceAndEvaluate(scratch);
   if (!outcome.ok()) return std::nullopt;

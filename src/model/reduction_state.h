@@ -86,6 +86,13 @@ struct Evaluation {
   ExtReal errorMin = 0.0L;
   ExtReal peakToValley = 0.0L;  // errorMax - errorMin, mm
   ExtReal strehlRatio = 0.0L;   // StrehlRatio of the pupil integrals
+  // The pupil phases' sine and cosine by PhaseSinCos rather than the
+  // library's, which sends every phase beyond pi/4 through a multi-precision
+  // reduction. The library's keep the bits that the run's stored outputs
+  // carry (the JSON writes every digit of a double); the confidence trials,
+  // whose figures are statistics of many quoted to a few digits, take the
+  // faster ones.
+  bool phasesByQuadrants = false;
 };
 
 struct ReductionState : TestSetup, Measurement, ReadingFits, Profile, Fits, Evaluation {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "model/optical_units.h"
+#include "numerics/phase_sincos.h"
 #include "optics/parabola_readings.h"
 #include "optics/surface_row.h"
 #include "reduction/reading_fit.h"
@@ -100,8 +101,14 @@ void SetSurfaceErrorSample(const Profile& grid, Evaluation& against, int i, ExtR
   const ExtReal y = grid.profileR[i];
   against.surfaceError[i] = e;
   const ExtReal phase = kPhasePerMm * e;
-  against.pupilCos[i] = std::cos(phase) * y;
-  against.pupilSin[i] = std::sin(phase) * y;
+  if (against.phasesByQuadrants) {
+    const SinCos terms = PhaseSinCos(phase);
+    against.pupilCos[i] = terms.cos * y;
+    against.pupilSin[i] = terms.sin * y;
+  } else {
+    against.pupilCos[i] = std::cos(phase) * y;
+    against.pupilSin[i] = std::sin(phase) * y;
+  }
   if (e > against.errorMax) against.errorMax = e;
   if (e < against.errorMin) against.errorMin = e;
 }
