@@ -99,8 +99,8 @@ bool RoomForWorkers(int workers) {
   return true;
 #else
   const std::size_t span = std::size_t(workers) * kWorkerStackBytes + kHeadroomBytes;
-  void* reserved = ::mmap(nullptr, span, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                          -1, 0);
+  void* reserved =
+      ::mmap(nullptr, span, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (reserved == MAP_FAILED) return false;
   ::munmap(reserved, span);
   return true;

@@ -1,8 +1,8 @@
 // A worker's thread on Windows: a std::thread, placed by the system.
-#include "runtime/worker_thread.h"
-
 #include <new>
 #include <system_error>
+
+#include "runtime/worker_thread.h"
 
 bool WorkerThread::Start(Body body, void* argument) noexcept {
   if (started_) return false;

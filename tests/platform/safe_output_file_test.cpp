@@ -79,8 +79,7 @@ int DescriptorsOf(dev_t device, ino_t inode) {
   int count = 0;
   for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
     struct stat held;
-    if (::stat(entry.path().c_str(), &held) == 0 && held.st_dev == device &&
-        held.st_ino == inode) {
+    if (::stat(entry.path().c_str(), &held) == 0 && held.st_dev == device && held.st_ino == inode) {
       ++count;
     }
   }
