@@ -2,7 +2,6 @@
 // only the rename stays where the run has always saved it.
 #include "driver/background_picture.h"
 
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -12,8 +11,21 @@
 
 BackgroundPicture::BackgroundPicture(std::string pngPath) : path_(std::move(pngPath)) {}
 
-BackgroundPicture::~BackgroundPicture() {
-  if (thread_.joinable()) thread_.join();
+BackgroundPicture::~BackgroundPicture() { EndThread(); }
+
+bool BackgroundPicture::EndThread() {
+  if (!thread_.started()) return false;
+  bool made = true;
+  {
+    const std::lock_guard<std::mutex> guard(mutex_);
+    if (order_ == Order::wait) {
+      order_ = Order::end;
+      made = false;
+    }
+  }
+  ordered_.notify_one();
+  thread_.Join();
+  return made;
 }
 
 void BackgroundPicture::Make(const ReductionState& copy) {
@@ -25,6 +37,27 @@ void BackgroundPicture::Make(const ReductionState& copy) {
   file_->Sync();
 }
 
+void BackgroundPicture::Body(void* self) {
+  BackgroundPicture& picture = *static_cast<BackgroundPicture*>(self);
+  {
+    std::unique_lock<std::mutex> lock(picture.mutex_);
+    picture.ordered_.wait(lock, [&] { return picture.order_ != Order::wait; });
+    if (picture.order_ == Order::end) return;
+  }
+  std::feclearexcept(FE_ALL_EXCEPT);
+  fesetmode(&picture.mode_);
+  try {
+    picture.Make(picture.copy_);
+  } catch (...) {
+    picture.error_ = std::current_exception();
+  }
+  picture.raised_ = std::fetestexcept(FE_ALL_EXCEPT);
+}
+
+void BackgroundPicture::Prepare() {
+  if (!thread_.started()) thread_.Start(&Body, this);
+}
+
 void BackgroundPicture::Start(const ReductionState& state) {
   copy_.profileLast = state.profileLast;
   copy_.profileR = state.profileR;
@@ -33,25 +66,18 @@ void BackgroundPicture::Start(const ReductionState& state) {
   copy_.errorMin = state.errorMin;
   copy_.peakToValley = state.peakToValley;
   fegetmode(&mode_);
-  try {
-    thread_ = std::thread([this] {
-      std::feclearexcept(FE_ALL_EXCEPT);
-      fesetmode(&mode_);
-      try {
-        Make(copy_);
-      } catch (...) {
-        error_ = std::current_exception();
-      }
-      raised_ = std::fetestexcept(FE_ALL_EXCEPT);
-    });
-  } catch (const std::system_error&) {
-    // Commit makes the picture on its own thread.
+  {
+    const std::lock_guard<std::mutex> guard(mutex_);
+    order_ = Order::make;
   }
+  ordered_.notify_one();
+  // Without a prepared thread, one started now finds its order given; one
+  // that cannot be started leaves the picture to Commit.
+  if (!thread_.started()) thread_.Start(&Body, this);
 }
 
 void BackgroundPicture::Commit(const ReductionState& state) {
-  if (thread_.joinable()) {
-    thread_.join();
+  if (EndThread()) {
     // Flags the caller has masked cannot trap; raising them here leaves the
     // caller's flags as if it had drawn the picture itself.
     const int raised = raised_ & ~fegetexcept();

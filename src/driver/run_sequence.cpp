@@ -300,6 +300,12 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   // before this point starts none.
   WorkerPool& pool = ProcessPool(options.threads);
   pool.Start();
+  // A batch run neither shows the picture nor waits: it is made on a thread
+  // of its own while the far field is computed and takes its name where the
+  // run saves it. That thread comes up now too, beside the workers.
+  const bool interactive = !options.batch;
+  BackgroundPicture picture(OutputPath(options, kPictureFileName));
+  if (!interactive) picture.Prepare();
   const SessionLog session = asWritten ? asWritten->session : SessionLog();
   // A slip of the set-up is named before the figures, once: the checks of the
   // readings and of the results would only say its consequences again.
@@ -314,10 +320,6 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
     Report(CheckReadings(state, lines), diagnostics);
   }
   Reduce(state, diagnostics);
-  // A batch run neither shows the picture nor waits: it is made while the far
-  // field is computed and takes its name where the run saves it.
-  const bool interactive = !options.batch;
-  BackgroundPicture picture(OutputPath(options, kPictureFileName));
   const EvaluatedRows rows = EvaluateIntoPlotFile(state, pool, OutputPath(options, kPlotFileName),
                                                   interactive ? nullptr : &picture);
   // Gathered before the plot and the summaries touch the record.

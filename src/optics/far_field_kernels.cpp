@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "numerics/bessel_j0_walk.h"
@@ -50,10 +52,12 @@ FarFieldKernels::FarFieldKernels(const ReductionState& state, int steps, WorkerP
   const ConstRealView0 y = state.profileR;
   stride_ = std::size_t(last) + 1;
   const std::size_t size = std::size_t(steps + 1) * stride_;
-  // Left unset until the tasks write them, so that the pages are first
-  // touched on the threads that fill them; only what a task wrote is read.
-  std::unique_ptr<ExtReal[]> values(new ExtReal[size]);
-  std::unique_ptr<std::uint32_t[]> source(new std::uint32_t[size]);
+  // Left unset until the tasks write them, so that the pages of a new table
+  // are first touched on the threads that fill them; only what a task wrote
+  // is read.
+  Table table = TakeTable(size);
+  ExtReal* const values = table.values.get();
+  std::uint32_t* const source = table.source.get();
 
   std::vector<ExtReal> scales(std::size_t(steps) + 1);
   for (int k = 1; k <= steps; ++k) scales[std::size_t(k)] = (ExtReal(k) * 0.1L) / state.outerRadius;
@@ -105,6 +109,43 @@ FarFieldKernels::FarFieldKernels(const ReductionState& state, int steps, WorkerP
       },
       callerWork);
   for (int own : owned) evaluated_ += own;
-  values_ = std::move(values);
-  source_ = std::move(source);
+  table_ = std::move(table);
+}
+
+FarFieldKernels::~FarFieldKernels() { KeepTable(std::move(table_)); }
+
+namespace {
+
+std::mutex keptMutex;  // guards the kept table
+
+}  // namespace
+
+FarFieldKernels::Table& FarFieldKernels::KeptTable() {
+  // Never destroyed: the process's end gives its memory back.
+  static Table* const kept = new Table;
+  return *kept;
+}
+
+FarFieldKernels::Table FarFieldKernels::TakeTable(std::size_t size) {
+  {
+    const std::lock_guard<std::mutex> guard(keptMutex);
+    Table& kept = KeptTable();
+    if (kept.size >= size) {
+      Table taken = std::move(kept);
+      kept = Table();
+      return taken;
+    }
+  }
+  Table table;
+  table.values.reset(new ExtReal[size]);
+  table.source.reset(new std::uint32_t[size]);
+  table.size = size;
+  return table;
+}
+
+void FarFieldKernels::KeepTable(Table table) noexcept {
+  const std::lock_guard<std::mutex> guard(keptMutex);
+  Table& kept = KeptTable();
+  if (table.size > kept.size) std::swap(kept, table);
+  // The smaller of the two (if any) goes here.
 }

@@ -36,13 +36,23 @@
 // leaves no batch begun.
 // A given `aside` is called on the calling thread while the workers start on
 // the kernels (WorkerPool::ParallelFor with aside), after every allocation.
+//
+// The table's memory is not given back when the kernels go: it is kept for
+// the next table of the process (the larger of two is kept), and the end of
+// the process gives it back. Giving back memory that the system mapped for
+// it makes the kernel interrupt every CPU that runs a thread of the process,
+// which with the workers up costs more than a millisecond for a large
+// mirror's table, right on the run's path.
 class FarFieldKernels {
  public:
   FarFieldKernels(const ReductionState& state, int steps, WorkerPool& pool,
                   const std::function<void()>& aside = {});
+  ~FarFieldKernels();
+  FarFieldKernels(const FarFieldKernels&) = delete;
+  FarFieldKernels& operator=(const FarFieldKernels&) = delete;
 
   // The kernel of step k (1..steps) at grid point i (0..M).
-  ExtReal operator()(int k, int i) const { return values_[source_[Index(k, i)]]; }
+  ExtReal operator()(int k, int i) const { return table_.values[table_.source[Index(k, i)]]; }
 
   // How many kernels were evaluated, out of steps (M + 1).
   int evaluated() const { return evaluated_; }
@@ -50,8 +60,19 @@ class FarFieldKernels {
  private:
   std::size_t Index(int k, int i) const { return std::size_t(k) * stride_ + std::size_t(i); }
 
-  std::size_t stride_ = 0;                   // M + 1
-  std::unique_ptr<ExtReal[]> values_;        // by Index; only the evaluated ones are set
-  std::unique_ptr<std::uint32_t[]> source_;  // by Index: the Index of the kernel to use
+  // The table's two arrays, of `size` entries each.
+  struct Table {
+    std::size_t size = 0;
+    std::unique_ptr<ExtReal[]> values;        // by Index; only the evaluated ones are set
+    std::unique_ptr<std::uint32_t[]> source;  // by Index: the Index of the kernel to use
+  };
+  // A kept table of at least `size` entries, or a new one.
+  static Table TakeTable(std::size_t size);
+  // Keeps `table` for the next one, unless a larger one is kept.
+  static void KeepTable(Table table) noexcept;
+  static Table& KeptTable();
+
+  std::size_t stride_ = 0;  // M + 1
+  Table table_;
   int evaluated_ = 0;
 };

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/deferred_close.h"
 #include "runtime/runtime_failure.h"
 
 namespace {
@@ -155,13 +156,29 @@ void WriteInto(const std::string& finalPath, int targetFd, const std::string& da
   if (::close(fd) != 0 && errno != EINTR) RuntimeErrorFromErrno(errno, "closing " + finalPath);
 }
 
+// The file at finalPath (a link itself, not what it leads to, as the rename
+// replaces the link), held open without access to it so that the rename
+// over it does not remove it on the spot: CloseLater removes it off the
+// run's path. -1 when there is none.
+int HoldReplaced(const std::string& finalPath) {
+  int fd = -1;
+  do {
+    fd = ::open(finalPath.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
 void RenameOver(int slotIndex, const std::string& finalPath) {
   PendingSlot& slot = pendingSlots[slotIndex];
+  const int replaced = HoldReplaced(finalPath);
   if (::rename(slot.path, finalPath.c_str()) != 0) {
-    RuntimeErrorFromErrno(errno, "replacing " + finalPath);
+    const int error = errno;
+    if (replaced >= 0) ::close(replaced);
+    RuntimeErrorFromErrno(error, "replacing " + finalPath);
   }
   // A signal between the rename and this store finds no file by the old name.
   slot.state.store(kFree, std::memory_order_release);
+  CloseLater(replaced);
 }
 
 void OnTerminatingSignal(int signal) {

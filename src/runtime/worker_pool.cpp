@@ -12,7 +12,6 @@
 #include <cfenv>
 #include <exception>
 #include <new>
-#include <system_error>
 
 #include "runtime/fp_traps.h"  // the control modes, where the C library lacks them
 
@@ -62,9 +61,7 @@ WorkerPool::~WorkerPool() {
   done_.wait(lock, [this] { return starting_ == 0; });
   lock.unlock();
   wake_.notify_all();
-  for (std::thread& worker : workers_) {
-    if (worker.joinable()) worker.join();
-  }
+  for (int i = 0; i < workerCount_; ++i) slots_[i].thread.Join();
 }
 
 int WorkerPool::threadCount() const {
@@ -76,32 +73,13 @@ int WorkerPool::startedWorkers() const {
   std::unique_lock<std::mutex> lock(mutex_);
   done_.wait(lock, [this] { return starting_ == 0; });
   int started = 0;
-  for (const std::thread& worker : workers_) started += worker.joinable() ? 1 : 0;
+  for (int i = 0; i < workerCount_; ++i) started += slots_[i].thread.started() ? 1 : 0;
   return started;
 }
 
 void WorkerPool::Start() {
   const std::lock_guard<std::mutex> guard(mutex_);
   if (!started_) StartWorkers();
-}
-
-// Called with mutex_ held. Starting a thread takes tens of microseconds, most
-// of it in the kernel's address-space lock; the caller takes on one start and
-// a few workers the rest, side by side, while the caller computes.
-void WorkerPool::StartWorkers() {
-  started_ = true;
-  if (threadCount_ == kUsableCpus) threadCount_ = ClampThreads(UsableCpuCount());
-  if (threadCount_ < 2) return;
-  try {
-    workers_.resize(std::size_t(threadCount_ - 1));
-  } catch (const std::bad_alloc&) {
-    return;  // the caller does the work
-  }
-  // Slot 0 is written here, by the caller; every other slot by its parent
-  // before that parent leaves starting_, so a reader that has waited for
-  // starting_ to reach 0 sees every slot as it stays.
-  ++starting_;
-  if (!StartWorker(0)) --starting_;
 }
 
 namespace {
@@ -111,47 +89,72 @@ namespace {
 constexpr std::size_t kWorkerStackBytes = std::size_t(8) << 20;
 constexpr std::size_t kHeadroomBytes = std::size_t(16) << 20;
 
-// Whether the address space has room for one more worker's stack and the
+// Whether the address space has room for `workers` workers' stacks and the
 // headroom: a worker that fits but leaves the run no memory would end the run
 // later, where one not started only makes it slower. Probed by reserving the
 // whole span, without touching it, and giving it back.
-bool RoomForAWorker() {
+bool RoomForWorkers(int workers) {
 #ifdef _WIN32
+  (void)workers;
   return true;
 #else
-  void* span = ::mmap(nullptr, kWorkerStackBytes + kHeadroomBytes, PROT_NONE,
-                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (span == MAP_FAILED) return false;
-  ::munmap(span, kWorkerStackBytes + kHeadroomBytes);
+  const std::size_t span = std::size_t(workers) * kWorkerStackBytes + kHeadroomBytes;
+  void* reserved =
+      ::mmap(nullptr, span, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (reserved == MAP_FAILED) return false;
+  ::munmap(reserved, span);
   return true;
 #endif
 }
 
 }  // namespace
 
+// Called with mutex_ held. Starting a thread takes tens of microseconds, most
+// of it in the kernel's address-space lock; the caller takes on one start and
+// a few workers the rest, side by side, while the caller computes.
+void WorkerPool::StartWorkers() {
+  started_ = true;
+  if (threadCount_ == kUsableCpus) threadCount_ = ClampThreads(UsableCpuCount());
+  if (threadCount_ < 2) return;
+  const int workers = threadCount_ - 1;
+  slots_.reset(new (std::nothrow) Slot[std::size_t(workers)]);
+  if (!slots_) return;  // the caller does the work
+  workerCount_ = workers;
+  for (int i = 0; i < workers; ++i) {
+    slots_[i].pool = this;
+    slots_[i].index = i;
+  }
+  // One probe for all, while no worker runs yet: giving back a reservation
+  // makes the kernel stop every thread of the process that is on a CPU, so
+  // each worker's own probe would stop the ones already up. Only when the
+  // whole set does not fit is each worker checked before its start.
+  roomForAll_ = RoomForWorkers(workers);
+  // Slot 0 is written here, by the caller; every other slot by its parent
+  // before that parent leaves starting_, so a reader that has waited for
+  // starting_ to reach 0 sees every slot as it stays.
+  ++starting_;
+  if (!StartWorker(0)) --starting_;
+}
+
 // Starts the worker of one slot, which counts in starting_ (added by the
 // thread that starts it) until it has tried to start its children. False when
 // the thread could not be started: no stack that fits the address space, a
 // process limit.
 bool WorkerPool::StartWorker(int slot) {
-  if (!RoomForAWorker()) return false;
-  try {
-    workers_[std::size_t(slot)] = std::thread([this, slot] { StartChildrenThenWork(slot); });
-    return true;
-  } catch (const std::system_error&) {
-    return false;
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  if (!roomForAll_ && !RoomForWorkers(1)) return false;
+  return slots_[slot].thread.Start(&WorkerMain, &slots_[slot]);
+}
+
+void WorkerPool::WorkerMain(void* slot) {
+  const Slot& self = *static_cast<const Slot*>(slot);
+  self.pool->StartChildrenThenWork(self.index);
 }
 
 namespace {
 
 // The number of workers that start others: about the square root of the
 // number of workers, so that no worker starts more than about twice that
-// many. Each thread that starts one makes the C library set up a memory arena
-// for itself, which reserves 64 MB of address space: a worker that starts
-// others costs that much, so their number stays small too.
+// many.
 int StarterCount(int workers) {
   int starters = 1;
   while (starters * starters < workers) ++starters;
@@ -167,7 +170,7 @@ int StarterCount(int workers) {
 // progress runs on. A worker that cannot be started ends its starter's
 // starting; the ones started so far do the work.
 void WorkerPool::StartChildrenThenWork(int slot) {
-  const int workers = int(workers_.size());
+  const int workers = workerCount_;
   const int starters = StarterCount(workers);
   auto start = [this](int child) {
     {
@@ -221,7 +224,7 @@ void WorkerPool::Run(int count, TaskCall call, void* task, AsideCall asideCall, 
   std::unique_lock<std::mutex> lock(mutex_);
   const bool serial = busy_ || count == 1 || threadCount_ == 1;
   if (!serial && !started_) StartWorkers();
-  if (serial || workers_.empty() || !workers_[0].joinable()) {
+  if (serial || workerCount_ == 0 || !slots_[0].thread.started()) {
     lock.unlock();
     runAside();
     RunTasks(batch);

@@ -5,10 +5,11 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
-#include <thread>
 #include <type_traits>
-#include <vector>
+
+#include "runtime/worker_thread.h"
 
 // The number of CPUs this process may run on (its affinity mask), at least 1;
 // 1 when the system does not say.
@@ -101,10 +102,18 @@ class WorkerPool {
     (*static_cast<std::remove_reference_t<Aside>*>(aside))();
   }
 
+  // What a worker's thread starts with: its pool and its slot.
+  struct Slot {
+    WorkerPool* pool = nullptr;
+    int index = 0;
+    WorkerThread thread;
+  };
+
   static void RunTasks(Batch& batch);
   void Run(int count, TaskCall call, void* task, AsideCall asideCall, void* aside);
   void StartWorkers();
   bool StartWorker(int slot);
+  static void WorkerMain(void* slot);
   void StartChildrenThenWork(int slot);
   void WorkerLoop();
 
@@ -119,7 +128,11 @@ class WorkerPool {
   std::uint64_t generation_ = 0;  // counts the batches handed to the workers
   Batch* batch_ = nullptr;        // the batch workers may join, while it has tasks left
   int inBatch_ = 0;               // workers working on the current batch
-  // One slot per worker, sized before the first start; slot i is written
-  // once, by the thread that starts worker i.
-  std::vector<std::thread> workers_;
+  // One slot per worker, made before the first start; slot i's thread is
+  // written once, by the thread that starts worker i.
+  std::unique_ptr<Slot[]> slots_;
+  int workerCount_ = 0;  // slots made
+  // Every worker's stack and the headroom fitted the address space at once
+  // when the workers were started: no worker needs its own check.
+  bool roomForAll_ = false;
 };

@@ -1,11 +1,13 @@
 // The picture made beside the run: the same bytes as the picture saved where
-// the run saves it, no file by its name before Commit, and a file that cannot
-// be written failing at Commit as it always has.
+// the run saves it, no file by its name before Commit, a thread prepared
+// ahead that makes it or ends without a trace, and a file that cannot be
+// written failing at Commit as it always has.
 #include "driver/background_picture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -55,6 +57,35 @@ TEST(BackgroundPictureThreads, TakesItsNameAtCommitWithTheBytesOfTheRunsOwnPictu
   EXPECT_FALSE(dir.Exists("MIRROR.PNG"));
   picture.Commit(SurfaceState());
   EXPECT_EQ(dir.Read("MIRROR.PNG"), expected);
+}
+
+TEST(BackgroundPictureThreads, APreparedThreadMakesThePictureOnceStarted) {
+  ScratchDirectory dir;
+  ReductionState state = SurfaceState();
+  const std::string expected = ExpectedPng(state);
+  BackgroundPicture picture((dir.path() / "MIRROR.PNG").string());
+  picture.Prepare();
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  picture.Start(state);
+  state.peakToValley = 0.0L;
+  picture.Commit(SurfaceState());
+  EXPECT_EQ(dir.Read("MIRROR.PNG"), expected);
+}
+
+TEST(BackgroundPictureThreads, APreparedThreadGivenNoPictureEndsAndLeavesNothing) {
+  ScratchDirectory dir;
+  const ReductionState state = SurfaceState();
+  {
+    BackgroundPicture picture((dir.path() / "MIRROR.PNG").string());
+    picture.Prepare();
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  // Committed without a start, the prepared thread ends and the caller
+  // makes the picture.
+  BackgroundPicture picture((dir.path() / "MIRROR.PNG").string());
+  picture.Prepare();
+  picture.Commit(state);
+  EXPECT_EQ(dir.Read("MIRROR.PNG"), ExpectedPng(state));
 }
 
 TEST(BackgroundPictureThreads, WithoutStartCommitMakesThePictureItself) {

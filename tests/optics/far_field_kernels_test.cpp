@@ -90,6 +90,31 @@ TEST_P(FarFieldKernelsThreads, EveryKernelIsBesselJ0OfItsOwnArgument) {
   }
 }
 
+// Tables are kept for the next kernels of the process: kernels made on the
+// memory of a larger grid's, or beside kernels still alive, are their own.
+TEST(FarFieldKernelsTables, KernelsOnAKeptTableAreTheirOwn) {
+  ASSERT_TRUE(BuildBesselTables());
+  const ReductionState large = MakeGridState(0.0L, 500.0L);
+  const ReductionState small = MakeGridState(20.0L, 150.4L);
+  WorkerPool pool(3);
+  NumericsWorkspace ws;
+  auto mismatches = [&](const FarFieldKernels& kernels, const ReductionState& state) {
+    int count = 0;
+    for (int k = 1; k <= kFarFieldSteps; ++k) {
+      const ExtReal scale = (ExtReal(k) * 0.1L) / state.outerRadius;
+      for (int i = 0; i <= state.profileLast; ++i) {
+        count += SameBits(kernels(k, i), BesselJ0(ws, state.profileR[i] * scale)) ? 0 : 1;
+      }
+    }
+    return count;
+  };
+  { const FarFieldKernels first(large, kFarFieldSteps, pool); }
+  const FarFieldKernels onTheLargersTable(small, kFarFieldSteps, pool);
+  const FarFieldKernels beside(large, kFarFieldSteps, pool);
+  EXPECT_EQ(mismatches(onTheLargersTable, small), 0);
+  EXPECT_EQ(mismatches(beside, large), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Grids, FarFieldKernelsThreads,
     testing::Values(KernelGridCase{"1000 mm, no hole", 0.0L, 500.0L, true},

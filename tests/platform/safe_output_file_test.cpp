@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/deferred_close.h"
 #include "support/run_program.h"
 #include "support/runtime_failure.h"
 
@@ -71,6 +72,39 @@ TEST(SafeOutputFileTest, TheFinalNameKeepsTheEarlierFileUntilTheCommit) {
   EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>{"MIRROR.GGP"});
   file.Commit();  // a second commit changes nothing
   EXPECT_EQ(dir.Read("MIRROR.GGP"), kNew);
+}
+
+// How many of this process's descriptors lead to the file (device, inode).
+int DescriptorsOf(dev_t device, ino_t inode) {
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    struct stat held;
+    if (::stat(entry.path().c_str(), &held) == 0 && held.st_dev == device && held.st_ino == inode) {
+      ++count;
+    }
+  }
+  return count;
+}
+
+TEST(SafeOutputFileTest, TheReplacedFileIsHeldThroughTheRenameAndThenLetGo) {
+  // The earlier file is held open so that the rename does not remove it on
+  // the spot; once the deferred closes are done, nothing holds it any more.
+  ScratchDirectory dir;
+  dir.Write("MIRROR.GGP", kEarlier);
+  struct stat earlier;
+  ASSERT_EQ(::stat((dir.path() / "MIRROR.GGP").c_str(), &earlier), 0);
+  for (int round = 0; round < 2; ++round) {
+    SafeOutputFile file((dir.path() / "MIRROR.GGP").string());
+    file.Write(kNew.data(), kNew.size());
+    file.Commit();
+  }
+  FinishDeferredCloses();
+  EXPECT_EQ(dir.Read("MIRROR.GGP"), kNew);
+  EXPECT_EQ(DescriptorsOf(earlier.st_dev, earlier.st_ino), 0);
+  struct stat now;
+  ASSERT_EQ(::stat((dir.path() / "MIRROR.GGP").c_str(), &now), 0);
+  EXPECT_EQ(DescriptorsOf(now.st_dev, now.st_ino), 0);
+  EXPECT_EQ(FilesIn(dir.path()), std::set<std::string>{"MIRROR.GGP"});
 }
 
 TEST(SafeOutputFileTest, AFileThatGoesUncommittedLeavesNothingBehind) {
