@@ -92,7 +92,6 @@ ReadingFitWalk::ReadingFitWalk(const ReductionState& state, std::int16_t p, cons
                                const RealArray1& c)
     : p_(p), walk_(state.numerics, t.view(), state.knotCount, state.splineOrder, c.view()) {}
 
-ExtReal ReadingFitWalk::operator()(ExtReal r) { return walk_(PowerOf(r, p_)); }
 
 void FitTestReadings(ReductionState& state) {
   switch (state.testKind) {
