@@ -14,4 +14,6 @@ SplineOrder2Walk::SplineOrder2Walk(NumericsWorkspace& ws, ConstRealView1 t, std:
 }
 
 // Outside the knots, or where the walk cannot step: the general evaluation.
-ExtReal SplineOrder2Walk::Fallback(ExtReal x) { return EvaluateSpline(ws_, t_, nKnots_, k_, c_, x); }
+ExtReal SplineOrder2Walk::Fallback(ExtReal x) {
+  return EvaluateSpline(ws_, t_, nKnots_, k_, c_, x);
+}

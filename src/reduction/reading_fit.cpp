@@ -52,8 +52,8 @@ struct FitDesign {
     FixedArray<ExtReal, kMaxSplineOrder> basis;
   };
   std::vector<Zone> zones;
-  bool pinned = false;    // the first coefficient pinned to the first reading
-  RealArray1 factor;      // the normal matrix after CholeskyFactor
+  bool pinned = false;  // the first coefficient pinned to the first reading
+  RealArray1 factor;    // the normal matrix after CholeskyFactor
   std::int16_t failRow = 0;
   std::int16_t hint = 1;  // the knot-search hint the searches left
   int raised = 0;         // the faults its arithmetic raised
@@ -149,8 +149,8 @@ const FitDesign& DesignOf(ReductionState& state, std::int16_t p) {
 
 // FitReadings from the design of its zones: the right-hand side of the
 // readings summed as FitReadings sums it, and solved with the factor.
-void FitReadingsByDesign(ReductionState& state, std::int16_t p, const RealArray1& y,
-                         RealArray1& t, RealArray1& c) {
+void FitReadingsByDesign(ReductionState& state, std::int16_t p, const RealArray1& y, RealArray1& t,
+                         RealArray1& c) {
   const int n = state.zoneCount;
   const std::int16_t k = state.splineOrder;
   const FitDesign& design = DesignOf(state, p);
@@ -246,7 +246,6 @@ ExtReal SplineValue(const ReductionState& state, ExtReal r, std::int16_t p, cons
 ReadingFitWalk::ReadingFitWalk(const ReductionState& state, std::int16_t p, const RealArray1& t,
                                const RealArray1& c)
     : p_(p), walk_(state.numerics, t.view(), state.knotCount, state.splineOrder, c.view()) {}
-
 
 void FitTestReadings(ReductionState& state) {
   switch (state.testKind) {
