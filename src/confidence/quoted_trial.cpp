@@ -99,7 +99,8 @@ std::optional<QuotedTrialFigures> Quote(const QuotedTrialReference& reference,
   const ExtReal radius = Dot(reference.stepRadius, d);
   for (int i = 0; i <= last; ++i) d[i] -= offset + radius * reference.slopeRadius[i];
 
-  const ErrorFigures f = ErrorFiguresOver(trial, d, reference.inner, reference.outer);
+  if (reference.samplesRaised != 0) std::feraiseexcept(reference.samplesRaised);
+  const ErrorFigures f = ErrorFiguresOver(reference.samples, d);
   QuotedTrialFigures q;
   q.peakToValley = f.pvNm / kNanometresPerMm;
   q.rms = f.rmsNm / kNanometresPerMm;
@@ -172,6 +173,8 @@ bool MakeQuotedTrialReference(const ReductionState& reduced, const ConicProfile&
   q.stepConic = rows[2];
   q.bestConic = bestFit.conicConstant;
   if (std::fetestexcept(kFloatingPointFaults) != 0) return false;
+  q.samples = PlanErrorSamples(reduced, inner, outer);
+  q.samplesRaised = std::fetestexcept(kFloatingPointFaults);
   made = std::move(q);
   return true;
 }

@@ -18,6 +18,7 @@
 #include "numerics/ext_real.h"
 #include "numerics/indexed_array.h"
 #include "optics/conic_profile_fit.h"
+#include "optics/error_figures.h"
 #include "runtime/worker_pool.h"
 
 // What the trials take from the measured readings' figures to quote, made
@@ -35,6 +36,11 @@ struct QuotedTrialReference {
   RealArray0 bestZ;        // the conic with its constant free, at the grid
   RealArray0 stepConic;    // its conic constant's step per unit of residual
   ExtReal bestConic = 0.0L;
+  // The error figures' samples over the region on the grid, the same in every
+  // trial, and the faults forming them raised (raised again by each trial, as
+  // when each formed them).
+  ErrorSamplePlan samples;
+  int samplesRaised = 0;
 };
 
 // The reference of the trials from the grid of the measured readings'

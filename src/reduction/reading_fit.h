@@ -50,11 +50,16 @@ ExtReal SplineValue(const ReductionState& state, ExtReal r, std::int16_t p, cons
 // s = r^p that steps along the knots instead of searching them. t and c must
 // stay in place while the walk is used; it belongs to one thread and falls
 // back to EvaluateSpline with state.numerics where SplineOrder2Walk does.
+// Inline, with the walk's step, as the march reads two fits per step.
 class ReadingFitWalk {
  public:
   ReadingFitWalk(const ReductionState& state, std::int16_t p, const RealArray1& t,
                  const RealArray1& c);
-  ExtReal operator()(ExtReal r);
+  ExtReal operator()(ExtReal r) {
+    if (p_ == 2) return walk_(r * r);
+    if (p_ == 3) return walk_(r * r * r);
+    return walk_(r);
+  }
 
  private:
   std::int16_t p_;

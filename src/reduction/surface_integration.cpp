@@ -96,6 +96,7 @@ class MarchRhs {
 template <int kComponent>
 void StepMoment(const ExtReal (&zIn)[4], const MomentRadius (&radius)[4], ExtReal h,
                 ConstRealView1 y, RealView1 yOut) {
+  // y may be yOut itself: the start is read before the end is written.
   const ExtReal y0 = y[kComponent];
   ExtReal k = MomentIntegrand<kComponent>(zIn[0], radius[0]);
   ExtReal stage = (h * 0.5L) * k + y0;
@@ -124,14 +125,26 @@ void StepMoment(const ExtReal (&zIn)[4], const MomentRadius (&radius)[4], ExtRea
 // Only the order of the operations differs, which only a trap could see: a
 // march with a floating-point trap enabled takes OdeStepOf, so that the first
 // fault it meets is the one it always met.
+//
+// A step that continues from the last one starts from its end, yOut, which
+// the stage-by-stage step copies into y first. Here y takes the copy only
+// where `keepStart` asks (the march's last step, so that y holds the last
+// step's start afterwards as it always did); otherwise the step reads its
+// start from yOut itself, each component before it overwrites it, and saves
+// the copy's 80-bit loads and stores.
 template <TestKind kKind, SourceMode kMode>
 void SurfaceStep(NumericsWorkspace& ws, MarchRhs<kKind, kMode>& rhs, bool& restart, ExtReal& x,
-                 ExtReal xEnd, RealView1 y, RealView1 yOut) {
+                 ExtReal xEnd, RealView1 yStart, RealView1 yOut, bool keepStart) {
   constexpr bool kPoorMan = kKind == TestKind::poorMan;
   constexpr int kN = kPoorMan ? 8 : 7;
+  ConstRealView1 y = yStart;
   if (!restart) {
     x = ws.lastStepEnd;
-    for (int i = 1; i <= kN; ++i) y[i] = yOut[i];
+    if (keepStart) {
+      for (int i = 1; i <= kN; ++i) yStart[i] = yOut[i];
+    } else {
+      y = yOut;
+    }
   }
   const ExtReal h = xEnd - x;
   const ExtReal xm = h * 0.5L + x;
@@ -247,10 +260,10 @@ void March(ReductionState& state) {
   // With every trap masked (a trial) the order of the operations cannot be
   // seen, and the steps go component by component (SurfaceStep).
   const bool masked = (fegetexcept() & kFloatingPointFaults) == 0;
-  const auto step = [&] {
+  const auto step = [&](bool last) {
     if (masked) {
       SurfaceStep(state.numerics, rhs, state.odeRestart, state.stepStart, state.stepEnd, state.odeY,
-                  state.odeYNext);
+                  state.odeYNext, last);
     } else {
       OdeStepOf<kN>(state.numerics, rhs, state.odeRestart, state.stepStart, state.stepEnd,
                     state.odeY, state.odeYNext);
@@ -265,15 +278,18 @@ void March(ReductionState& state) {
   state.profileZ.assign(0);
   // The first step has zero length and returns the start state: point 0 is
   // (b, 0).
+  // A whole step is the last where the next whole step ends beyond the edge
+  // and no shorter step follows.
   while (state.stepEnd <= a) {
-    step();
-    state.stepEnd = state.stepEnd + 1.0L;
+    const ExtReal next = state.stepEnd + 1.0L;
+    step(!(next <= a) && !(next != a + 1.0L));
+    state.stepEnd = next;
   }
   // Unless the last whole step ended exactly at the edge, a shorter step
   // reaches it.
   if (state.stepEnd != a + 1.0L) {
     state.stepEnd = a;
-    step();
+    step(true);
   }
   state.profileLast = std::int16_t(state.profileR.last());
 }

@@ -8,13 +8,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "model/optical_units.h"
 #include "numerics/bessel.h"
+#include "numerics/linear_interpolation.h"
+#include "numerics/phase_sincos.h"
+#include "optics/error_figures.h"
 #include "support/exact_mirror.h"
 #include "support/exact_reduction.h"
+#include "support/reduction_figures.h"
 
 namespace {
 
@@ -188,6 +195,68 @@ TEST(QuotedFigureSums, ALinearErrorHasTheRmsOfAHandCalculation) {
   // Over [20.5, 40.5] the ends are interpolated.
   const ErrorFigures part = ErrorFiguresOver(grid, e, 20.5L, 40.5L);
   EXPECT_NEAR(double(part.pvNm), 2000.0, 1e-9);
+}
+
+// The figures from a plan of the samples, as every trial takes them, are the
+// bits of the samples formed for the one error: the ends read between grid
+// points by LinearAt, the weights of the trapezoids beside each sample, the
+// extremes over all of them; on regions inside the grid, on its points,
+// beyond its ends and empty, for a rough error.
+TEST(QuotedFigureSums, ThePlannedSamplesGiveTheBitsOfTheSamplesFormedEachTime) {
+  Profile grid;
+  grid.profileLast = 60;
+  grid.profileR = RealArray0(61, 0.0L);
+  RealArray0 e(61, 0.0L);
+  for (int i = 0; i <= 60; ++i) {
+    grid.profileR[i] = i == 60 ? 59.4L : 3.0L + ExtReal(i) * 0.94L;
+    e[i] = 1.0e-4L * std::sin(0.37L * i) + 2.0e-5L * ExtReal(i % 7);
+  }
+  // The figures as the samples (r, e) formed once for the error give them.
+  const auto formed = [&](ExtReal inner, ExtReal outer) {
+    const auto at = [&](ExtReal r) {
+      return LinearAt(
+          61, [&](std::size_t i) { return grid.profileR[int(i)]; },
+          [&](std::size_t i) { return e[int(i)]; }, r);
+    };
+    std::vector<std::pair<ExtReal, ExtReal>> s{{inner, at(inner)}};
+    for (int i = 0; i <= 60; ++i) {
+      const ExtReal r = grid.profileR[i];
+      if (r > inner && r < outer) s.emplace_back(r, e[i]);
+    }
+    if (outer > inner) s.emplace_back(outer, at(outer));
+    ExtReal high = s.front().second, low = high;
+    ExtReal area = 0.0L, first = 0.0L, second = 0.0L, re = 0.0L, im = 0.0L;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+      const auto [r, v] = s[i];
+      high = std::max(high, v);
+      low = std::min(low, v);
+      const ExtReal left = i > 0 ? r - s[i - 1].first : 0.0L;
+      const ExtReal right = i + 1 < s.size() ? s[i + 1].first - r : 0.0L;
+      const ExtReal w = (left + right) * 0.5L * r;
+      if (w == 0.0L) continue;
+      area += w;
+      first += w * v;
+      second += w * v * v;
+      const SinCos phase = PhaseSinCos(kPhasePerMm * v);
+      re += w * phase.cos;
+      im += w * phase.sin;
+    }
+    if (area <= 0.0L) return InWaves(high - low, 0.0L, 1.0L);
+    const ExtReal mean = first / area;
+    return InWaves(high - low, std::sqrt(std::max(0.0L, second / area - mean * mean)),
+                   (re * re + im * im) / (area * area));
+  };
+  const std::pair<ExtReal, ExtReal> regions[] = {
+      {3.0L, 59.4L}, {0.0L, 70.0L}, {10.37L, 41.5L}, {3.94L, 40.6L}, {20.0L, 20.0L}, {30.0L, 10.0L},
+  };
+  for (const auto& [inner, outer] : regions) {
+    SCOPED_TRACE(testing::Message() << double(inner) << " to " << double(outer));
+    const ErrorFigures planned = ErrorFiguresOver(PlanErrorSamples(grid, inner, outer), e);
+    const ErrorFigures expected = formed(inner, outer);
+    EXPECT_TRUE(SameBits(planned.pvNm, expected.pvNm));
+    EXPECT_TRUE(SameBits(planned.rmsNm, expected.rmsNm));
+    EXPECT_TRUE(SameBits(planned.strehl, expected.strehl));
+  }
 }
 
 TEST(QuotedFigureRegion, FromTheMaskEdgesOrTheZonesAndTheUnmeasuredCentre) {

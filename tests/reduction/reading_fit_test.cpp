@@ -6,9 +6,12 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "reduction_fixture.h"
 #include "runtime/fatal_message.h"
+#include "runtime/fp_traps.h"
+#include "support/reduction_figures.h"
 
 namespace {
 
@@ -221,6 +224,76 @@ TEST_F(ReadingFit, AZoneBeyondTheLastKnotEndsTheRunWithTheInternalErrorLine) {
       EXPECT_GT(message.line().size(), prefix.size()) << "no contact follows";
       EXPECT_EQ(message.line().find_first_of("\r\n"), std::string::npos);
     }
+  }
+}
+
+// With the traps masked (a trial) a fit takes the knots and the factorised
+// normal matrix of its zones from the thread's last fit on the same zones;
+// with them enabled it forms both. Both give the same bits, for readings of
+// their own on the same zones, for every power, from a fresh design and from
+// the one kept, and the design of a zone that is not on the last one's.
+TEST(ReadingFitDesign, GivesTheBitsOfTheFitThatFormsItsMatrix) {
+  struct Case {
+    const char* name;
+    std::vector<ExtReal> zoneRadius;
+    ExtReal shift;  // added to every reading
+  };
+  const Case cases[] = {
+      {"zones", {20.0L, 45.0L, 70.0L, 95.0L}, 0.0L},
+      {"the same zones, other readings", {20.0L, 45.0L, 70.0L, 95.0L}, 0.0173L},
+      {"a zone moved", {20.0L, 45.0L, 70.5L, 95.0L}, -0.021L},
+      {"a zone on the axis", {0.0L, 45.0L, 70.0L, 95.0L}, 0.003L},
+  };
+  for (const Case& test : cases) {
+    for (std::int16_t p = 1; p <= 3; ++p) {
+      SCOPED_TRACE(testing::Message() << test.name << ", p = " << p);
+      MirrorSetup setup = EightInchFoucault();
+      setup.zoneRadius = test.zoneRadius;
+      for (ExtReal& x : setup.capX) x += test.shift;
+      ReductionState formed = MakeState(setup);
+      RealArray1 tFormed, cFormed;
+      EnableFloatingPointTraps();
+      FitReadings(formed, p, formed.capX, tFormed, cFormed);
+      fedisableexcept(kFloatingPointFaults);
+      for (int round = 1; round <= 2; ++round) {
+        ReductionState kept = MakeState(setup);
+        RealArray1 t, c;
+        FitReadings(kept, p, kept.capX, t, c);
+        ASSERT_EQ(t.size(), tFormed.size());
+        ASSERT_EQ(c.size(), cFormed.size());
+        for (int i = 1; i <= t.size(); ++i) EXPECT_TRUE(SameBits(t[i], tFormed[i])) << "t " << i;
+        for (int i = 1; i <= c.size(); ++i) EXPECT_TRUE(SameBits(c[i], cFormed[i])) << "c " << i;
+        for (int i = 1; i <= c.size() * c.size(); ++i) {
+          EXPECT_TRUE(SameBits(kept.fitMatrix[i], formed.fitMatrix[i])) << "matrix " << i;
+        }
+      }
+    }
+  }
+}
+
+// A fit whose zones overflow its knots raises the overflow every time, also
+// when its design is the one kept; and a failed factorisation fails again.
+TEST(ReadingFitDesign, KeptDesignsRaiseTheirFaultsAndFailAgain) {
+  MirrorSetup setup = EightInchFoucault();
+  setup.outerRadius = 1.0e1700L;
+  setup.zoneRadius = {20.0L, 45.0L, 70.0L, 1.0e1699L};
+  for (int round = 1; round <= 2; ++round) {
+    ReductionState state = MakeState(setup);
+    RealArray1 t, c;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    try {
+      FitReadings(state, 3, state.capX, t, c);
+    } catch (const FatalMessage&) {
+    }
+    EXPECT_NE(std::fetestexcept(FE_OVERFLOW), 0) << "round " << round;
+  }
+  std::feclearexcept(FE_ALL_EXCEPT);
+  MirrorSetup beyond = EightInchFoucault();
+  beyond.zoneRadius.back() = 150.0L;
+  for (int round = 1; round <= 2; ++round) {
+    ReductionState state = MakeState(beyond);
+    RealArray1 t, c;
+    EXPECT_THROW(FitReadings(state, 1, state.capX, t, c), FatalMessage) << "round " << round;
   }
 }
 
