@@ -261,8 +261,9 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
                                                const MonteCarloSettings& settings,
                                                WorkerPool& pool) {
   const bool drawLateral = measurement.testKind == TestKind::caustic && lateral != nullptr;
-  // The contrast losses' quadrature rules, by node count: made by the first
-  // trial that needs one, then read by all.
+  // The contrast losses' quadrature rules, by node count: made by whichever
+  // first needs one (a trial, or the measured readings' losses formed beside
+  // the trials), then read by all; they have the same bits whoever makes them.
   TransferRules rules;
   ReductionState reduced;
   // The measured readings' contrast losses are formed while the trials run

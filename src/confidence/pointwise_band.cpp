@@ -34,8 +34,9 @@ void PointwiseBand(const std::vector<const RealArray0*>& rows, int last, std::ve
     for (int c = 0; c < count; ++c) {
       ExtReal q[2];
       SelectQuantiles(std::span<ExtReal>(columns.data() + std::size_t(c) * n, n), kP, q);
-      low[std::size_t(first + c)] = q[0];
-      high[std::size_t(first + c)] = q[1];
+      const auto point = std::size_t(first) + std::size_t(c);
+      low[point] = q[0];
+      high[point] = q[1];
     }
   };
   if (aside) {

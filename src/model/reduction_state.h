@@ -91,7 +91,7 @@ struct Evaluation {
   // reduction. The library's keep the bits that the run's stored outputs
   // carry (the JSON writes every digit of a double); the confidence trials,
   // whose figures are statistics of many quoted to a few digits, take the
-  // faster ones.
+  // faster ones. Set by ReduceTrial; read by SetSurfaceErrorSample.
   bool phasesByQuadrants = false;
 };
 

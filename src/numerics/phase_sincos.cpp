@@ -20,8 +20,8 @@ SinCos PhaseSinCos(ExtReal x) {
   // The quiet comparison: a NaN goes on to the library as it is, raising
   // nothing, where <= would raise invalid operation (a trap in the program).
   if (!std::islessequal(std::fabs(x), kPhaseSinCosReach)) return {std::sin(x), std::cos(x)};
-  // The nearest quadrant count by a conversion, far cheaper than the
-  // library's rounding functions.
+  // The nearest quadrant count by a truncating conversion of t + 1/2 or
+  // t - 1/2, cheaper than the library's rounding functions.
   const ExtReal t = x * kTwoOverPi;
   const auto quadrants = static_cast<long long>(t < 0.0L ? t - 0.5L : t + 0.5L);
   const auto n = ExtReal(quadrants);

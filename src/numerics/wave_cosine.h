@@ -14,8 +14,9 @@
 // Up to 2^40 waves the remainder d - q/4, q the nearest whole number of
 // quarter waves, is exact in the 64-bit mantissa: d's unit in the last place
 // is then at most 2^-23, so q/4 is a multiple of it, and so is the remainder,
-// which is no larger than |d|. The phase differences of a mirror are a few
-// waves.
+// which is no larger than |d|. The rounding below holds further (4 d below
+// 2^62, q exact as a double below 2^53): 2^40 is a margin inside both. The
+// phase differences of a mirror are a few waves.
 inline constexpr ExtReal kWaveCosineReach = 0x1p40L;
 
 // cos 2 pi d for |d| up to kWaveCosineReach, within two units in the last

@@ -79,7 +79,8 @@ ExtReal PerfectDiscHalfEnergy(NumericsWorkspace& ws, ExtReal v);
 //
 // A given `aside` is work of the caller's own that runs on the calling thread
 // while the workers compute the kernels (WorkerPool::ParallelFor with aside),
-// before the sink is called at all; its exception passes through. Until `aside`
+// or, where there is no memory for the kernels' table, first and alone;
+// either way before the sink is called at all; its exception passes through. Until `aside`
 // has returned, nothing but the grid (profileLast, profileR) and the radii is
 // read, by the kernels: it may form the rest of the state and the
 // evaluation, the surface pass with its pupil samples and integrals, while

@@ -69,7 +69,7 @@ class MarchRhs {
   // The slope (and curvature) alone at r for the height z and slope u, with
   // the located point `at` that At(r) gave.
   SurfaceSlope Slope(ExtReal r, ExtReal r2, LocatedPoint at, ExtReal z, ExtReal u) const {
-    return SurfaceSlopeOf<kKind, kMode>(state_, r, r2, at.capX, at.capY, z, u);
+    return SurfaceSlopeOf<kKind, kMode>(state_, r, r2, at.capX - z, at.capY, z, u);
   }
 
  private:

@@ -52,18 +52,17 @@ inline ExtReal MomentIntegrand(ExtReal z, const MomentRadius& radius) {
 // The derivatives of the surface itself at radius r (r2 = r * r): the slope
 // z' (dy[1]) and, for the poor man's caustic test, the curvature u' (dy[8]),
 // from the height z, the slope u (poor man's caustic test only) and the
-// located point (Y, X) = (capY, capX), for the test kKind with the source
-// kMode. The moments do not feed back into them.
+// located point (Y, X) = (capY, capX) as capXZ = X - z, for the test kKind
+// with the source kMode. The moments do not feed back into them.
 struct SurfaceSlope {
   ExtReal dz = 0.0L;
   ExtReal du = 0.0L;
 };
 
 template <TestKind kKind, SourceMode kMode>
-inline SurfaceSlope SurfaceSlopeOf(const ReductionState& state, ExtReal r, ExtReal r2, ExtReal capX,
-                                   ExtReal capY, ExtReal z, ExtReal u) {
+inline SurfaceSlope SurfaceSlopeOf(const ReductionState& state, ExtReal r, ExtReal r2,
+                                   ExtReal capXZ, ExtReal capY, ExtReal z, ExtReal u) {
   constexpr bool kPoorMan = kKind == TestKind::poorMan;
-  const ExtReal capXZ = capX - z;
   SurfaceSlope d;
   if constexpr (kPoorMan) d.dz = u;
 
@@ -117,6 +116,9 @@ inline void SurfaceDerivativesOf(const ReductionState& state, ExtReal r, ExtReal
                                  ConstRealView1 y, RealView1 dy) {
   constexpr bool kPoorMan = kKind == TestKind::poorMan;
   const ExtReal z = y[1];
+  // X - z first, as ever: with the traps enabled the first operation that
+  // faults is the one the run reports.
+  const ExtReal capXZ = capX - z;
   const ExtReal u = kPoorMan ? y[8] : 0.0L;
   const MomentRadius radius = MomentRadiusOf(r);
   dy[2] = MomentIntegrand<2>(z, radius);
@@ -125,7 +127,7 @@ inline void SurfaceDerivativesOf(const ReductionState& state, ExtReal r, ExtReal
   dy[5] = MomentIntegrand<5>(z, radius);
   dy[6] = MomentIntegrand<6>(z, radius);
   dy[7] = MomentIntegrand<7>(z, radius);
-  const SurfaceSlope d = SurfaceSlopeOf<kKind, kMode>(state, r, radius.r2, capX, capY, z, u);
+  const SurfaceSlope d = SurfaceSlopeOf<kKind, kMode>(state, r, radius.r2, capXZ, capY, z, u);
   dy[1] = d.dz;
   if constexpr (kPoorMan) dy[8] = d.du;
 }

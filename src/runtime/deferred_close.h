@@ -12,5 +12,6 @@
 // file's removal are closed so.
 void CloseLater(int fd) noexcept;
 
-// Waits until every descriptor handed to CloseLater so far is closed.
+// Waits until every descriptor handed to CloseLater so far is closed (for
+// the tests: the run never waits for them).
 void FinishDeferredCloses() noexcept;

@@ -154,7 +154,8 @@ namespace {
 
 // The number of workers that start others: about the square root of the
 // number of workers, so that no worker starts more than about twice that
-// many.
+// many, and few: the C library makes a memory arena for every thread that
+// starts another.
 int StarterCount(int workers) {
   int starters = 1;
   while (starters * starters < workers) ++starters;

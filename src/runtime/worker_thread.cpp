@@ -21,6 +21,15 @@ bool WorkerThread::Start(Body body, void* argument) noexcept {
 #endif
   started_ = pthread_create(&handle_, &attributes, &Begin, this) == 0;
   pthread_attr_destroy(&attributes);
+#ifdef __GLIBC__
+  // The C library applies the mask in the creation itself, which then fails
+  // if the mask has meanwhile become one the kernel refuses (its CPU gone,
+  // the process's set changed): such a thread starts unplaced instead.
+  if (!started_ && restoreMask_) {
+    restoreMask_ = false;
+    started_ = pthread_create(&handle_, nullptr, &Begin, this) == 0;
+  }
+#endif
   return started_;
 }
 

@@ -88,6 +88,24 @@ TEST(WaveCosine, IsWithinTwoUnitsOfTheTrueCosine) {
   EXPECT_LE(worst.ulps, kWaveUlps) << "worst at d = " << double(worst.at);
 }
 
+// Against the plain quadruple cosine of 2 pi d, with no reduction of the
+// reference's own (so that a fault in the quarter turns shared by the
+// reference above and the code cannot pass both), up to a thousand waves and
+// away from the zeros, where the rounding of 2 pi d in quadruple precision is
+// still far below a unit of the result.
+TEST(WaveCosine, AgreesWithThePlainQuadrupleCosine) {
+  std::mt19937_64 bits(7);
+  std::uniform_real_distribution<double> waves(-1000.0, 1000.0);
+  Worst worst;
+  for (int i = 0; i < 20000; ++i) {
+    const ExtReal d = ExtReal(waves(bits));
+    const Quad want = cosq(QuadTwoPi() * Quad(d));
+    if (std::fabs(static_cast<ExtReal>(want)) < 1e-3L) continue;
+    worst.Take(UlpsFrom(WaveCosine(d), want), d);
+  }
+  EXPECT_LE(worst.ulps, kWaveUlps) << "worst at d = " << double(worst.at);
+}
+
 // Whole quarter waves to the bit: 1, +0, -1, +0 round the circle in either
 // direction, at the start and at the end of the reach; eighth waves to the
 // unit (sqrt 1/2).
