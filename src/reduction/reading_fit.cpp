@@ -22,6 +22,20 @@ ExtReal PowerOf(ExtReal v, std::int16_t p) {
   return v;
 }
 
+// The fit's knots in s = r^p: two below every abscissa start the first
+// interval; the end knots a millimetre past the edge leave the last zones and
+// the edge inside the last interval, so the fit extrapolates linearly in s up
+// to the edge.
+void SetFitKnots(const ReductionState& state, std::int16_t p, RealArray1& t) {
+  const int n = state.zoneCount;
+  t.assign(n + 2, 0.0L);
+  t[1] = -1.0L;
+  t[2] = -1.0L;
+  for (int i = 3; i <= n; ++i) t[i] = PowerOf(state.zoneRadius[i - 1], p);
+  t[n + 1] = PowerOf(state.outerRadius + 1.0L, p);
+  t[n + 2] = t[n + 1];
+}
+
 }  // namespace
 
 void PrepareReadingFits(ReductionState& state) {
@@ -87,12 +101,7 @@ void MakeDesign(ReductionState& state, std::int16_t p, FitDesign& design) {
   for (int j = 1; j <= n; ++j) design.zoneRadius[std::size_t(j - 1)] = state.zoneRadius[j];
 
   RealArray1& t = design.t;
-  t.assign(n + 2, 0.0L);
-  t[1] = -1.0L;
-  t[2] = -1.0L;
-  for (int i = 3; i <= n; ++i) t[i] = PowerOf(state.zoneRadius[i - 1], p);
-  t[n + 1] = PowerOf(a + 1.0L, p);
-  t[n + 2] = t[n + 1];
+  SetFitKnots(state, p, t);
 
   design.factor.assign(n * n, 0.0L);
   RealView1 matrix = design.factor.view();
@@ -186,17 +195,8 @@ void FitReadings(ReductionState& state, std::int16_t p, const RealArray1& y, Rea
   }
   const int n = state.zoneCount;
   const std::int16_t k = state.splineOrder;
-  const ExtReal a = state.outerRadius;
 
-  // Two knots below every abscissa start the first interval; the end knots a
-  // millimetre past the edge leave the last zones and the edge inside the last
-  // interval, so the fit extrapolates linearly in s up to the edge.
-  t.assign(n + 2, 0.0L);
-  t[1] = -1.0L;
-  t[2] = -1.0L;
-  for (int i = 3; i <= n; ++i) t[i] = PowerOf(state.zoneRadius[i - 1], p);
-  t[n + 1] = PowerOf(a + 1.0L, p);
-  t[n + 2] = t[n + 1];
+  SetFitKnots(state, p, t);
 
   c.assign(n, 0.0L);
   assert(state.fitMatrix.size() == n * n);
