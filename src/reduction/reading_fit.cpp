@@ -190,7 +190,7 @@ void FitReadings(ReductionState& state, std::int16_t p, const RealArray1& y, Rea
   // With the traps masked (a trial) only the flags see the order of the
   // operations, and the design of the zones, the same in every trial, is
   // taken from the thread's.
-  if ((fegetexcept() & kFloatingPointFaults) == 0 && state.splineOrder == 2) {
+  if (FloatingPointFaultsMasked() && state.splineOrder == 2) {
     return FitReadingsByDesign(state, p, y, t, c);
   }
   const int n = state.zoneCount;

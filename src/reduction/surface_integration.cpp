@@ -259,7 +259,7 @@ void March(ReductionState& state) {
 
   // With every trap masked (a trial) the order of the operations cannot be
   // seen, and the steps go component by component (SurfaceStep).
-  const bool masked = (fegetexcept() & kFloatingPointFaults) == 0;
+  const bool masked = FloatingPointFaultsMasked();
   const auto step = [&](bool last) {
     if (masked) {
       SurfaceStep(state.numerics, rhs, state.odeRestart, state.stepStart, state.stepEnd, state.odeY,

@@ -12,6 +12,12 @@
 // invalid operation, division by zero and overflow.
 inline constexpr int kFloatingPointFaults = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
+// True where none of kFloatingPointFaults traps (a masked computation, such
+// as a confidence trial): there only the flags can tell in which order the
+// operations ran, so a computation may take a faster order of the same
+// operations.
+inline bool FloatingPointFaultsMasked() { return (fegetexcept() & kFloatingPointFaults) == 0; }
+
 // Unmasks kFloatingPointFaults for x87 and SSE.
 void EnableFloatingPointTraps();
 
