@@ -34,23 +34,11 @@
 
 namespace {
 
-const std::vector<ExtReal> kZones = {12.0L, 24.0L, 35.0L, 45.0L, 54.0L, 62.0L, 70.0L};
-constexpr ExtReal kSigma = 0.05L;  // mm
 constexpr int kDataSets = 400;
 constexpr int kTrials = 200;
 
 SimulationPlan Plan(ExtReal conicConstant, int sets) {
-  SimulationPlan plan;
-  plan.mirror.outerRadius = 75.0L;
-  plan.mirror.vertexRadius = 1500.0L;
-  plan.mirror.conicConstant = conicConstant;
-  plan.kind = TestKind::foucault;
-  plan.zoneRadii = kZones;
-  plan.sets = sets;
-  plan.sigma = kSigma;
-  plan.zero = ReadingZero::relative;
-  plan.offsetSpread = 5.0L;
-  return plan;
+  return SmallMirrorPlan(conicConstant, sets);
 }
 
 // One pool on every CPU for all the data sets, as a run has one.

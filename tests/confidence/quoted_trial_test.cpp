@@ -21,20 +21,10 @@
 
 namespace {
 
-const std::vector<ExtReal> kZones = {12.0L, 24.0L, 35.0L, 45.0L, 54.0L, 62.0L, 70.0L};
-
 SimulationPlan Plan(ExtReal conicConstant, TestKind kind, ExtReal source) {
-  SimulationPlan plan;
-  plan.mirror.outerRadius = 75.0L;
-  plan.mirror.vertexRadius = 1500.0L;
-  plan.mirror.conicConstant = conicConstant;
+  SimulationPlan plan = SmallMirrorPlan(conicConstant, 3);
   plan.kind = kind;
   plan.sourceDistance = source;
-  plan.zoneRadii = kZones;
-  plan.sets = 3;
-  plan.sigma = 0.05L;
-  plan.zero = ReadingZero::relative;
-  plan.offsetSpread = 5.0L;
   return plan;
 }
 

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,23 +33,11 @@
 
 namespace {
 
-const std::vector<ExtReal> kZones = {12.0L, 24.0L, 35.0L, 45.0L, 54.0L, 62.0L, 70.0L};
+constexpr std::span<const ExtReal> kZones = kSmallMirrorZones;
 constexpr int kDataSets = 200;
 constexpr int kTrials = 200;
 
-SimulationPlan Plan(ExtReal conicConstant) {
-  SimulationPlan plan;
-  plan.mirror.outerRadius = 75.0L;
-  plan.mirror.vertexRadius = 1500.0L;
-  plan.mirror.conicConstant = conicConstant;
-  plan.kind = TestKind::foucault;
-  plan.zoneRadii = kZones;
-  plan.sets = 3;
-  plan.sigma = 0.05L;
-  plan.zero = ReadingZero::relative;
-  plan.offsetSpread = 5.0L;
-  return plan;
-}
+SimulationPlan Plan(ExtReal conicConstant) { return SmallMirrorPlan(conicConstant, 3); }
 
 WorkerPool& Pool() {
   static WorkerPool pool(WorkerPool::kUsableCpus);

@@ -35,6 +35,20 @@ ReductionState ExactMeasurement(const SimulationPlan& plan) {
   return state;
 }
 
+SimulationPlan SmallMirrorPlan(ExtReal conicConstant, int sets) {
+  SimulationPlan plan;
+  plan.mirror.outerRadius = 75.0L;
+  plan.mirror.vertexRadius = 1500.0L;
+  plan.mirror.conicConstant = conicConstant;
+  plan.kind = TestKind::foucault;
+  plan.zoneRadii = kSmallMirrorZones;
+  plan.sets = sets;
+  plan.sigma = 0.05L;
+  plan.zero = ReadingZero::relative;
+  plan.offsetSpread = 5.0L;
+  return plan;
+}
+
 SimulatedSets SimulateSets(const SimulationPlan& plan, std::uint64_t seed) {
   std::mt19937_64 engine(seed);
   std::normal_distribution<long double> noise(0.0L, plan.sigma);

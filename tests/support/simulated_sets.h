@@ -4,6 +4,7 @@
 // of the statistics by calibration.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -35,6 +36,13 @@ struct SimulatedSets {
   ReadingTable axial;
   ReadingTable lateral;  // caustic test only, else empty
 };
+
+// The small mirror that the calibrations draw their data sets from: 150 mm
+// across, R 1500 mm, seven zones, `sets` sets of relative readings with a
+// sigma of 0.05 mm and zeros within 5 mm, Foucault with a moving source.
+inline constexpr std::array<ExtReal, 7> kSmallMirrorZones = {12.0L, 24.0L, 35.0L, 45.0L,
+                                                             54.0L, 62.0L, 70.0L};
+SimulationPlan SmallMirrorPlan(ExtReal conicConstant, int sets);
 
 // One data set drawn with std::mt19937_64 seeded with `seed` (a generator
 // independent of the program's own).
