@@ -12,28 +12,49 @@ namespace {
 
 constexpr ExtReal kTwoPi = 2.0L * std::numbers::pi_v<ExtReal>;
 
-// The four normal deviates of one block: two Box-Muller pairs.
-std::array<ExtReal, 4> NormalBlock(const DeviateKey& key, std::uint64_t block) {
+// The four 64-bit outputs of block `block` of the key's series.
+r123::Philox4x64::ctr_type BlockOutputs(const DeviateKey& key, std::uint64_t block) {
   const r123::Philox4x64::ctr_type counter = {
       {key.zone, static_cast<std::uint64_t>(key.stream), block, 0}};
   const r123::Philox4x64::key_type philoxKey = {{key.seed, key.trial}};
-  const r123::Philox4x64::ctr_type out = r123::Philox4x64()(counter, philoxKey);
+  return r123::Philox4x64()(counter, philoxKey);
+}
+
+// Box-Muller pair `pair` (0 or 1) of a block's outputs as radius and angle:
+// its deviates are rho cos(angle) and rho sin(angle).
+struct PolarPair {
+  ExtReal rho;
+  ExtReal angle;
+};
+
+PolarPair PolarOf(const r123::Philox4x64::ctr_type& out, std::size_t pair) {
+  const ExtReal u1 = r123::u01fixedpt<ExtReal>(out[2 * pair]);
+  const ExtReal u2 = r123::u01fixedpt<ExtReal>(out[2 * pair + 1]);
+  return {std::sqrt(-2.0L * std::log(u1)), kTwoPi * u2};
+}
+
+// The four normal deviates of one block: two Box-Muller pairs.
+std::array<ExtReal, 4> NormalBlock(const DeviateKey& key, std::uint64_t block) {
+  const r123::Philox4x64::ctr_type out = BlockOutputs(key, block);
   std::array<ExtReal, 4> normal{};
   for (std::size_t pair = 0; pair < 2; ++pair) {
-    const ExtReal u1 = r123::u01fixedpt<ExtReal>(out[2 * pair]);
-    const ExtReal u2 = r123::u01fixedpt<ExtReal>(out[2 * pair + 1]);
-    const ExtReal rho = std::sqrt(-2.0L * std::log(u1));
-    const ExtReal angle = kTwoPi * u2;
-    normal[2 * pair] = rho * std::cos(angle);
-    normal[2 * pair + 1] = rho * std::sin(angle);
+    const PolarPair polar = PolarOf(out, pair);
+    normal[2 * pair] = polar.rho * std::cos(polar.angle);
+    normal[2 * pair + 1] = polar.rho * std::sin(polar.angle);
   }
   return normal;
 }
 
 }  // namespace
 
+// One deviate of a block takes its own pair alone, and of the pair's cosine
+// and sine only the one it is: a trial reads one deviate per zone, and the
+// block's other logarithm and three trigonometric functions were most of
+// its cost. The library's cosine and sine alone give the bits of the pair's
+// sincos.
 ExtReal NormalDeviate(const DeviateKey& key, std::uint64_t index) {
-  return NormalBlock(key, index / 4)[index % 4];
+  const PolarPair polar = PolarOf(BlockOutputs(key, index / 4), (index % 4) / 2);
+  return index % 2 == 0 ? polar.rho * std::cos(polar.angle) : polar.rho * std::sin(polar.angle);
 }
 
 ExtReal ChiSquareDeviate(const DeviateKey& key, int nu) {

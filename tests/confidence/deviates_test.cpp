@@ -119,3 +119,19 @@ TEST(Deviates, AreAFunctionOfTheirKeyAlone) {
 }
 
 }  // namespace
+
+TEST(Deviates, ADeviateAloneHasTheBitsOfItsBlock) {
+  // A chi-square deviate of nu degrees sums the squares of the first nu
+  // deviates of its series, formed a block of four at a time; a normal
+  // deviate is formed alone. Each partial sum must agree to the last bit, so
+  // every index is the same deviate, whichever way it is read.
+  for (int i = 0; i < 2000; ++i) {
+    const DeviateKey key = {5, std::uint64_t(i), std::uint64_t(i % 9), DeviateStream::rocNormal};
+    ExtReal sum = 0.0L;
+    for (int nu = 1; nu <= 8; ++nu) {
+      const ExtReal x = NormalDeviate(key, std::uint64_t(nu - 1));
+      sum += x * x;
+      ASSERT_EQ(sum, ChiSquareDeviate(key, nu)) << "trial " << i << ", nu " << nu;
+    }
+  }
+}
