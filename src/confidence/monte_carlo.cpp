@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <vector>
@@ -166,92 +167,128 @@ void NoiseAlone(const NoiseGrid& grid, const RealArray0& trial, const RealArray0
   rms = area > 0.0L ? std::sqrt(std::max(0.0L, second / area - mean * mean)) : 0.0L;
 }
 
-// The spreads of the six figures and the noise floor's medians are
-// independent, each a sort of its own: one task of the pool each.
-// measuredFloorRms: the measured surface error's RMS with the method's error
-// on the parabola taken out as from the noise-floor trials, so that the two
-// compare like with like.
-void SummariseFigures(const TrialFigures& measured, const std::vector<TrialResult>& results,
-                      bool floor, ExtReal measuredFloorRms, ConfidenceSummary& summary,
-                      WorkerPool& pool) {
-  struct Figure {
-    ExtReal TrialFigures::*field;
-    FigureSpread* spread;
-    std::size_t trials;  // the first trials that carry the figure
-  };
-  const std::size_t all = results.size();
-  const auto lossTrials = std::size_t(kContrastLossTrials);
-  const Figure figures[] = {
-      {&TrialFigures::focalLength, &summary.focalLength, all},
-      {&TrialFigures::vertexRadius, &summary.vertexRadius, all},
-      {&TrialFigures::conicConstant, &summary.conicConstant, all},
-      {&TrialFigures::peakToValley, &summary.peakToValley, all},
-      {&TrialFigures::rms, &summary.rms, all},
-      {&TrialFigures::strehl, &summary.strehl, all},
-      {&TrialFigures::contrastLoss02, &summary.contrastLoss02, lossTrials},
-      {&TrialFigures::contrastLoss05, &summary.contrastLoss05, lossTrials},
-  };
-  constexpr int kFigures = int(std::size(figures));
-  std::vector<ExtReal> pv;
-  std::vector<ExtReal> rms;
-  int reaches = 0;
-  if (floor) {
+// The summary's work, one batch of the pool for all of it: woken once, the
+// workers share out the spreads, the medians and the bands' blocks.
+using SummaryTasks = std::vector<std::function<void()>>;
+
+// The spreads of the six figures and the two contrast losses, and the noise
+// floor's medians: each a selection of its own, one task each; Finish adds
+// the counts. measuredFloorRms: the measured surface error's RMS with the
+// method's error on the parabola taken out as from the noise-floor trials,
+// so that the two compare like with like.
+class FigureSummary {
+ public:
+  FigureSummary(const TrialFigures& measured, const std::vector<TrialResult>& results, bool floor,
+                ExtReal measuredFloorRms, ConfidenceSummary& summary)
+      : measured_(measured), results_(results), floor_(floor), summary_(summary) {
+    if (!floor) return;
     for (const TrialResult& r : results) {
       if (!r.floorOk) continue;
-      pv.push_back(r.floorPeakToValley);
-      rms.push_back(r.floorRms);
-      if (r.floorRms >= measuredFloorRms) ++reaches;
+      pv_.push_back(r.floorPeakToValley);
+      rms_.push_back(r.floorRms);
+      if (r.floorRms >= measuredFloorRms) ++reaches_;
     }
   }
-  ExtReal floorMedians[2] = {0.0L, 0.0L};
-  const bool medians = floor && !rms.empty();
-  pool.ParallelFor(kFigures + (medians ? 2 : 0), [&](int task) {
-    if (task < kFigures) {
-      const Figure& f = figures[task];
-      *f.spread = SpreadOf(measured.*f.field, Collect(results, f.field, f.trials));
-    } else {
-      floorMedians[task - kFigures] = Median(task == kFigures ? pv : rms);
+
+  void AddTasks(SummaryTasks& tasks) {
+    const std::size_t all = results_.size();
+    const auto lossTrials = std::size_t(kContrastLossTrials);
+    const Figure figures[] = {
+        {&TrialFigures::focalLength, &ConfidenceSummary::focalLength, all},
+        {&TrialFigures::vertexRadius, &ConfidenceSummary::vertexRadius, all},
+        {&TrialFigures::conicConstant, &ConfidenceSummary::conicConstant, all},
+        {&TrialFigures::peakToValley, &ConfidenceSummary::peakToValley, all},
+        {&TrialFigures::rms, &ConfidenceSummary::rms, all},
+        {&TrialFigures::strehl, &ConfidenceSummary::strehl, all},
+        {&TrialFigures::contrastLoss02, &ConfidenceSummary::contrastLoss02, lossTrials},
+        {&TrialFigures::contrastLoss05, &ConfidenceSummary::contrastLoss05, lossTrials},
+    };
+    for (const Figure& f : figures) {
+      tasks.push_back([this, f] {
+        summary_.*f.spread = SpreadOf(measured_.*f.field, Collect(results_, f.field, f.trials));
+      });
     }
-  });
-
-  int good = 0;
-  int ok = 0;
-  for (const TrialResult& r : results) {
-    if (!r.ok) continue;
-    ++ok;
-    if (r.figures.strehl >= kDiffractionLimitedStrehl) ++good;
+    if (!Medians()) return;
+    tasks.push_back([this] { floorMedians_[0] = Median(pv_); });
+    tasks.push_back([this] { floorMedians_[1] = Median(rms_); });
   }
-  summary.failedTrials = int(results.size()) - ok;
-  if (ok > 0) summary.strehlAtLeast08 = ExtReal(good) / ExtReal(ok);
 
-  if (!floor) return;
-  summary.noiseFloorFailedTrials = int(results.size() - rms.size());
-  if (!medians) return;
-  summary.hasNoiseFloor = true;
-  summary.noiseFloorPeakToValley = floorMedians[0];
-  summary.noiseFloorRms = floorMedians[1];
-  summary.noiseReachesRms = ExtReal(reaches) / ExtReal(rms.size());
-}
+  void Finish() {
+    int good = 0;
+    int ok = 0;
+    for (const TrialResult& r : results_) {
+      if (!r.ok) continue;
+      ++ok;
+      if (r.figures.strehl >= kDiffractionLimitedStrehl) ++good;
+    }
+    summary_.failedTrials = int(results_.size()) - ok;
+    if (ok > 0) summary_.strehlAtLeast08 = ExtReal(good) / ExtReal(ok);
+
+    if (!floor_) return;
+    summary_.noiseFloorFailedTrials = int(results_.size() - rms_.size());
+    if (!Medians()) return;
+    summary_.hasNoiseFloor = true;
+    summary_.noiseFloorPeakToValley = floorMedians_[0];
+    summary_.noiseFloorRms = floorMedians_[1];
+    summary_.noiseReachesRms = ExtReal(reaches_) / ExtReal(rms_.size());
+  }
+
+ private:
+  struct Figure {
+    ExtReal TrialFigures::*field;
+    FigureSpread ConfidenceSummary::*spread;
+    std::size_t trials;  // the first trials that carry the figure
+  };
+  bool Medians() const { return floor_ && !rms_.empty(); }
+
+  const TrialFigures& measured_;
+  const std::vector<TrialResult>& results_;
+  bool floor_;
+  ConfidenceSummary& summary_;
+  std::vector<ExtReal> pv_;
+  std::vector<ExtReal> rms_;
+  int reaches_ = 0;
+  ExtReal floorMedians_[2] = {0.0L, 0.0L};
+};
 
 // Pointwise 10 % and 90 % quantiles of the surface error over the band trials
-// that succeeded, appended to the summary point by point in their order.
-void SummariseBand(const ReductionState& reduced, const std::vector<TrialResult>& results,
-                   ConfidenceSummary& summary, WorkerPool& pool) {
-  const int last = reduced.profileLast;
-  std::vector<const RealArray0*> band;
-  for (const TrialResult& r : results) {
-    if (r.ok && r.figures.surfaceError.size() == last + 1) band.push_back(&r.figures.surfaceError);
+// that succeeded; Finish appends them to the summary point by point in their
+// order.
+class BandSummary {
+ public:
+  BandSummary(const ReductionState& reduced, const std::vector<TrialResult>& results)
+      : reduced_(reduced) {
+    const int last = reduced.profileLast;
+    for (const TrialResult& r : results) {
+      if (r.ok && r.figures.surfaceError.size() == last + 1)
+        rows_.push_back(&r.figures.surfaceError);
+    }
+    if (!rows_.empty()) band_.emplace(rows_, last, low_, high_);
   }
-  if (band.empty()) return;
-  std::vector<ExtReal> low;
-  std::vector<ExtReal> high;
-  PointwiseBand(band, last, low, high, pool);
-  for (int i = 0; i <= last; ++i) {
-    summary.bandRadius.push_back(reduced.profileR[i]);
-    summary.bandLow.push_back(low[std::size_t(i)]);
-    summary.bandHigh.push_back(high[std::size_t(i)]);
+
+  void AddTasks(SummaryTasks& tasks) {
+    if (!band_) return;
+    for (int block = 0; block < band_->count(); ++block) {
+      tasks.push_back([this, block] { (*band_)(block); });
+    }
   }
-}
+
+  void Finish(ConfidenceSummary& summary) const {
+    if (!band_) return;
+    for (int i = 0; i <= reduced_.profileLast; ++i) {
+      summary.bandRadius.push_back(reduced_.profileR[i]);
+      summary.bandLow.push_back(low_[std::size_t(i)]);
+      summary.bandHigh.push_back(high_[std::size_t(i)]);
+    }
+  }
+
+ private:
+  const ReductionState& reduced_;
+  std::vector<const RealArray0*> rows_;
+  std::vector<ExtReal> low_;
+  std::vector<ExtReal> high_;
+  std::optional<PointwiseBandTasks> band_;
+};
 
 }  // namespace
 
@@ -365,8 +402,17 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
     NoiseAlone(noiseGrid, measured->surfaceError, floorBase->surfaceError, measuredPv,
                measuredFloorRms);
   }
-  SummariseFigures(*measured, results, floor, measuredFloorRms, summary, pool);
-  SummariseBand(reduced, results, summary, pool);
-  if (settings.quoted) SummariseQuotedTrials(*settings.quoted, reduced, quoted, summary, pool);
+  FigureSummary figures(*measured, results, floor, measuredFloorRms, summary);
+  BandSummary band(reduced, results);
+  std::optional<QuotedTrialsSummary> quotedSummary;
+  if (settings.quoted) quotedSummary.emplace(*settings.quoted, reduced, quoted, summary);
+  // The bands' blocks, the longest tasks, are handed out first.
+  SummaryTasks work;
+  band.AddTasks(work);
+  if (quotedSummary) quotedSummary->AddTasks(work);
+  figures.AddTasks(work);
+  pool.ParallelFor(int(work.size()), [&](int task) { work[std::size_t(task)](); });
+  figures.Finish();
+  band.Finish(summary);
   return summary;
 }

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <utility>
 
-#include "confidence/pointwise_band.h"
 #include "confidence/quantile.h"
 #include "model/optical_units.h"
 #include "optics/error_figures.h"
@@ -179,28 +178,36 @@ bool MakeQuotedTrialReference(const ReductionState& reduced, const ConicProfile&
   return true;
 }
 
-void SummariseQuotedTrials(const QuotedTrialReference& reference, const ReductionState& reduced,
-                           const std::vector<std::optional<QuotedTrialFigures>>& trials,
-                           ConfidenceSummary& summary, WorkerPool& pool) {
-  const std::optional<QuotedTrialFigures> measured = QuoteTrial(reference, reduced, false);
-  if (!measured) return;
+QuotedTrialsSummary::QuotedTrialsSummary(
+    const QuotedTrialReference& reference, const ReductionState& reduced,
+    const std::vector<std::optional<QuotedTrialFigures>>& trials, ConfidenceSummary& summary)
+    : trials_(trials), summary_(summary), measured_(QuoteTrial(reference, reduced, false)) {
+  if (!measured_) return;
   summary.hasQuoted = true;
   summary.quotedFailedTrials =
       int(std::count_if(trials.begin(), trials.end(), [](const auto& q) { return !q; }));
-  // The four spreads on the calling thread while the pool forms the band.
-  const auto spreads = [&] {
-    summary.quotedPeakToValley =
-        SpreadOf(measured->peakToValley, Values(trials, &QuotedTrialFigures::peakToValley));
-    summary.quotedRms = SpreadOf(measured->rms, Values(trials, &QuotedTrialFigures::rms));
-    summary.quotedStrehl = SpreadOf(measured->strehl, Values(trials, &QuotedTrialFigures::strehl));
-    summary.quotedConicConstant =
-        SpreadOf(measured->conicConstant, Values(trials, &QuotedTrialFigures::conicConstant));
-  };
-  const std::vector<const RealArray0*> kept = KeptDeviations(trials, reduced.profileLast);
-  if (kept.empty()) {
-    spreads();
-    return;
+  kept_ = KeptDeviations(trials, reduced.profileLast);
+  if (!kept_.empty()) {
+    band_.emplace(kept_, reduced.profileLast, summary.quotedBandLow, summary.quotedBandHigh);
   }
-  PointwiseBand(kept, reduced.profileLast, summary.quotedBandLow, summary.quotedBandHigh, pool,
-                spreads);
+}
+
+void QuotedTrialsSummary::AddTasks(std::vector<std::function<void()>>& tasks) {
+  if (!measured_) return;
+  if (band_) {
+    for (int block = 0; block < band_->count(); ++block)
+      tasks.push_back([this, block] { (*band_)(block); });
+  }
+  using Figure = ExtReal QuotedTrialFigures::*;
+  const std::pair<Figure, FigureSpread ConfidenceSummary::*> spreads[] = {
+      {&QuotedTrialFigures::peakToValley, &ConfidenceSummary::quotedPeakToValley},
+      {&QuotedTrialFigures::rms, &ConfidenceSummary::quotedRms},
+      {&QuotedTrialFigures::strehl, &ConfidenceSummary::quotedStrehl},
+      {&QuotedTrialFigures::conicConstant, &ConfidenceSummary::quotedConicConstant},
+  };
+  for (const auto& [figure, spread] : spreads) {
+    tasks.push_back([this, figure, spread] {
+      summary_.*spread = SpreadOf((*measured_).*figure, Values(trials_, figure));
+    });
+  }
 }

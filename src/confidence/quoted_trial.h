@@ -10,16 +10,17 @@
 // of the error figures instead of another reduction.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
+#include "confidence/pointwise_band.h"
 #include "model/confidence_summary.h"
 #include "model/reduction_state.h"
 #include "numerics/ext_real.h"
 #include "numerics/indexed_array.h"
 #include "optics/conic_profile_fit.h"
 #include "optics/error_figures.h"
-#include "runtime/worker_pool.h"
 
 // What the trials take from the measured readings' figures to quote, made
 // once (MakeQuotedTrialReference): the method's error, the two fits'
@@ -76,12 +77,26 @@ struct QuotedTrialFigures {
 std::optional<QuotedTrialFigures> QuoteTrial(const QuotedTrialReference& reference,
                                              const ReductionState& trial, bool keepDeviation);
 
-// Fills summary's quoted spreads from the trials' figures (one entry per
-// trial, none where it failed), its measured values those of `reduced` (the
-// measured readings' reduction), and the quoted band (10 % and 90 %
-// pointwise quantiles of the trials that kept their deviation, on
-// summary.bandRadius's grid, which is reduced's). Leaves hasQuoted false
-// where the measured readings give no figures to quote.
-void SummariseQuotedTrials(const QuotedTrialReference& reference, const ReductionState& reduced,
-                           const std::vector<std::optional<QuotedTrialFigures>>& trials,
-                           ConfidenceSummary& summary, WorkerPool& pool);
+// The summary of the trials' figures to quote: summary's quoted spreads from
+// the trials' figures (one entry per trial, none where it failed), their
+// measured values those of `reduced` (the measured readings' reduction), and
+// the quoted band (10 % and 90 % pointwise quantiles of the trials that kept
+// their deviation, on summary.bandRadius's grid, which is reduced's). The
+// constructor quotes the measured readings and leaves hasQuoted false where
+// they give no figures to quote; AddTasks then appends the spreads and the
+// band as tasks for one batch of the pool with the summary's other work,
+// which fill the summary as they run. Holds references to its arguments.
+class QuotedTrialsSummary {
+ public:
+  QuotedTrialsSummary(const QuotedTrialReference& reference, const ReductionState& reduced,
+                      const std::vector<std::optional<QuotedTrialFigures>>& trials,
+                      ConfidenceSummary& summary);
+  void AddTasks(std::vector<std::function<void()>>& tasks);
+
+ private:
+  const std::vector<std::optional<QuotedTrialFigures>>& trials_;
+  ConfidenceSummary& summary_;
+  std::optional<QuotedTrialFigures> measured_;
+  std::vector<const RealArray0*> kept_;
+  std::optional<PointwiseBandTasks> band_;
+};
