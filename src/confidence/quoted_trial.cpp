@@ -198,16 +198,19 @@ void QuotedTrialsSummary::AddTasks(std::vector<std::function<void()>>& tasks) {
     for (int block = 0; block < band_->count(); ++block)
       tasks.push_back([this, block] { (*band_)(block); });
   }
-  using Figure = ExtReal QuotedTrialFigures::*;
-  const std::pair<Figure, FigureSpread ConfidenceSummary::*> spreads[] = {
+  struct Spread {
+    ExtReal QuotedTrialFigures::*figure;
+    FigureSpread ConfidenceSummary::*spread;
+  };
+  const Spread spreads[] = {
       {&QuotedTrialFigures::peakToValley, &ConfidenceSummary::quotedPeakToValley},
       {&QuotedTrialFigures::rms, &ConfidenceSummary::quotedRms},
       {&QuotedTrialFigures::strehl, &ConfidenceSummary::quotedStrehl},
       {&QuotedTrialFigures::conicConstant, &ConfidenceSummary::quotedConicConstant},
   };
-  for (const auto& [figure, spread] : spreads) {
-    tasks.push_back([this, figure, spread] {
-      summary_.*spread = SpreadOf((*measured_).*figure, Values(trials_, figure));
+  for (const Spread& s : spreads) {
+    tasks.push_back([this, s] {
+      summary_.*s.spread = SpreadOf((*measured_).*s.figure, Values(trials_, s.figure));
     });
   }
 }
