@@ -29,6 +29,10 @@ struct WorkerPool::Batch {
 
 namespace {
 
+// Set while a thread runs a background task: a ParallelFor from inside one
+// runs on that thread alone, as one from inside a batch's task does.
+thread_local bool tInBackgroundTask = false;
+
 int ClampThreads(int threadCount) { return std::clamp(threadCount, 1, WorkerPool::kMaxThreads); }
 
 }  // namespace
@@ -223,7 +227,7 @@ void WorkerPool::Run(int count, TaskCall call, void* task, AsideCall asideCall, 
   batch.count = count;
 
   std::unique_lock<std::mutex> lock(mutex_);
-  const bool serial = busy_ || count == 1 || threadCount_ == 1;
+  const bool serial = busy_ || tInBackgroundTask || count == 1 || threadCount_ == 1;
   if (!serial && !started_) StartWorkers();
   if (serial || workerCount_ == 0 || !slots_[0].thread.started()) {
     lock.unlock();
@@ -260,9 +264,16 @@ void WorkerPool::WorkerLoop() {
   std::uint64_t seen = 0;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    // A worker that comes up while a batch runs joins it.
-    wake_.wait(lock, [&] { return stopping_ || (batch_ != nullptr && generation_ != seen); });
+    // A worker that comes up while a batch runs joins it; a ParallelFor
+    // batch comes before the background batch's next task.
+    wake_.wait(lock, [&] {
+      return stopping_ || (batch_ != nullptr && generation_ != seen) || BackgroundLeft();
+    });
     if (stopping_) return;
+    if (batch_ == nullptr || generation_ == seen) {
+      RunBackgroundTask(lock);
+      continue;
+    }
     seen = generation_;
     Batch& batch = *batch_;
     ++inBatch_;
@@ -278,4 +289,82 @@ void WorkerPool::WorkerLoop() {
     lock.lock();
     if (--inBatch_ == 0) done_.notify_all();
   }
+}
+
+bool WorkerPool::BackgroundLeft() const {
+  return background_ && background_->next.load(std::memory_order_relaxed) < background_->count;
+}
+
+// Called with mutex_ held, and returns with it held: one index of the
+// background batch, run without the lock, so that a worker looks for a
+// ParallelFor batch between two background tasks.
+void WorkerPool::RunBackgroundTask(std::unique_lock<std::mutex>& lock) {
+  Batch& batch = *background_;
+  const int index = batch.next.fetch_add(1, std::memory_order_relaxed);
+  if (index >= batch.count) return;
+  ++inBackground_;
+  lock.unlock();
+  std::feclearexcept(FE_ALL_EXCEPT);
+  fesetmode(&batch.mode);
+  tInBackgroundTask = true;
+  try {
+    batch.call(batch.task, index);
+  } catch (...) {
+    const std::lock_guard<std::mutex> guard(batch.errorMutex);
+    if (!batch.error || index < batch.errorIndex) {
+      batch.error = std::current_exception();
+      batch.errorIndex = index;
+    }
+  }
+  tInBackgroundTask = false;
+  batch.raised.fetch_or(std::fetestexcept(FE_ALL_EXCEPT), std::memory_order_relaxed);
+  lock.lock();
+  if (--inBackground_ == 0) done_.notify_all();
+}
+
+void WorkerPool::StartBackgroundBatch(int count, TaskCall call, void* task) {
+  if (count <= 0) return;
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (background_ || tInBackgroundTask) {
+    lock.unlock();
+    Batch batch;
+    batch.call = call;
+    batch.task = task;
+    batch.count = count;
+    RunTasks(batch);
+    if (batch.error) std::rethrow_exception(batch.error);
+    return;
+  }
+  background_ = std::make_unique<Batch>();
+  background_->call = call;
+  background_->task = task;
+  background_->count = count;
+  fegetmode(&background_->mode);
+  if (threadCount_ > 1 && !started_) StartWorkers();
+  lock.unlock();
+  wake_.notify_all();
+}
+
+void WorkerPool::WaitBackground() { EndBackground(false); }
+
+void WorkerPool::CancelBackground() { EndBackground(true); }
+
+void WorkerPool::EndBackground(bool cancel) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!background_) return;
+  Batch& batch = *background_;
+  if (cancel) {
+    batch.next.store(batch.count, std::memory_order_relaxed);
+  } else {
+    lock.unlock();
+    RunTasks(batch);
+    lock.lock();
+  }
+  done_.wait(lock, [this] { return inBackground_ == 0; });
+  const std::unique_ptr<Batch> ended = std::move(background_);
+  lock.unlock();
+  if (cancel) return;
+  const int raised = ended->raised.load(std::memory_order_relaxed) & ~fegetexcept();
+  if (raised != 0) std::feraiseexcept(raised);
+  if (ended->error) std::rethrow_exception(ended->error);
 }

@@ -70,6 +70,33 @@ class WorkerPool {
     Run(count, &CallTask<Task>, &task, &CallAside<Aside>, &aside);
   }
 
+  // Hands `count` tasks to the workers in the background and returns at once:
+  // task(index) runs once for every index in [0, count), on the workers
+  // whenever no ParallelFor batch is running (a worker joins a ParallelFor
+  // batch as it ends its current background task), and the indices left when
+  // the caller calls WaitBackground on the caller too. `task` must live until
+  // WaitBackground or CancelBackground has returned, and may be called before
+  // StartBackground returns. One background batch at a time: a second call
+  // while one is unfinished runs its tasks on the calling thread at once.
+  //   - Floating-point environment: each task runs with the control modes of
+  //     StartBackground's caller and clear flags; the flags tasks raise in
+  //     workers and that the caller has masked are raised on WaitBackground's
+  //     caller.
+  //   - A ParallelFor from inside a background task runs on its own thread.
+  //   - The exception of the lowest index that threw is rethrown by
+  //     WaitBackground once every task has run.
+  template <class Task>
+  void StartBackground(int count, Task& task) {
+    StartBackgroundBatch(count, &CallTask<Task&>, &task);
+  }
+  // Runs the background batch's indices not yet taken on the calling thread,
+  // then waits for the workers' tasks to end. Does nothing without one.
+  void WaitBackground();
+  // Leaves the background batch's indices not yet taken untaken and waits for
+  // the tasks already begun to end (for a caller that unwinds before it
+  // needs the results). Does nothing without one.
+  void CancelBackground();
+
   // Starts the workers now, unless they have been started (or tried), and
   // returns at once, having started one thread at most: the workers start
   // one another, a few starters (about the square root of their number) each
@@ -110,6 +137,10 @@ class WorkerPool {
   };
 
   static void RunTasks(Batch& batch);
+  void StartBackgroundBatch(int count, TaskCall call, void* task);
+  bool BackgroundLeft() const;
+  void RunBackgroundTask(std::unique_lock<std::mutex>& lock);
+  void EndBackground(bool cancel);
   void Run(int count, TaskCall call, void* task, AsideCall asideCall, void* aside);
   void StartWorkers();
   bool StartWorker(int slot);
@@ -128,6 +159,10 @@ class WorkerPool {
   std::uint64_t generation_ = 0;  // counts the batches handed to the workers
   Batch* batch_ = nullptr;        // the batch workers may join, while it has tasks left
   int inBatch_ = 0;               // workers working on the current batch
+  // The background batch, from StartBackground to the end of WaitBackground
+  // or CancelBackground, and the workers running one of its tasks.
+  std::unique_ptr<Batch> background_;
+  int inBackground_ = 0;
   // One slot per worker, made before the first start; slot i's thread is
   // written once, by the thread that starts worker i.
   std::unique_ptr<Slot[]> slots_;

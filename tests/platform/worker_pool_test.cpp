@@ -229,6 +229,155 @@ TEST(WorkerPoolThreads, MaskedFlagsRaisedInWorkersReachTheCaller) {
   EXPECT_EQ(results[0] + results[1] + results[2] + results[3], 3);
 }
 
+// Waits, up to a generous limit, until done() holds.
+template <class Done>
+bool WaitUntil(Done&& done) {
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > limit) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+TEST(WorkerPoolBackground, RunsEveryIndexOnceWhileTheCallerGoesOn) {
+  for (const int threads : {1, 2, 5}) {
+    WorkerPool pool(threads);
+    std::vector<std::atomic<int>> calls(300);
+    auto task = [&](int index) { calls[std::size_t(index)].fetch_add(1); };
+    pool.StartBackground(300, task);
+    // A batch of the caller's own meanwhile runs as ever.
+    std::atomic<int> sum{0};
+    pool.ParallelFor(50, [&](int index) { sum.fetch_add(index); });
+    EXPECT_EQ(sum.load(), 49 * 50 / 2);
+    pool.WaitBackground();
+    for (const std::atomic<int>& c : calls) ASSERT_EQ(c.load(), 1) << threads << " threads";
+    // A second background batch after the first has ended is one of its own.
+    pool.StartBackground(300, task);
+    pool.WaitBackground();
+    for (const std::atomic<int>& c : calls) ASSERT_EQ(c.load(), 2) << threads << " threads";
+  }
+}
+
+TEST(WorkerPoolBackground, ABatchOfTheCallerDoesNotWaitForBusyWorkers) {
+  // Every worker is held inside a background task until the caller's batch
+  // is over: the caller's batch must end on the caller alone.
+  WorkerPool pool(4);
+  RunOncePerThread(pool, 4, [](int) {});
+  std::atomic<bool> released{false};
+  std::atomic<int> holding{0};
+  auto hold = [&](int) {
+    holding.fetch_add(1);
+    WaitUntil([&] { return released.load(); });
+  };
+  pool.StartBackground(3, hold);
+  ASSERT_TRUE(WaitUntil([&] { return holding.load() == 3; }));
+  std::set<std::thread::id> ran;
+  std::mutex mutex;
+  pool.ParallelFor(20, [&](int) {
+    const std::lock_guard<std::mutex> guard(mutex);
+    ran.insert(std::this_thread::get_id());
+  });
+  EXPECT_EQ(ran, std::set<std::thread::id>{std::this_thread::get_id()});
+  released.store(true);
+  pool.WaitBackground();
+}
+
+TEST(WorkerPoolBackground, WorkersTakeTheCallersBatchBetweenTwoBackgroundTasks) {
+  // Background tasks that last until the caller's batch has been joined by a
+  // worker: a worker must leave the background batch for the caller's after
+  // its current task, or the caller's batch would run on the caller alone.
+  WorkerPool pool(3);
+  RunOncePerThread(pool, 3, [](int) {});
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<bool> joined{false};
+  auto background = [&](int) {
+    if (!joined.load()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  };
+  pool.StartBackground(100000, background);
+  pool.ParallelFor(1000, [&](int) {
+    if (std::this_thread::get_id() != caller) {
+      joined.store(true);
+    } else if (!joined.load()) {
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+  });
+  EXPECT_TRUE(joined.load());
+  pool.CancelBackground();
+}
+
+TEST(WorkerPoolBackground, CancelLeavesTheTasksNotBegunAndWaitsForTheOthers) {
+  WorkerPool pool(4);
+  std::atomic<int> begun{0};
+  std::atomic<int> ended{0};
+  auto task = [&](int) {
+    begun.fetch_add(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ended.fetch_add(1);
+  };
+  pool.StartBackground(100000, task);
+  ASSERT_TRUE(WaitUntil([&] { return begun.load() > 0; }));
+  pool.CancelBackground();
+  const int afterCancel = ended.load();
+  EXPECT_EQ(begun.load(), afterCancel);
+  EXPECT_LT(afterCancel, 100000);
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(begun.load(), afterCancel);
+  // Nothing is left to wait for.
+  pool.WaitBackground();
+}
+
+TEST(WorkerPoolBackground, WaitRethrowsTheLowestIndexExceptionAfterEveryTaskRan) {
+  WorkerPool pool(4);
+  std::atomic<int> calls{0};
+  auto task = [&](int index) {
+    calls.fetch_add(1);
+    if (index == 17 || index == 60) throw std::runtime_error("task " + std::to_string(index));
+  };
+  pool.StartBackground(100, task);
+  try {
+    pool.WaitBackground();
+    ADD_FAILURE() << "no exception";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "task 17");
+  }
+  EXPECT_EQ(calls.load(), 100);
+}
+
+TEST(WorkerPoolBackground, ABatchInsideABackgroundTaskRunsOnThatTasksThread) {
+  WorkerPool pool(4);
+  std::vector<std::atomic<int>> sums(8);
+  auto task = [&](int outer) {
+    const std::thread::id self = std::this_thread::get_id();
+    pool.ParallelFor(10, [&](int inner) {
+      EXPECT_EQ(std::this_thread::get_id(), self);
+      sums[std::size_t(outer)].fetch_add(inner);
+    });
+  };
+  pool.StartBackground(8, task);
+  pool.WaitBackground();
+  for (const std::atomic<int>& sum : sums) EXPECT_EQ(sum.load(), 45);
+}
+
+TEST(WorkerPoolBackground, MaskedFlagsOfTheWorkersReachTheWaitingCaller) {
+  InstallRuntimeErrorHandlers();
+  WorkerPool pool(4);
+  RunOncePerThread(pool, 4, [](int) {});
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<int> inWorkers{0};
+  auto task = [&](int) {
+    if (std::this_thread::get_id() == caller) return;
+    volatile long double q = 1.0L / zero;
+    if (std::isinf(static_cast<long double>(q))) inWorkers.fetch_add(1);
+  };
+  MaskedFloatingPointTraps masked;
+  std::feclearexcept(FE_ALL_EXCEPT);
+  pool.StartBackground(64, task);
+  ASSERT_TRUE(WaitUntil([&] { return inWorkers.load() > 0; }));
+  pool.WaitBackground();
+  EXPECT_TRUE(std::fetestexcept(FE_DIVBYZERO));
+}
+
 using WorkerPoolThreadsDeathTest = ::testing::Test;
 
 TEST_F(WorkerPoolThreadsDeathTest, AFaultInAWorkerIsTheRuntimeErrorOfTheCaller) {
