@@ -3,10 +3,12 @@
 #include "confidence/monte_carlo.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfenv>
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -292,127 +294,235 @@ class BandSummary {
 
 }  // namespace
 
+// The trials of MonteCarloTrials and what they share, made on the calling
+// thread before the first trial; the trials run in the pool's background and
+// read it, so nothing in it changes until they have ended.
+struct MonteCarloTrials::Work {
+  Work(const ReductionState& measurement, const ReadingScatter& axialScatter,
+       const ReadingScatter* lateralScatter, const MonteCarloSettings& trialSettings)
+      : measured(MeasurementOf(measurement)),
+        axial(axialScatter),
+        lateral(lateralScatter ? std::optional<ReadingScatter>(*lateralScatter) : std::nullopt),
+        settings(trialSettings),
+        drawLateral(measurement.testKind == TestKind::caustic && lateralScatter != nullptr),
+        quoting(trialSettings.quoted != nullptr || trialSettings.quotedToCome) {}
+
+  void Trial(int index, TrialScratch& w);
+  void Task(int task);
+
+  const ReductionState measured;  // the measurement as the reader left it
+  const ReadingScatter axial;
+  const std::optional<ReadingScatter> lateral;
+  const MonteCarloSettings settings;
+  const bool drawLateral;
+  const bool quoting;  // the trials give their figures to quote
+  // The contrast losses' quadrature rules, by node count: made by whichever
+  // first needs one (a trial, or the measured readings' losses), then read by
+  // all; they have the same bits whoever makes them.
+  TransferRules rules;
+  ReductionState reduced;  // the measured readings' reduction
+  std::optional<TrialFigures> measuredFigures;
+  RealArray1 floorX;
+  RealArray1 floorY;
+  bool floor = false;
+  // The perfect readings without noise: their error is the method's own.
+  std::optional<TrialFigures> floorBase;
+  NoiseGrid noiseGrid;
+  std::vector<TrialResult> results;
+  // The figures to quote, once their reference is known (quotedReady); a
+  // trial that ends before keeps its profile for Finish to quote.
+  std::vector<std::optional<QuotedTrialFigures>> quoted;
+  std::vector<std::optional<Profile>> toQuote;
+  std::atomic<bool> quotedReady{false};
+  const QuotedTrialReference* quotedReference = nullptr;
+  // The progress line exists only while Finish waits: trials that end
+  // before it count in doneBefore.
+  std::mutex progressMutex;
+  ProgressLine* progress = nullptr;
+  long doneBefore = 0;
+};
+
+// The deviates and the readings made from them are formed with the traps
+// masked too: an absurd scatter that overflows them fails its trial alone.
+void MonteCarloTrials::Work::Trial(int index, TrialScratch& w) {
+  TrialResult& result = results[std::size_t(index)];
+  const auto t = std::uint64_t(index);
+  const MaskedFloatingPointTraps masked;
+  std::feclearexcept(FE_ALL_EXCEPT);
+  DrawDeviates(axial, settings.seed, t, DeviateStream::axialNormal, DeviateStream::axialChiSquare,
+               w.axialDeviate);
+  if (drawLateral) {
+    DrawDeviates(*lateral, settings.seed, t, DeviateStream::lateralNormal,
+                 DeviateStream::lateralChiSquare, w.lateralDeviate);
+  } else {
+    w.lateralDeviate.assign(measured.zoneCount, 0.0L);
+  }
+  AddDeviates(measured.capX, w.axialDeviate, w.capX);
+  AddDeviates(measured.capY, w.lateralDeviate, w.capY);
+  if (settings.rocSigma > 0.0L) {
+    const ExtReal shift =
+        settings.rocSigma * NormalDeviate({settings.seed, t, 0, DeviateStream::rocNormal}, 0);
+    for (int z = 1; z <= w.capX.size(); ++z) w.capX[z] = w.capX[z] + shift;
+  }
+  if (std::fetestexcept(kFloatingPointFaults) != 0) return;
+  const std::optional<TrialFigures> figures =
+      ReduceTrial(measured, w.capX, w.capY,
+                  {.keepSurfaceError = index < kBandTrials,
+                   .contrastLoss = index < kContrastLossTrials,
+                   .rules = &rules},
+                  w.state);
+  if (figures) {
+    result.ok = true;
+    result.figures = *figures;
+    if (quoting) {
+      if (!quotedReady.load(std::memory_order_acquire)) {
+        toQuote[std::size_t(index)] = static_cast<const Profile&>(w.state);
+      } else if (quotedReference != nullptr) {
+        quoted[std::size_t(index)] = QuoteTrial(*quotedReference, w.state, index < kBandTrials);
+      }
+    }
+  }
+  if (!floor) return;
+  AddDeviates(floorX, w.axialDeviate, w.capX);
+  AddDeviates(floorY, w.lateralDeviate, w.capY);
+  if (std::fetestexcept(kFloatingPointFaults) != 0) return;
+  // Only the surface error of a floor trial is read; the measured readings'
+  // evaluation and floorBase's, on the same mirror, succeeded.
+  const std::optional<TrialFigures> floorFigures = ReduceTrial(
+      measured, w.capX, w.capY, {.keepSurfaceError = true, .noStrehl = true}, w.state);
+  if (floorFigures && floorFigures->surfaceError.size() == floorBase->surfaceError.size()) {
+    result.floorOk = true;
+    NoiseAlone(noiseGrid, floorFigures->surfaceError, floorBase->surfaceError,
+               result.floorPeakToValley, result.floorRms);
+  }
+}
+
+void MonteCarloTrials::Work::Task(int task) {
+  TrialScratch scratch;
+  const int end = std::min(settings.trials, (task + 1) * kTrialsPerTask);
+  for (int index = task * kTrialsPerTask; index < end; ++index) Trial(index, scratch);
+  if (!settings.progress) return;
+  const std::lock_guard<std::mutex> guard(progressMutex);
+  const int count = end - task * kTrialsPerTask;
+  if (progress != nullptr) {
+    progress->Advance(count);
+  } else {
+    doneBefore += count;
+  }
+}
+
+MonteCarloTrials::MonteCarloTrials(const ReductionState& measurement, const ReadingScatter& axial,
+                                   const ReadingScatter* lateral,
+                                   const MonteCarloSettings& settings, WorkerPool& pool)
+    : pool_(pool), work_(std::make_unique<Work>(measurement, axial, lateral, settings)) {
+  Work& w = *work_;
+  // The measured readings' contrast losses are formed while the trials run:
+  // nothing before the summary reads them.
+  w.measuredFigures = ReduceTrial(w.measured, w.measured.capX, w.measured.capY,
+                                  {.keepSurfaceError = true}, w.reduced);
+  if (!w.measuredFigures) return;
+  w.floor = settings.noiseFloor && ParabolaZoneReadings(w.measured, *w.measuredFigures, w.floorX,
+                                                        w.floorY);
+  if (w.floor) {
+    ReductionState scratch;
+    w.floorBase = ReduceTrial(w.measured, w.floorX, w.floorY, {.keepSurfaceError = true}, scratch);
+    w.floor = w.floorBase.has_value();
+  }
+  w.noiseGrid = NoiseGridOf(w.reduced);
+  w.results.resize(std::size_t(settings.trials));
+  if (settings.quoted != nullptr) {
+    w.quotedReference = settings.quoted;
+    w.quotedReady.store(true, std::memory_order_release);
+  }
+  if (w.quoting) {
+    w.quoted.resize(std::size_t(settings.trials));
+    w.toQuote.resize(std::size_t(settings.trials));
+  }
+  task_ = [&w](int task) { w.Task(task); };
+  tasks_ = (settings.trials + kTrialsPerTask - 1) / kTrialsPerTask;
+  pool_.StartBackground(tasks_, task_);
+  started_ = true;
+}
+
+MonteCarloTrials::~MonteCarloTrials() {
+  if (started_) pool_.CancelBackground();
+}
+
+void MonteCarloTrials::SetQuoted(const QuotedTrialReference* reference) {
+  Work& w = *work_;
+  if (!w.quoting || w.quotedReady.load(std::memory_order_relaxed)) return;
+  w.quotedReference = reference;
+  w.quotedReady.store(true, std::memory_order_release);
+}
+
+std::optional<ConfidenceSummary> MonteCarloTrials::Finish() {
+  Work& w = *work_;
+  if (!w.measuredFigures) return std::nullopt;
+  // A reference that never came is none.
+  SetQuoted(nullptr);
+  const MonteCarloSettings& settings = w.settings;
+  {
+    std::optional<ProgressLine> progress;
+    if (settings.progress) {
+      progress.emplace("Trials", settings.trials);
+      const std::lock_guard<std::mutex> guard(w.progressMutex);
+      progress->Advance(w.doneBefore);
+      w.progress = &*progress;
+    }
+    AddContrastLosses(w.reduced, &w.rules, *w.measuredFigures);
+    started_ = false;
+    pool_.WaitBackground();
+    const std::lock_guard<std::mutex> guard(w.progressMutex);
+    w.progress = nullptr;
+  }
+  const TrialFigures& measured = *w.measuredFigures;
+  ConfidenceSummary summary;
+  summary.seed = settings.seed;
+  summary.trials = settings.trials;
+  summary.rocSigma = settings.rocSigma;
+  summary.threads = pool_.threadCount();
+  summary.axial = Describe(w.axial);
+  summary.hasLateral = w.drawLateral;
+  if (w.drawLateral) summary.lateral = Describe(*w.lateral);
+  ExtReal measuredFloorRms = 0.0L;
+  if (w.floor) {
+    ExtReal measuredPv = 0.0L;
+    NoiseAlone(w.noiseGrid, measured.surfaceError, w.floorBase->surfaceError, measuredPv,
+               measuredFloorRms);
+  }
+  FigureSummary figures(measured, w.results, w.floor, measuredFloorRms, summary);
+  BandSummary band(w.reduced, w.results);
+  std::optional<QuotedTrialsSummary> quotedSummary;
+  if (w.quotedReference != nullptr) {
+    quotedSummary.emplace(*w.quotedReference, w.reduced, w.quoted, summary);
+  }
+  // The bands' blocks, the longest tasks, are handed out first; the trials
+  // that ended before the figures to quote had their reference are quoted
+  // first of all, before the spreads read them.
+  if (w.quotedReference != nullptr) {
+    pool_.ParallelFor(settings.trials, [&](int index) {
+      std::optional<Profile>& profile = w.toQuote[std::size_t(index)];
+      if (!profile) return;
+      w.quoted[std::size_t(index)] =
+          QuoteTrial(*w.quotedReference, *profile, index < kBandTrials);
+      profile.reset();
+    });
+  }
+  SummaryTasks work;
+  band.AddTasks(work);
+  if (quotedSummary) quotedSummary->AddTasks(work);
+  figures.AddTasks(work);
+  pool_.ParallelFor(int(work.size()), [&](int task) { work[std::size_t(task)](); });
+  figures.Finish();
+  band.Finish(summary);
+  return summary;
+}
+
 std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement,
                                                const ReadingScatter& axial,
                                                const ReadingScatter* lateral,
                                                const MonteCarloSettings& settings,
                                                WorkerPool& pool) {
-  const bool drawLateral = measurement.testKind == TestKind::caustic && lateral != nullptr;
-  // The contrast losses' quadrature rules, by node count: made by whichever
-  // first needs one (a trial, or the measured readings' losses formed beside
-  // the trials), then read by all; they have the same bits whoever makes them.
-  TransferRules rules;
-  ReductionState reduced;
-  // The measured readings' contrast losses are formed while the trials run
-  // (below): nothing before the summary reads them.
-  std::optional<TrialFigures> measured = ReduceTrial(
-      measurement, measurement.capX, measurement.capY, {.keepSurfaceError = true}, reduced);
-  if (!measured) return std::nullopt;
-
-  RealArray1 floorX;
-  RealArray1 floorY;
-  bool floor = settings.noiseFloor && ParabolaZoneReadings(measurement, *measured, floorX, floorY);
-  // The perfect readings without noise: their error is the method's own.
-  std::optional<TrialFigures> floorBase;
-  if (floor) {
-    ReductionState scratch;
-    floorBase = ReduceTrial(measurement, floorX, floorY, {.keepSurfaceError = true}, scratch);
-    floor = floorBase.has_value();
-  }
-
-  const NoiseGrid noiseGrid = NoiseGridOf(reduced);
-  std::vector<TrialResult> results(std::size_t(settings.trials));
-  std::vector<std::optional<QuotedTrialFigures>> quoted(
-      settings.quoted ? std::size_t(settings.trials) : 0);
-  // The deviates and the readings made from them are formed with the traps
-  // masked too: an absurd scatter that overflows them fails its trial alone.
-  auto trial = [&](int index, TrialScratch& w) {
-    TrialResult& result = results[std::size_t(index)];
-    const auto t = std::uint64_t(index);
-    const MaskedFloatingPointTraps masked;
-    std::feclearexcept(FE_ALL_EXCEPT);
-    DrawDeviates(axial, settings.seed, t, DeviateStream::axialNormal, DeviateStream::axialChiSquare,
-                 w.axialDeviate);
-    if (drawLateral) {
-      DrawDeviates(*lateral, settings.seed, t, DeviateStream::lateralNormal,
-                   DeviateStream::lateralChiSquare, w.lateralDeviate);
-    } else {
-      w.lateralDeviate.assign(measurement.zoneCount, 0.0L);
-    }
-    AddDeviates(measurement.capX, w.axialDeviate, w.capX);
-    AddDeviates(measurement.capY, w.lateralDeviate, w.capY);
-    if (settings.rocSigma > 0.0L) {
-      const ExtReal shift =
-          settings.rocSigma * NormalDeviate({settings.seed, t, 0, DeviateStream::rocNormal}, 0);
-      for (int z = 1; z <= w.capX.size(); ++z) w.capX[z] = w.capX[z] + shift;
-    }
-    if (std::fetestexcept(kFloatingPointFaults) != 0) return;
-    const std::optional<TrialFigures> figures =
-        ReduceTrial(measurement, w.capX, w.capY,
-                    {.keepSurfaceError = index < kBandTrials,
-                     .contrastLoss = index < kContrastLossTrials,
-                     .rules = &rules},
-                    w.state);
-    if (figures) {
-      result.ok = true;
-      result.figures = *figures;
-      if (settings.quoted) {
-        quoted[std::size_t(index)] = QuoteTrial(*settings.quoted, w.state, index < kBandTrials);
-      }
-    }
-    if (!floor) return;
-    AddDeviates(floorX, w.axialDeviate, w.capX);
-    AddDeviates(floorY, w.lateralDeviate, w.capY);
-    if (std::fetestexcept(kFloatingPointFaults) != 0) return;
-    // Only the surface error of a floor trial is read; the measured readings'
-    // evaluation and floorBase's, on the same mirror, succeeded.
-    const std::optional<TrialFigures> floorFigures = ReduceTrial(
-        measurement, w.capX, w.capY, {.keepSurfaceError = true, .noStrehl = true}, w.state);
-    if (floorFigures && floorFigures->surfaceError.size() == floorBase->surfaceError.size()) {
-      result.floorOk = true;
-      NoiseAlone(noiseGrid, floorFigures->surfaceError, floorBase->surfaceError,
-                 result.floorPeakToValley, result.floorRms);
-    }
-  };
-
-  ConfidenceSummary summary;
-  summary.seed = settings.seed;
-  summary.trials = settings.trials;
-  summary.rocSigma = settings.rocSigma;
-  const int tasks = (settings.trials + kTrialsPerTask - 1) / kTrialsPerTask;
-  std::optional<ProgressLine> progress;
-  if (settings.progress) progress.emplace("Trials", settings.trials);
-  pool.ParallelFor(
-      tasks,
-      [&](int task) {
-        TrialScratch scratch;
-        const int end = std::min(settings.trials, (task + 1) * kTrialsPerTask);
-        for (int index = task * kTrialsPerTask; index < end; ++index) trial(index, scratch);
-        if (progress) progress->Advance(end - task * kTrialsPerTask);
-      },
-      [&] { AddContrastLosses(reduced, &rules, *measured); });
-  progress.reset();
-  summary.threads = pool.threadCount();
-  summary.axial = Describe(axial);
-  summary.hasLateral = drawLateral;
-  if (drawLateral) summary.lateral = Describe(*lateral);
-  ExtReal measuredFloorRms = 0.0L;
-  if (floor) {
-    ExtReal measuredPv = 0.0L;
-    NoiseAlone(noiseGrid, measured->surfaceError, floorBase->surfaceError, measuredPv,
-               measuredFloorRms);
-  }
-  FigureSummary figures(*measured, results, floor, measuredFloorRms, summary);
-  BandSummary band(reduced, results);
-  std::optional<QuotedTrialsSummary> quotedSummary;
-  if (settings.quoted) quotedSummary.emplace(*settings.quoted, reduced, quoted, summary);
-  // The bands' blocks, the longest tasks, are handed out first.
-  SummaryTasks work;
-  band.AddTasks(work);
-  if (quotedSummary) quotedSummary->AddTasks(work);
-  figures.AddTasks(work);
-  pool.ParallelFor(int(work.size()), [&](int task) { work[std::size_t(task)](); });
-  figures.Finish();
-  band.Finish(summary);
-  return summary;
+  MonteCarloTrials trials(measurement, axial, lateral, settings, pool);
+  return trials.Finish();
 }

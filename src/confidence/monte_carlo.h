@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "confidence/quoted_trial.h"
@@ -36,6 +38,8 @@ struct MonteCarloSettings {
   // trial then gives its own (QuoteTrial), the first kBandTrials with their
   // deviation for the band. Not owned; must outlive the call.
   const QuotedTrialReference* quoted = nullptr;
+  // Without `quoted`: the reference comes later, by MonteCarloTrials::SetQuoted.
+  bool quotedToCome = false;
 };
 
 // Runs settings.trials trials on the measurement (an unreduced record as the
@@ -78,3 +82,41 @@ std::optional<ConfidenceSummary> RunMonteCarlo(const ReductionState& measurement
                                                const ReadingScatter* lateral,
                                                const MonteCarloSettings& settings,
                                                WorkerPool& pool);
+
+// RunMonteCarlo in two steps, so that the trials run while the caller does
+// other work: the constructor reduces the measured readings (and the noise
+// floor's perfect ones) on the calling thread and hands the trials to the
+// pool's background (WorkerPool::StartBackground); Finish waits for them,
+// taking the ones left on the calling thread too, and summarises them. The
+// summary is RunMonteCarlo's, bit for bit, whenever Finish is called and
+// for any number of threads. The measurement's input group, the scatters and
+// the settings are copied: the caller may change or drop its own meanwhile,
+// but not the reference of the figures to quote. An object that is destroyed
+// unfinished leaves the trials not begun and waits for the others.
+class MonteCarloTrials {
+ public:
+  MonteCarloTrials(const ReductionState& measurement, const ReadingScatter& axial,
+                   const ReadingScatter* lateral, const MonteCarloSettings& settings,
+                   WorkerPool& pool);
+  ~MonteCarloTrials();
+  MonteCarloTrials(const MonteCarloTrials&) = delete;
+  MonteCarloTrials& operator=(const MonteCarloTrials&) = delete;
+
+  // With settings.quotedToCome: the reference of the figures to quote, or
+  // nullptr for none; it must live until Finish returns. Trials that end
+  // after the call quote themselves; Finish quotes the ones that ended
+  // before, from the profiles they kept. Only the first call counts, and
+  // Finish without one takes none.
+  void SetQuoted(const QuotedTrialReference* reference);
+
+  // RunMonteCarlo's result. Call once.
+  std::optional<ConfidenceSummary> Finish();
+
+ private:
+  struct Work;
+  WorkerPool& pool_;
+  std::unique_ptr<Work> work_;
+  std::function<void(int)> task_;
+  int tasks_ = 0;
+  bool started_ = false;
+};

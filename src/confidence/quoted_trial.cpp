@@ -83,7 +83,7 @@ ExtReal Dot(const RealArray0& a, const RealArray0& b) {
 }
 
 std::optional<QuotedTrialFigures> Quote(const QuotedTrialReference& reference,
-                                        const ReductionState& trial, bool keepDeviation) {
+                                        const Profile& trial, bool keepDeviation) {
   const int last = trial.profileLast;
   if (last < 1 || reference.methodError.size() != last + 1) return std::nullopt;
   // The residuals from the two fits of the measured readings.
@@ -132,7 +132,7 @@ std::vector<const RealArray0*> KeptDeviations(
 }  // namespace
 
 std::optional<QuotedTrialFigures> QuoteTrial(const QuotedTrialReference& reference,
-                                             const ReductionState& trial, bool keepDeviation) {
+                                             const Profile& trial, bool keepDeviation) {
   std::optional<QuotedTrialFigures> q;
   {
     const MaskedFloatingPointTraps masked;

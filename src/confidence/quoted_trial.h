@@ -75,7 +75,7 @@ struct QuotedTrialFigures {
 // Nullopt where the grid is not the reference's or a figure is not finite
 // (the traps masked meanwhile). Reads only its arguments.
 std::optional<QuotedTrialFigures> QuoteTrial(const QuotedTrialReference& reference,
-                                             const ReductionState& trial, bool keepDeviation);
+                                             const Profile& trial, bool keepDeviation);
 
 // The summary of the trials' figures to quote: summary's quoted spreads from
 // the trials' figures (one entry per trial, none where it failed), their
