@@ -388,8 +388,8 @@ void MonteCarloTrials::Work::Trial(int index, TrialScratch& w) {
   if (std::fetestexcept(kFloatingPointFaults) != 0) return;
   // Only the surface error of a floor trial is read; the measured readings'
   // evaluation and floorBase's, on the same mirror, succeeded.
-  const std::optional<TrialFigures> floorFigures = ReduceTrial(
-      measured, w.capX, w.capY, {.keepSurfaceError = true, .noStrehl = true}, w.state);
+  const std::optional<TrialFigures> floorFigures =
+      ReduceTrial(measured, w.capX, w.capY, {.keepSurfaceError = true, .noStrehl = true}, w.state);
   if (floorFigures && floorFigures->surfaceError.size() == floorBase->surfaceError.size()) {
     result.floorOk = true;
     NoiseAlone(noiseGrid, floorFigures->surfaceError, floorBase->surfaceError,
@@ -421,8 +421,8 @@ MonteCarloTrials::MonteCarloTrials(const ReductionState& measurement, const Read
   w.measuredFigures = ReduceTrial(w.measured, w.measured.capX, w.measured.capY,
                                   {.keepSurfaceError = true}, w.reduced);
   if (!w.measuredFigures) return;
-  w.floor = settings.noiseFloor && ParabolaZoneReadings(w.measured, *w.measuredFigures, w.floorX,
-                                                        w.floorY);
+  w.floor = settings.noiseFloor &&
+            ParabolaZoneReadings(w.measured, *w.measuredFigures, w.floorX, w.floorY);
   if (w.floor) {
     ReductionState scratch;
     w.floorBase = ReduceTrial(w.measured, w.floorX, w.floorY, {.keepSurfaceError = true}, scratch);
@@ -492,22 +492,19 @@ std::optional<ConfidenceSummary> MonteCarloTrials::Finish() {
   }
   FigureSummary figures(measured, w.results, w.floor, measuredFloorRms, summary);
   BandSummary band(w.reduced, w.results);
+  // The trials that ended before the figures to quote had their reference
+  // are quoted first of all, before the quoted summary reads them.
   std::optional<QuotedTrialsSummary> quotedSummary;
-  if (w.quotedReference != nullptr) {
-    quotedSummary.emplace(*w.quotedReference, w.reduced, w.quoted, summary);
-  }
-  // The bands' blocks, the longest tasks, are handed out first; the trials
-  // that ended before the figures to quote had their reference are quoted
-  // first of all, before the spreads read them.
   if (w.quotedReference != nullptr) {
     pool_.ParallelFor(settings.trials, [&](int index) {
       std::optional<Profile>& profile = w.toQuote[std::size_t(index)];
       if (!profile) return;
-      w.quoted[std::size_t(index)] =
-          QuoteTrial(*w.quotedReference, *profile, index < kBandTrials);
+      w.quoted[std::size_t(index)] = QuoteTrial(*w.quotedReference, *profile, index < kBandTrials);
       profile.reset();
     });
+    quotedSummary.emplace(*w.quotedReference, w.reduced, w.quoted, summary);
   }
+  // The bands' blocks, the longest tasks, are handed out first.
   SummaryTasks work;
   band.AddTasks(work);
   if (quotedSummary) quotedSummary->AddTasks(work);

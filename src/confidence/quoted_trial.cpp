@@ -82,8 +82,8 @@ ExtReal Dot(const RealArray0& a, const RealArray0& b) {
   return sum;
 }
 
-std::optional<QuotedTrialFigures> Quote(const QuotedTrialReference& reference,
-                                        const Profile& trial, bool keepDeviation) {
+std::optional<QuotedTrialFigures> Quote(const QuotedTrialReference& reference, const Profile& trial,
+                                        bool keepDeviation) {
   const int last = trial.profileLast;
   if (last < 1 || reference.methodError.size() != last + 1) return std::nullopt;
   // The residuals from the two fits of the measured readings.

@@ -32,20 +32,17 @@ std::string RepeatabilityFault(ExtReal sigma, const RealArray1& readings) {
   return "";
 }
 
-std::optional<ConfidenceSummary> ShowConfidenceStatement(const ReductionState& measurement,
-                                                         const ReadingTable& axialSets,
-                                                         const ReadingTable* lateralSets,
-                                                         const ConfidenceRequest& request,
-                                                         WorkerPool& pool) {
-  if (request.trials == 0) return std::nullopt;
+ConfidenceStatement::ConfidenceStatement(const ReductionState& measurement,
+                                         const ReadingTable& axialSets,
+                                         const ReadingTable* lateralSets,
+                                         const ConfidenceRequest& request, WorkerPool& pool,
+                                         bool quotedToCome)
+    : asked_(request.asked), setCount_(axialSets.setCount) {
+  if (request.trials == 0) return;
   const std::optional<ReadingScatter> axial = EstimateScatter(axialSets, request.repeatability);
   if (!axial) {
-    if (axialSets.setCount == 1 && !request.asked) return std::nullopt;
-    ConsoleWriteLine("");
-    ConsoleWriteLine(NoConfidenceLine(axialSets.setCount == 1
-                                          ? "one reading set and no repeatability given"
-                                          : "the reading sets leave no scatter to estimate"));
-    return std::nullopt;
+    noScatter_ = true;
+    return;
   }
   std::optional<ReadingScatter> lateral;
   if (measurement.testKind == TestKind::caustic && lateralSets != nullptr) {
@@ -57,16 +54,48 @@ std::optional<ConfidenceSummary> ShowConfidenceStatement(const ReductionState& m
   // Only relative readings take their place from the tape's ROC.
   if (axialSets.zero == ReadingZero::relative)
     settings.rocSigma = request.rocUncertainty.value_or(0.0L);
-  if (request.quoted) settings.quoted = &*request.quoted;
-  const std::optional<ConfidenceSummary> summary =
-      RunMonteCarlo(measurement, *axial, lateral ? &*lateral : nullptr, settings, pool);
+  if (quotedToCome) {
+    settings.quotedToCome = true;
+  } else if (request.quoted) {
+    quoted_ = request.quoted;
+    settings.quoted = &*quoted_;
+  }
+  trials_.emplace(measurement, *axial, lateral ? &*lateral : nullptr, settings, pool);
+}
+
+void ConfidenceStatement::SetQuoted(const std::optional<QuotedTrialReference>& reference) {
+  if (!trials_) return;
+  quoted_ = reference;
+  trials_->SetQuoted(quoted_ ? &*quoted_ : nullptr);
+}
+
+std::optional<ConfidenceSummary> ConfidenceStatement::Show(bool showQuoted) {
+  if (noScatter_) {
+    if (setCount_ == 1 && !asked_) return std::nullopt;
+    ConsoleWriteLine("");
+    ConsoleWriteLine(NoConfidenceLine(setCount_ == 1
+                                          ? "one reading set and no repeatability given"
+                                          : "the reading sets leave no scatter to estimate"));
+    return std::nullopt;
+  }
+  if (!trials_) return std::nullopt;
+  const std::optional<ConfidenceSummary> summary = trials_->Finish();
   if (!summary) {
     ConsoleWriteLine("");
     ConsoleWriteLine(NoConfidenceLine("the combined readings do not reduce with the traps masked"));
     return std::nullopt;
   }
-  for (const std::string& line : ConfidenceBlockLines(*summary, request.showQuoted)) {
+  for (const std::string& line : ConfidenceBlockLines(*summary, showQuoted)) {
     ConsoleWriteLine(line);
   }
   return summary;
+}
+
+std::optional<ConfidenceSummary> ShowConfidenceStatement(const ReductionState& measurement,
+                                                         const ReadingTable& axialSets,
+                                                         const ReadingTable* lateralSets,
+                                                         const ConfidenceRequest& request,
+                                                         WorkerPool& pool) {
+  ConfidenceStatement statement(measurement, axialSets, lateralSets, request, pool);
+  return statement.Show(request.showQuoted);
 }

@@ -39,12 +39,43 @@ ReadingTable SingleSet(const RealArray1& readings);
 // extended-precision number).
 std::string RepeatabilityFault(ExtReal sigma, const RealArray1& readings);
 
-// Runs the trials for the measurement (the input group of `measurement`, with
-// the combined readings) and the reading sets of its axial and, for the
-// caustic test, lateral readings, on `pool`, and prints the block, or the one line that
-// says why there is none. Prints nothing for request.trials == 0, nor for one
-// set without a repeatability unless request.asked. Returns the statement
-// printed, for the exports; nullopt when there is none.
+// The confidence statement of a run for the measurement (the input group of
+// `measurement`, with the combined readings) and the reading sets of its
+// axial and, for the caustic test, lateral readings, in two steps so that
+// its trials run while the run does its other work: the constructor estimates
+// the scatter and begins the trials in the pool's background, printing
+// nothing; Show waits for them and prints the block, or the one line that
+// says why there is none. Nothing is printed for request.trials == 0, nor
+// for one set without a repeatability unless request.asked. With
+// quotedToCome the trials give their figures to quote once SetQuoted has
+// given the reference (request.quoted is then not read). Destroyed before
+// Show, it leaves the trials not begun and waits for the others.
+class ConfidenceStatement {
+ public:
+  ConfidenceStatement(const ReductionState& measurement, const ReadingTable& axialSets,
+                      const ReadingTable* lateralSets, const ConfidenceRequest& request,
+                      WorkerPool& pool, bool quotedToCome = false);
+  ConfidenceStatement(const ConfidenceStatement&) = delete;
+  ConfidenceStatement& operator=(const ConfidenceStatement&) = delete;
+
+  // The measured readings' figures to quote for the trials, or none.
+  void SetQuoted(const std::optional<QuotedTrialReference>& reference);
+
+  // Prints the block, showing the quoted figures' intervals where
+  // showQuoted says; returns the statement printed, for the exports;
+  // nullopt when there is none. Call once.
+  std::optional<ConfidenceSummary> Show(bool showQuoted);
+
+ private:
+  bool asked_;
+  int setCount_;
+  bool noScatter_ = false;  // the trials were asked for, but no scatter was found
+  std::optional<QuotedTrialReference> quoted_;
+  std::optional<MonteCarloTrials> trials_;
+};
+
+// The statement at once: ConfidenceStatement's two steps one after the other,
+// with request.quoted as the reference and request.showQuoted.
 std::optional<ConfidenceSummary> ShowConfidenceStatement(const ReductionState& measurement,
                                                          const ReadingTable& axialSets,
                                                          const ReadingTable* lateralSets,

@@ -320,6 +320,16 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
     Report(CheckReadings(state, lines), diagnostics);
   }
   Reduce(state, diagnostics);
+  // The confidence trials begin now, in the pool's background, and run while
+  // the rest of the run is made; their block comes last. A sheet is read for
+  // the statement: with one set and no repeatability it says in one line
+  // that there is none.
+  const bool sheetRun = sets.sets.size() > 0;
+  const bool showQuoted = sheetRun || options.quoted;
+  if (sheet) request.asked = true;
+  const ReadingTable axial = sheet ? AxialTable(sets) : SingleSet(state.capX);
+  const ReadingTable lateral = sheet ? LateralTable(sets) : SingleSet(state.capY);
+  ConfidenceStatement statement(state, axial, &lateral, request, pool, exports.Any() || showQuoted);
   const EvaluatedRows rows = EvaluateIntoPlotFile(state, pool, OutputPath(options, kPlotFileName),
                                                   interactive ? nullptr : &picture);
   // Gathered before the plot and the summaries touch the record.
@@ -346,13 +356,12 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   // The figures to quote go to the exports and to a sheet's blocks; a classic
   // file's run prints them only with --quoted, and without that or exports
   // computes none.
-  const bool sheetRun = sets.sets.size() > 0;
-  const bool showQuoted = sheetRun || options.quoted;
   std::optional<QuotedFigures> quoted;
   if (results || showQuoted) quoted = QuoteAgainstReference(state, target, sets, pool);
   // What the trials take from them, on the grid as the reduction left it.
   std::optional<QuotedTrialReference> trialReference;
   if (quoted) trialReference = TrialReferenceOf(*quoted, state);
+  statement.SetQuoted(trialReference);
   if (results) results->quoted = quoted;
   // With a target, the pictures against it too, after the parabola's.
   if (wantPictures && target && TargetFitted(*target)) {
@@ -395,15 +404,7 @@ int RunMeasurement(const std::string& path, const RunOptions& options, Reduction
   const ExtReal inchMm = sheetRun && sets.unitMm != 1.0L ? sets.unitMm : 0.0L;
   const bool targetShown = !target || PrintTargetReport(*target, inchMm);
   if (showQuoted && quoted) PrintQuotedFigures(*quoted, state);
-  request.quoted = std::move(trialReference);
-  request.showQuoted = showQuoted;
-  // A sheet is read for the statement: with one set and no repeatability it
-  // says in one line that there is none.
-  if (sheet) request.asked = true;
-  const ReadingTable axial = sheet ? AxialTable(sets) : SingleSet(state.capX);
-  const ReadingTable lateral = sheet ? LateralTable(sets) : SingleSet(state.capY);
-  const std::optional<ConfidenceSummary> confidence =
-      ShowConfidenceStatement(state, axial, &lateral, request, pool);
+  const std::optional<ConfidenceSummary> confidence = statement.Show(showQuoted);
   if (results) {
     // Trials that mostly failed give no interval in any export either.
     if (confidence && IntervalsMeanNothing(*confidence)) {

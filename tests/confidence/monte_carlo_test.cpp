@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cfenv>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "confidence/deviates.h"
@@ -20,6 +22,7 @@
 #include "model/optical_units.h"
 #include "runtime/fp_traps.h"
 #include "runtime/worker_pool.h"
+#include "support/quoted_reference.h"
 #include "support/simulated_sets.h"
 
 namespace {
@@ -107,6 +110,67 @@ TEST(MonteCarloThreads, GiveTheSameResultsForAnyCount) {
         *RunMonteCarlo(sim.measurement, axial, lateral ? &*lateral : nullptr, settings, single);
     EXPECT_NE(one.rms.median, other.rms.median) << "another seed draws other trials";
   }
+}
+
+void ExpectSameQuoted(const ConfidenceSummary& a, const ConfidenceSummary& b) {
+  EXPECT_EQ(a.hasQuoted, b.hasQuoted);
+  EXPECT_EQ(a.quotedFailedTrials, b.quotedFailedTrials);
+  ExpectSameSpread(a.quotedPeakToValley, b.quotedPeakToValley, "quoted P-V");
+  ExpectSameSpread(a.quotedRms, b.quotedRms, "quoted RMS");
+  ExpectSameSpread(a.quotedStrehl, b.quotedStrehl, "quoted Strehl ratio");
+  ExpectSameSpread(a.quotedConicConstant, b.quotedConicConstant, "quoted conic constant");
+  EXPECT_EQ(a.quotedBandLow, b.quotedBandLow);
+  EXPECT_EQ(a.quotedBandHigh, b.quotedBandHigh);
+}
+
+TEST(MonteCarloTrials, FiguresToQuoteGivenLateAreThoseGivenAtOnce) {
+  // The trials run in the background from the start; the reference of the
+  // figures to quote comes later. Trials that ended before it keep their
+  // profile and are quoted at the end: the summary must not tell which.
+  const SimulatedSets sim = SimulateSets(Plan(TestKind::foucault, 0.0L, 3), 5);
+  const ReadingScatter axial = *EstimateScatter(sim.axial, std::nullopt);
+  ReductionState reduced;
+  ASSERT_TRUE(
+      ReduceTrial(sim.measurement, sim.measurement.capX, sim.measurement.capY, {}, reduced));
+  std::optional<QuotedTrialReference> reference;
+  {
+    // Formed with the traps masked, as a run forms it: its flags stay inside.
+    const MaskedFloatingPointTraps masked;
+    reference = TrialReferenceOfReduced(reduced);
+  }
+  ASSERT_TRUE(reference);
+  MonteCarloSettings settings;
+  settings.trials = 150;
+  settings.quoted = &*reference;
+  WorkerPool pool(4);
+  const ConfidenceSummary atOnce = *RunMonteCarlo(sim.measurement, axial, nullptr, settings, pool);
+  ASSERT_TRUE(atOnce.hasQuoted);
+  ASSERT_FALSE(atOnce.quotedBandLow.empty());
+
+  settings.quoted = nullptr;
+  settings.quotedToCome = true;
+  for (const int waitMs : {0, 300}) {
+    SCOPED_TRACE(waitMs);
+    // The caller's record may change once the trials have begun.
+    ReductionState measurement = sim.measurement;
+    MonteCarloTrials trials(measurement, axial, nullptr, settings, pool);
+    measurement.capX[1] += 1.0L;
+    // After the wait, as a rule every trial has ended before the reference.
+    std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+    trials.SetQuoted(&*reference);
+    const ConfidenceSummary late = *trials.Finish();
+    ExpectSameSummary(atOnce, late);
+    ExpectSameQuoted(atOnce, late);
+  }
+  // A reference that never comes is none: the rest of the summary stands.
+  MonteCarloTrials without(sim.measurement, axial, nullptr, settings, pool);
+  const ConfidenceSummary none = *without.Finish();
+  ExpectSameSummary(atOnce, none);
+  EXPECT_FALSE(none.hasQuoted);
+  // Trials given up unfinished leave nothing running behind.
+  { MonteCarloTrials abandoned(sim.measurement, axial, nullptr, settings, pool); }
+  EXPECT_EQ(RunMonteCarlo(sim.measurement, axial, nullptr, settings, pool)->failedTrials,
+            atOnce.failedTrials);
 }
 
 TEST(MonteCarlo, BandHoldsTheTenAndNinetyPercentErrorOnEveryGridPoint) {
