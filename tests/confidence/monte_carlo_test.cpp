@@ -123,7 +123,7 @@ void ExpectSameQuoted(const ConfidenceSummary& a, const ConfidenceSummary& b) {
   EXPECT_EQ(a.quotedBandHigh, b.quotedBandHigh);
 }
 
-TEST(MonteCarloTrials, FiguresToQuoteGivenLateAreThoseGivenAtOnce) {
+TEST(MonteCarloTrialsThreads, FiguresToQuoteGivenLateAreThoseGivenAtOnce) {
   // The trials run in the background from the start; the reference of the
   // figures to quote comes later. Trials that ended before it keep their
   // profile and are quoted at the end: the summary must not tell which.

@@ -240,7 +240,7 @@ bool WaitUntil(Done&& done) {
   return true;
 }
 
-TEST(WorkerPoolBackground, RunsEveryIndexOnceWhileTheCallerGoesOn) {
+TEST(WorkerPoolBackgroundThreads, RunsEveryIndexOnceWhileTheCallerGoesOn) {
   for (const int threads : {1, 2, 5}) {
     WorkerPool pool(threads);
     std::vector<std::atomic<int>> calls(300);
@@ -259,7 +259,7 @@ TEST(WorkerPoolBackground, RunsEveryIndexOnceWhileTheCallerGoesOn) {
   }
 }
 
-TEST(WorkerPoolBackground, ABatchOfTheCallerDoesNotWaitForBusyWorkers) {
+TEST(WorkerPoolBackgroundThreads, ABatchOfTheCallerDoesNotWaitForBusyWorkers) {
   // Every worker is held inside a background task until the caller's batch
   // is over: the caller's batch must end on the caller alone.
   WorkerPool pool(4);
@@ -283,7 +283,7 @@ TEST(WorkerPoolBackground, ABatchOfTheCallerDoesNotWaitForBusyWorkers) {
   pool.WaitBackground();
 }
 
-TEST(WorkerPoolBackground, WorkersTakeTheCallersBatchBetweenTwoBackgroundTasks) {
+TEST(WorkerPoolBackgroundThreads, WorkersTakeTheCallersBatchBetweenTwoBackgroundTasks) {
   // Background tasks that last until the caller's batch has been joined by a
   // worker: a worker must leave the background batch for the caller's after
   // its current task, or the caller's batch would run on the caller alone.
@@ -306,7 +306,7 @@ TEST(WorkerPoolBackground, WorkersTakeTheCallersBatchBetweenTwoBackgroundTasks) 
   pool.CancelBackground();
 }
 
-TEST(WorkerPoolBackground, CancelLeavesTheTasksNotBegunAndWaitsForTheOthers) {
+TEST(WorkerPoolBackgroundThreads, CancelLeavesTheTasksNotBegunAndWaitsForTheOthers) {
   WorkerPool pool(4);
   std::atomic<int> begun{0};
   std::atomic<int> ended{0};
@@ -327,7 +327,7 @@ TEST(WorkerPoolBackground, CancelLeavesTheTasksNotBegunAndWaitsForTheOthers) {
   pool.WaitBackground();
 }
 
-TEST(WorkerPoolBackground, WaitRethrowsTheLowestIndexExceptionAfterEveryTaskRan) {
+TEST(WorkerPoolBackgroundThreads, WaitRethrowsTheLowestIndexExceptionAfterEveryTaskRan) {
   WorkerPool pool(4);
   std::atomic<int> calls{0};
   auto task = [&](int index) {
@@ -344,7 +344,7 @@ TEST(WorkerPoolBackground, WaitRethrowsTheLowestIndexExceptionAfterEveryTaskRan)
   EXPECT_EQ(calls.load(), 100);
 }
 
-TEST(WorkerPoolBackground, ABatchInsideABackgroundTaskRunsOnThatTasksThread) {
+TEST(WorkerPoolBackgroundThreads, ABatchInsideABackgroundTaskRunsOnThatTasksThread) {
   WorkerPool pool(4);
   std::vector<std::atomic<int>> sums(8);
   auto task = [&](int outer) {
@@ -359,7 +359,7 @@ TEST(WorkerPoolBackground, ABatchInsideABackgroundTaskRunsOnThatTasksThread) {
   for (const std::atomic<int>& sum : sums) EXPECT_EQ(sum.load(), 45);
 }
 
-TEST(WorkerPoolBackground, MaskedFlagsOfTheWorkersReachTheWaitingCaller) {
+TEST(WorkerPoolBackgroundThreads, MaskedFlagsOfTheWorkersReachTheWaitingCaller) {
   InstallRuntimeErrorHandlers();
   WorkerPool pool(4);
   RunOncePerThread(pool, 4, [](int) {});
