@@ -90,12 +90,3 @@ std::optional<ConfidenceSummary> ConfidenceStatement::Show(bool showQuoted) {
   }
   return summary;
 }
-
-std::optional<ConfidenceSummary> ShowConfidenceStatement(const ReductionState& measurement,
-                                                         const ReadingTable& axialSets,
-                                                         const ReadingTable* lateralSets,
-                                                         const ConfidenceRequest& request,
-                                                         WorkerPool& pool) {
-  ConfidenceStatement statement(measurement, axialSets, lateralSets, request, pool);
-  return statement.Show(request.showQuoted);
-}

@@ -73,11 +73,3 @@ class ConfidenceStatement {
   std::optional<QuotedTrialReference> quoted_;
   std::optional<MonteCarloTrials> trials_;
 };
-
-// The statement at once: ConfidenceStatement's two steps one after the other,
-// with request.quoted as the reference and request.showQuoted.
-std::optional<ConfidenceSummary> ShowConfidenceStatement(const ReductionState& measurement,
-                                                         const ReadingTable& axialSets,
-                                                         const ReadingTable* lateralSets,
-                                                         const ConfidenceRequest& request,
-                                                         WorkerPool& pool);
