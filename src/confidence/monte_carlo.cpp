@@ -10,6 +10,7 @@
 #include <iterator>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "confidence/deviates.h"
@@ -17,6 +18,7 @@
 #include "confidence/quantile.h"
 #include "confidence/trial_deviates.h"
 #include "confidence/trial_reduction.h"
+#include "confidence/trial_slots.h"
 #include "model/optical_units.h"
 #include "optics/parabola_readings.h"
 #include "runtime/fp_traps.h"
@@ -103,7 +105,7 @@ ScatterFigures Describe(const ReadingScatter& scatter) {
 // The figure of each trial that succeeded among the first `count`, in the
 // order of the trials; a value that is not finite (only a contrast loss can be
 // one) is left out.
-std::vector<ExtReal> Collect(const std::vector<TrialResult>& results, ExtReal TrialFigures::*figure,
+std::vector<ExtReal> Collect(std::span<const TrialResult> results, ExtReal TrialFigures::*figure,
                              std::size_t count) {
   std::vector<ExtReal> values;
   values.reserve(results.size());
@@ -169,6 +171,17 @@ void NoiseAlone(const NoiseGrid& grid, const RealArray0& trial, const RealArray0
   rms = area > 0.0L ? std::sqrt(std::max(0.0L, second / area - mean * mean)) : 0.0L;
 }
 
+// A trial's profile kept for its figures to quote, where it ended before
+// their reference was known: what QuoteTrial reads of it.
+struct DeferredQuote {
+  RealArray0 profileZ;
+  std::int16_t profileLast = 0;
+};
+
+// Where a trial's figures to quote stand: not deferred (quoted by the trial
+// itself, or not at all), waiting in its DeferredQuote, or taken over.
+enum class QuoteState : std::uint8_t { none, deferred, quoted };
+
 // The summary's work, one batch of the pool for all of it: woken once, the
 // workers share out the spreads, the medians and the bands' blocks.
 using SummaryTasks = std::vector<std::function<void()>>;
@@ -180,7 +193,7 @@ using SummaryTasks = std::vector<std::function<void()>>;
 // so that the two compare like with like.
 class FigureSummary {
  public:
-  FigureSummary(const TrialFigures& measured, const std::vector<TrialResult>& results, bool floor,
+  FigureSummary(const TrialFigures& measured, std::span<const TrialResult> results, bool floor,
                 ExtReal measuredFloorRms, ConfidenceSummary& summary)
       : measured_(measured), results_(results), floor_(floor), summary_(summary) {
     if (!floor) return;
@@ -244,7 +257,7 @@ class FigureSummary {
   bool Medians() const { return floor_ && !rms_.empty(); }
 
   const TrialFigures& measured_;
-  const std::vector<TrialResult>& results_;
+  std::span<const TrialResult> results_;
   bool floor_;
   ConfidenceSummary& summary_;
   std::vector<ExtReal> pv_;
@@ -258,7 +271,7 @@ class FigureSummary {
 // order.
 class BandSummary {
  public:
-  BandSummary(const ReductionState& reduced, const std::vector<TrialResult>& results)
+  BandSummary(const ReductionState& reduced, std::span<const TrialResult> results)
       : reduced_(reduced) {
     const int last = reduced.profileLast;
     for (const TrialResult& r : results) {
@@ -305,7 +318,12 @@ struct MonteCarloTrials::Work {
         lateral(lateralScatter ? std::optional<ReadingScatter>(*lateralScatter) : std::nullopt),
         settings(trialSettings),
         drawLateral(measurement.testKind == TestKind::caustic && lateralScatter != nullptr),
-        quoting(trialSettings.quoted != nullptr || trialSettings.quotedToCome) {}
+        quoting(trialSettings.quoted != nullptr || trialSettings.quotedToCome),
+        results(std::size_t(trialSettings.trials)),
+        quoted(quoting ? std::size_t(trialSettings.trials) : 0),
+        deferred(quoting ? std::size_t(trialSettings.trials) : 0),
+        quoteState(quoting ? new std::atomic<QuoteState>[std::size_t(trialSettings.trials)]()
+                           : nullptr) {}
 
   void Trial(int index, TrialScratch& w);
   void Task(int task);
@@ -328,13 +346,19 @@ struct MonteCarloTrials::Work {
   // The perfect readings without noise: their error is the method's own.
   std::optional<TrialFigures> floorBase;
   NoiseGrid noiseGrid;
-  std::vector<TrialResult> results;
+  TrialSlots<TrialResult> results;
   // The figures to quote, once their reference is known (quotedReady); a
-  // trial that ends before keeps its profile for Finish to quote.
-  std::vector<std::optional<QuotedTrialFigures>> quoted;
-  std::vector<std::optional<Profile>> toQuote;
+  // trial that ends before keeps its profile (deferred) for Finish to quote,
+  // and says so in its state, which Finish then takes over.
+  TrialSlots<std::optional<QuotedTrialFigures>> quoted;
+  TrialSlots<DeferredQuote> deferred;
+  std::unique_ptr<std::atomic<QuoteState>[]> quoteState;
   std::atomic<bool> quotedReady{false};
   const QuotedTrialReference* quotedReference = nullptr;
+
+  // Quotes every trial whose profile waits in `deferred`, on the calling
+  // thread; the trials still running may add more, for another call.
+  void QuoteDeferred();
   // The progress line exists only while Finish waits: trials that end
   // before it count in doneBefore.
   std::mutex progressMutex;
@@ -345,7 +369,8 @@ struct MonteCarloTrials::Work {
 // The deviates and the readings made from them are formed with the traps
 // masked too: an absurd scatter that overflows them fails its trial alone.
 void MonteCarloTrials::Work::Trial(int index, TrialScratch& w) {
-  TrialResult& result = results[std::size_t(index)];
+  TrialResult& result = results.Emplace(std::size_t(index));
+  if (quoting) quoted.Emplace(std::size_t(index));
   const auto t = std::uint64_t(index);
   const MaskedFloatingPointTraps masked;
   std::feclearexcept(FE_ALL_EXCEPT);
@@ -376,7 +401,10 @@ void MonteCarloTrials::Work::Trial(int index, TrialScratch& w) {
     result.figures = *figures;
     if (quoting) {
       if (!quotedReady.load(std::memory_order_acquire)) {
-        toQuote[std::size_t(index)] = static_cast<const Profile&>(w.state);
+        DeferredQuote& later = deferred.Emplace(std::size_t(index));
+        later.profileZ = w.state.profileZ;
+        later.profileLast = w.state.profileLast;
+        quoteState[std::size_t(index)].store(QuoteState::deferred, std::memory_order_release);
       } else if (quotedReference != nullptr) {
         quoted[std::size_t(index)] = QuoteTrial(*quotedReference, w.state, index < kBandTrials);
       }
@@ -411,6 +439,19 @@ void MonteCarloTrials::Work::Task(int task) {
   }
 }
 
+void MonteCarloTrials::Work::QuoteDeferred() {
+  for (int index = 0; index < settings.trials; ++index) {
+    std::atomic<QuoteState>& state = quoteState[std::size_t(index)];
+    if (state.load(std::memory_order_acquire) != QuoteState::deferred) continue;
+    state.store(QuoteState::quoted, std::memory_order_relaxed);
+    DeferredQuote& later = deferred[std::size_t(index)];
+    Profile profile;
+    profile.profileLast = later.profileLast;
+    profile.profileZ = std::move(later.profileZ);
+    quoted[std::size_t(index)] = QuoteTrial(*quotedReference, profile, index < kBandTrials);
+  }
+}
+
 MonteCarloTrials::MonteCarloTrials(const ReductionState& measurement, const ReadingScatter& axial,
                                    const ReadingScatter* lateral,
                                    const MonteCarloSettings& settings, WorkerPool& pool)
@@ -429,14 +470,9 @@ MonteCarloTrials::MonteCarloTrials(const ReductionState& measurement, const Read
     w.floor = w.floorBase.has_value();
   }
   w.noiseGrid = NoiseGridOf(w.reduced);
-  w.results.resize(std::size_t(settings.trials));
   if (settings.quoted != nullptr) {
     w.quotedReference = settings.quoted;
     w.quotedReady.store(true, std::memory_order_release);
-  }
-  if (w.quoting) {
-    w.quoted.resize(std::size_t(settings.trials));
-    w.toQuote.resize(std::size_t(settings.trials));
   }
   task_ = [&w](int task) { w.Task(task); };
   tasks_ = (settings.trials + kTrialsPerTask - 1) / kTrialsPerTask;
@@ -470,6 +506,9 @@ std::optional<ConfidenceSummary> MonteCarloTrials::Finish() {
       w.progress = &*progress;
     }
     AddContrastLosses(w.reduced, &w.rules, *w.measuredFigures);
+    // The trials that ended before the reference are quoted here, while
+    // the workers run the rest.
+    if (w.quotedReference != nullptr) w.QuoteDeferred();
     started_ = false;
     pool_.WaitBackground();
     const std::lock_guard<std::mutex> guard(w.progressMutex);
@@ -490,19 +529,13 @@ std::optional<ConfidenceSummary> MonteCarloTrials::Finish() {
     NoiseAlone(w.noiseGrid, measured.surfaceError, w.floorBase->surfaceError, measuredPv,
                measuredFloorRms);
   }
-  FigureSummary figures(measured, w.results, w.floor, measuredFloorRms, summary);
-  BandSummary band(w.reduced, w.results);
-  // The trials that ended before the figures to quote had their reference
-  // are quoted first of all, before the quoted summary reads them.
+  FigureSummary figures(measured, w.results.All(), w.floor, measuredFloorRms, summary);
+  BandSummary band(w.reduced, w.results.All());
   std::optional<QuotedTrialsSummary> quotedSummary;
   if (w.quotedReference != nullptr) {
-    pool_.ParallelFor(settings.trials, [&](int index) {
-      std::optional<Profile>& profile = w.toQuote[std::size_t(index)];
-      if (!profile) return;
-      w.quoted[std::size_t(index)] = QuoteTrial(*w.quotedReference, *profile, index < kBandTrials);
-      profile.reset();
-    });
-    quotedSummary.emplace(*w.quotedReference, w.reduced, w.quoted, summary);
+    // The trials that kept their profile while Finish waited.
+    w.QuoteDeferred();
+    quotedSummary.emplace(*w.quotedReference, w.reduced, w.quoted.All(), summary);
   }
   // The bands' blocks, the longest tasks, are handed out first.
   SummaryTasks work;

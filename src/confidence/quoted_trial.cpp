@@ -109,7 +109,7 @@ std::optional<QuotedTrialFigures> Quote(const QuotedTrialReference& reference, c
   return q;
 }
 
-std::vector<ExtReal> Values(const std::vector<std::optional<QuotedTrialFigures>>& trials,
+std::vector<ExtReal> Values(std::span<const std::optional<QuotedTrialFigures>> trials,
                             ExtReal QuotedTrialFigures::*figure) {
   std::vector<ExtReal> values;
   values.reserve(trials.size());
@@ -121,7 +121,7 @@ std::vector<ExtReal> Values(const std::vector<std::optional<QuotedTrialFigures>>
 
 // The trials that kept their deviation on the whole grid 0..last.
 std::vector<const RealArray0*> KeptDeviations(
-    const std::vector<std::optional<QuotedTrialFigures>>& trials, int last) {
+    std::span<const std::optional<QuotedTrialFigures>> trials, int last) {
   std::vector<const RealArray0*> kept;
   for (const auto& q : trials) {
     if (q && q->deviation.size() == last + 1) kept.push_back(&q->deviation);
@@ -178,9 +178,10 @@ bool MakeQuotedTrialReference(const ReductionState& reduced, const ConicProfile&
   return true;
 }
 
-QuotedTrialsSummary::QuotedTrialsSummary(
-    const QuotedTrialReference& reference, const ReductionState& reduced,
-    const std::vector<std::optional<QuotedTrialFigures>>& trials, ConfidenceSummary& summary)
+QuotedTrialsSummary::QuotedTrialsSummary(const QuotedTrialReference& reference,
+                                         const ReductionState& reduced,
+                                         std::span<const std::optional<QuotedTrialFigures>> trials,
+                                         ConfidenceSummary& summary)
     : trials_(trials), summary_(summary), measured_(QuoteTrial(reference, reduced, false)) {
   if (!measured_) return;
   summary.hasQuoted = true;

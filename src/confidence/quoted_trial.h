@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "confidence/pointwise_band.h"
@@ -89,12 +90,12 @@ std::optional<QuotedTrialFigures> QuoteTrial(const QuotedTrialReference& referen
 class QuotedTrialsSummary {
  public:
   QuotedTrialsSummary(const QuotedTrialReference& reference, const ReductionState& reduced,
-                      const std::vector<std::optional<QuotedTrialFigures>>& trials,
+                      std::span<const std::optional<QuotedTrialFigures>> trials,
                       ConfidenceSummary& summary);
   void AddTasks(std::vector<std::function<void()>>& tasks);
 
  private:
-  const std::vector<std::optional<QuotedTrialFigures>>& trials_;
+  std::span<const std::optional<QuotedTrialFigures>> trials_;
   ConfidenceSummary& summary_;
   std::optional<QuotedTrialFigures> measured_;
   std::vector<const RealArray0*> kept_;
