@@ -17,6 +17,7 @@
 #include "model/reduction_state.h"
 #include "reduction/reading_fit.h"
 #include "reduction/surface_integration.h"
+#include "reduction/surface_moments.h"
 #include "runtime/fp_traps.h"
 #include "runtime/worker_pool.h"
 
@@ -129,6 +130,44 @@ void BM_March16Inch(benchmark::State& bench) {
   if (traps) fedisableexcept(kFloatingPointFaults);
 }
 BENCHMARK(BM_March16Inch)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// The six moments of one step of that march (from 120 to 121 mm), compiled
+// moment by moment (StepMoment, Arg 0) and as the march takes them
+// (StepMoments, Arg 1): the same bits. Each step starts from the last one's
+// moments, so that the steps form the chains they form in a march.
+void BM_MarchStepMoments(benchmark::State& bench) {
+  ExtReal x = 120.0L;
+  ExtReal xEnd = 121.0L;
+  ExtReal z[4] = {-0.9837L, -0.99189L, -0.99190L, -1.00015L};
+  ExtReal h = xEnd - x;
+  const ExtReal xm = h * 0.5L + x;
+  MomentRadius radius[4] = {MomentRadiusOf(x), MomentRadiusOf(xm), MomentRadiusOf(xm),
+                            MomentRadiusOf(xEnd)};
+  benchmark::DoNotOptimize(x);
+  benchmark::DoNotOptimize(xEnd);
+  benchmark::DoNotOptimize(z);
+  benchmark::DoNotOptimize(h);
+  benchmark::DoNotOptimize(radius);
+  FixedArray<ExtReal, 8> y;
+  y.fill(0.0L);
+  const bool block = bench.range(0) != 0;
+  for (auto _ : bench) {
+    // As in a march, the heights and radii come from memory in every step.
+    benchmark::ClobberMemory();
+    if (block) {
+      StepMoments(z, x, xEnd, y);
+    } else {
+      StepMoment<2>(z, radius, h, y, y);
+      StepMoment<3>(z, radius, h, y, y);
+      StepMoment<4>(z, radius, h, y, y);
+      StepMoment<5>(z, radius, h, y, y);
+      StepMoment<6>(z, radius, h, y, y);
+      StepMoment<7>(z, radius, h, y, y);
+    }
+    benchmark::DoNotOptimize(y);
+  }
+}
+BENCHMARK(BM_MarchStepMoments)->Arg(0)->Arg(1);
 
 // The 10 % and 90 % quantiles of one band point over 1000 trials, by a sort
 // of the values (Arg 0) and by SelectQuantiles (Arg 1): the same bits. The

@@ -59,6 +59,9 @@ class IndexedArray {
   int last() const { return Base + size() - 1; }
   void assign(int size, const T& value = T()) { values_.assign(std::size_t(size), value); }
   void push_back(const T& value) { values_.push_back(value); }
+  // Room for `size` values without writing them, for an array that is then
+  // filled by push_back.
+  void reserve(int size) { values_.reserve(std::size_t(size)); }
 
   IndexedView<T, Base> view() { return {values_.data(), size()}; }
   IndexedView<const T, Base> view() const { return {values_.data(), size()}; }

@@ -9,6 +9,7 @@
 
 #include "numerics/ode_step.h"
 #include "reduction/reading_fit.h"
+#include "reduction/surface_moments.h"
 #include "reduction/surface_rhs.h"
 #include "runtime/fp_traps.h"
 
@@ -55,23 +56,6 @@ class MarchRhs {
     SurfaceDerivativesOf<kKind, kMode>(state_, r, capX_, capY_, y, dy);
   }
 
-  // The located point (Y, X) at r, read from the fits exactly as operator()
-  // reads them.
-  struct LocatedPoint {
-    ExtReal capX;
-    ExtReal capY;
-  };
-  LocatedPoint At(ExtReal r) {
-    ReadFitsAt(r);
-    return {capX_, capY_};
-  }
-
-  // The slope (and curvature) alone at r for the height z and slope u, with
-  // the located point `at` that At(r) gave.
-  SurfaceSlope Slope(ExtReal r, ExtReal r2, LocatedPoint at, ExtReal z, ExtReal u) const {
-    return SurfaceSlopeOf<kKind, kMode>(state_, r, r2, at.capX - z, at.capY, z, u);
-  }
-
  private:
   void ReadFitsAt(ExtReal r) {
     if (r == lastR_ && SignBit(r) == SignBit(lastR_)) return;
@@ -89,122 +73,230 @@ class MarchRhs {
   ExtReal capY_ = 0.0L;
 };
 
-// The stages' derivatives of one moment component i (2..7) and its step, from
-// the heights zIn[s] that the four stages read at the radii radius[s]: the
-// operations of the Runge-Kutta step (OdeStepOf) on that component, in its
-// order.
-template <int kComponent>
-void StepMoment(const ExtReal (&zIn)[4], const MomentRadius (&radius)[4], ExtReal h,
-                ConstRealView1 y, RealView1 yOut) {
-  // y may be yOut itself: the start is read before the end is written.
-  const ExtReal y0 = y[kComponent];
-  ExtReal k = MomentIntegrand<kComponent>(zIn[0], radius[0]);
-  ExtReal stage = (h * 0.5L) * k + y0;
-  ExtReal acc = stage;
-  k = MomentIntegrand<kComponent>(zIn[1], radius[1]);
-  stage = (h * 0.5L) * k + y0;
-  acc = stage * 2.0L + acc;
-  k = MomentIntegrand<kComponent>(zIn[2], radius[2]);
-  stage = h * k + y0;
-  acc = acc + stage;
-  k = MomentIntegrand<kComponent>(zIn[3], radius[3]);
-  yOut[kComponent] = ((h * 0.5L) * k + acc - y0) / 3.0L;
+// s = r^kP, formed as the reading fits form it.
+template <int kP>
+ExtReal PowerOfRadius(ExtReal r) {
+  if constexpr (kP == 2) return r * r;
+  if constexpr (kP == 3) return r * r * r;
+  return r;
 }
 
-// OdeStepOf<N>(ws, rhs, restart, x, xEnd, y, yOut) of the surface equations,
-// bit for bit, taken component by component instead of stage by stage. The
-// moments (components 2..7) do not feed back: the height (and for the poor
-// man's caustic test the slope) is stepped through its four stages first,
-// keeping the heights that the stages read, and each moment is then stepped
-// on its own from them. Every value is formed by the same operations from the
-// same operands as in the stage-by-stage step, so the bits are the same, but
-// each component's work stays in the registers instead of passing through
-// the step's arrays of stage values and derivatives, whose 80-bit loads and
-// stores are most of the march's cost.
+// One reading fit in s = r^kP read along a march: SplineOrder2Walk's walk and
+// arithmetic, bit for bit, with the power known at compile time and without
+// its per-call tests of the knot range, which Covers makes once for the whole
+// march: a march's radii rise from its inner radius to its edge (the midpoint
+// x + h/2 of a step lies between its ends), and so does s. Each of the
+// interval's knots is read once per call.
+template <int kP>
+class RisingFit {
+ public:
+  RisingFit(const ReductionState& state, const RealArray1& t, const RealArray1& c)
+      : t_(t.view()), c_(c.view()), nKnots_(state.knotCount), nCoef_(state.knotCount - 2) {}
+
+  // Whether the walk serves every radius from b to a: an order-2 spline on
+  // knots that rise, with s(b) and s(a) in [t[1], t[nKnots]).
+  bool Covers(const ReductionState& state, ExtReal b, ExtReal a) const {
+    const ConstRealView1 t = t_;
+    if (state.splineOrder != 2 || nKnots_ < 3 || nKnots_ > t.size() || nCoef_ > c_.size())
+      return false;
+    for (int i = 1; i < nKnots_; ++i) {
+      if (!(t[i] <= t[i + 1])) return false;
+    }
+    return PowerOfRadius<kP>(b) >= t[1] && PowerOfRadius<kP>(a) < t[nKnots_];
+  }
+
+  ExtReal operator()(ExtReal r) {
+    const ExtReal x = PowerOfRadius<kP>(r);
+    const ConstRealView1 t = t_;
+    int left = left_;
+    ExtReal tLeft = t[left];
+    ExtReal tRight = t[left + 1];
+    // A radius below the last one starts the walk again from the first knot.
+    if (x < tLeft) {
+      left = 1;
+      tLeft = t[1];
+      tRight = t[2];
+    }
+    while (!(x < tRight)) {
+      ++left;
+      tLeft = tRight;
+      tRight = t[left + 1];
+    }
+    left_ = left;
+    const ExtReal dR = tRight - x;
+    const ExtReal dL = x - tLeft;
+    const ExtReal saved = 0.0L;
+    const ExtReal denominator = dR + dL;
+    const ExtReal term = 1.0L / denominator;
+    ExtReal value2 = dL * term + saved;
+    const ExtReal value1 = dR * term;
+    if (left + 2 > nKnots_) value2 = 0.0L;
+    ExtReal sum = 0.0L;
+    if (left - 1 >= 1) sum = value1 * c_[left - 1] + sum;
+    if (left <= nCoef_) sum = value2 * c_[left] + sum;
+    return sum;
+  }
+
+ private:
+  ConstRealView1 t_;
+  ConstRealView1 c_;
+  int nKnots_;
+  int nCoef_;
+  int left_ = 1;  // t[left_] <= the last abscissa
+};
+
+// The located point (Y, X) of the test kKind along a march, from its fits:
+// X in r for the Foucault test and in r^2 otherwise, Y in r^3 for the caustic
+// test and 0 otherwise.
+template <TestKind kKind>
+class MarchFits {
+ public:
+  explicit MarchFits(const ReductionState& state)
+      : fitX_(state, state.knotsX, state.coefX), fitY_(state, state.knotsY, state.coefY) {}
+
+  bool Covers(const ReductionState& state, ExtReal b, ExtReal a) const {
+    if (!fitX_.Covers(state, b, a)) return false;
+    return kKind != TestKind::caustic || fitY_.Covers(state, b, a);
+  }
+
+  struct Point {
+    ExtReal capX;
+    ExtReal capY;
+  };
+  Point At(ExtReal r) {
+    Point p{fitX_(r), 0.0L};
+    if constexpr (kKind == TestKind::caustic) p.capY = fitY_(r);
+    return p;
+  }
+
+ private:
+  RisingFit<kKind == TestKind::foucault ? 1 : 2> fitX_;
+  RisingFit<3> fitY_;
+};
+
+// The march's grid: its step ends b, b + 1, ... (each the last plus 1) up to
+// the edge a, and a itself unless the last whole step ends there, as March
+// steps through them; `after` is where March leaves stepEnd (a + 1 when the
+// last whole step ends at a, else a).
+struct MarchGrid {
+  int wholeSteps = 0;
+  bool shortLast = false;
+  ExtReal after = 0.0L;
+};
+
+MarchGrid GridOf(ExtReal b, ExtReal a) {
+  MarchGrid grid;
+  ExtReal end = b;
+  while (end <= a) {
+    ++grid.wholeSteps;
+    end = end + 1.0L;
+  }
+  grid.shortLast = end != a + 1.0L;
+  grid.after = grid.shortLast ? a : end;
+  return grid;
+}
+
+// The march of March from stepStart = stepEnd = b with odeRestart set, when
+// every trap is masked (a trial): OdeStepOf's steps bit for bit, taken
+// component by component instead of stage by stage, in one loop that keeps
+// what a step hands the next (its end, its height, the fits there) in
+// variables and appends to the profile's arrays, sized from the grid.
 //
-// Only the order of the operations differs, which only a trap could see: a
-// march with a floating-point trap enabled takes OdeStepOf, so that the first
-// fault it meets is the one it always met.
-//
-// A step that continues from the last one starts from its end, yOut, which
-// the stage-by-stage step copies into y first. Here y takes the copy only
-// where `keepStart` asks (the march's last step, so that y holds the last
-// step's start afterwards as it always did); otherwise the step reads its
-// start from yOut itself, each component before it overwrites it, and saves
-// the copy's 80-bit loads and stores.
+// The moments (components 2..7) do not feed back: the height (and for the
+// poor man's caustic test the slope) is stepped through its four stages
+// first, keeping the heights that the stages read, and the moments are then
+// stepped from them (StepMoments). Every value is formed by the same
+// operations from the same operands as in the stage-by-stage step, so the
+// bits are the same, without the step's arrays of stage values and
+// derivatives, whose 80-bit loads and stores are most of the stage-by-stage
+// step's cost. Only the order of the operations differs, which only a trap
+// could see: a march with a floating-point trap enabled takes OdeStepOf, so
+// that the first fault it meets is the one it always met.
 template <TestKind kKind, SourceMode kMode>
-void SurfaceStep(NumericsWorkspace& ws, MarchRhs<kKind, kMode>& rhs, bool& restart, ExtReal& x,
-                 ExtReal xEnd, RealView1 yStart, RealView1 yOut, bool keepStart) {
+void MaskedMarch(ReductionState& state, MarchFits<kKind>& fits, const MarchGrid& grid) {
   constexpr bool kPoorMan = kKind == TestKind::poorMan;
   constexpr int kN = kPoorMan ? 8 : 7;
-  ConstRealView1 y = yStart;
-  if (!restart) {
-    x = ws.lastStepEnd;
-    if (keepStart) {
-      for (int i = 1; i <= kN; ++i) yStart[i] = yOut[i];
-    } else {
-      y = yOut;
+  using Point = typename MarchFits<kKind>::Point;
+  const int count = grid.wholeSteps + (grid.shortLast ? 1 : 0);
+  state.profileR.assign(0);
+  state.profileZ.assign(0);
+  state.profileR.reserve(count);
+  state.profileZ.reserve(count);
+
+  // y: the step's start, then its end.
+  FixedArray<ExtReal, 8> y = state.odeY;
+  ExtReal x = state.stepStart;
+  ExtReal xEnd = state.stepEnd;
+  Point at0 = fits.At(x);
+  for (int j = 0; j < count; ++j) {
+    if (j > 0) {
+      x = xEnd;
+      xEnd = j < grid.wholeSteps ? xEnd + 1.0L : state.outerRadius;
     }
+    state.profileR.push_back(xEnd);
+    // odeY keeps the last step's start.
+    if (j == count - 1) {
+      for (int i = 1; i <= kN; ++i) state.odeY[i] = y[i];
+    }
+    const ExtReal h = xEnd - x;
+    const ExtReal xm = h * 0.5L + x;
+    // The fits are read at the stages' radii in the stages' order before the
+    // chain of the height starts, so that no call interrupts it; the step's
+    // start is the last step's end, where they were read.
+    const Point at1 = fits.At(xm);
+    const Point at3 = fits.At(xEnd);
+
+    // z: the height, u: the slope (poor man's caustic test), as each stage
+    // reads them.
+    const ExtReal z0 = y[1];
+    const ExtReal u0 = kPoorMan ? y[8] : 0.0L;
+    ExtReal zIn[4];
+    ExtReal uIn[4] = {0.0L, 0.0L, 0.0L, 0.0L};
+    zIn[0] = z0;
+    uIn[0] = u0;
+    SurfaceSlope k = SurfaceSlopeOf<kKind, kMode>(state, x, x * x, at0.capX - zIn[0], at0.capY,
+                                                  zIn[0], uIn[0]);
+    zIn[1] = (h * 0.5L) * k.dz + z0;
+    ExtReal accZ = zIn[1];
+    ExtReal accU = 0.0L;
+    if constexpr (kPoorMan) {
+      uIn[1] = (h * 0.5L) * k.du + u0;
+      accU = uIn[1];
+    }
+
+    k = SurfaceSlopeOf<kKind, kMode>(state, xm, xm * xm, at1.capX - zIn[1], at1.capY, zIn[1],
+                                     uIn[1]);
+    zIn[2] = (h * 0.5L) * k.dz + z0;
+    accZ = zIn[2] * 2.0L + accZ;
+    if constexpr (kPoorMan) {
+      uIn[2] = (h * 0.5L) * k.du + u0;
+      accU = uIn[2] * 2.0L + accU;
+    }
+
+    k = SurfaceSlopeOf<kKind, kMode>(state, xm, xm * xm, at1.capX - zIn[2], at1.capY, zIn[2],
+                                     uIn[2]);
+    zIn[3] = h * k.dz + z0;
+    accZ = accZ + zIn[3];
+    if constexpr (kPoorMan) {
+      uIn[3] = h * k.du + u0;
+      accU = accU + uIn[3];
+    }
+
+    k = SurfaceSlopeOf<kKind, kMode>(state, xEnd, xEnd * xEnd, at3.capX - zIn[3], at3.capY,
+                                     zIn[3], uIn[3]);
+    y[1] = ((h * 0.5L) * k.dz + accZ - z0) / 3.0L;
+    if constexpr (kPoorMan) y[8] = ((h * 0.5L) * k.du + accU - u0) / 3.0L;
+
+    StepMoments(zIn, j > 0 ? state.profileR[j - 1] : state.stepStart, state.profileR[j], y);
+    state.profileZ.push_back(y[1]);
+    at0 = at3;
   }
-  const ExtReal h = xEnd - x;
-  const ExtReal xm = h * 0.5L + x;
-  const MomentRadius radius[4] = {MomentRadiusOf(x), MomentRadiusOf(xm), MomentRadiusOf(xm),
-                                  MomentRadiusOf(xEnd)};
-
-  // The fits are read at the stages' radii in the stages' order before the
-  // chain of the height starts, so that no call interrupts it.
-  using Point = typename MarchRhs<kKind, kMode>::LocatedPoint;
-  const Point at0 = rhs.At(x);
-  const Point at1 = rhs.At(xm);
-  const Point at2 = rhs.At(xm);
-  const Point at3 = rhs.At(xEnd);
-
-  // z: the height, u: the slope (poor man's caustic test), as each stage
-  // reads them.
-  const ExtReal z0 = y[1];
-  const ExtReal u0 = kPoorMan ? y[8] : 0.0L;
-  ExtReal zIn[4];
-  ExtReal uIn[4] = {0.0L, 0.0L, 0.0L, 0.0L};
-  zIn[0] = z0;
-  uIn[0] = u0;
-  SurfaceSlope k = rhs.Slope(x, radius[0].r2, at0, zIn[0], uIn[0]);
-  zIn[1] = (h * 0.5L) * k.dz + z0;
-  ExtReal accZ = zIn[1];
-  ExtReal accU = 0.0L;
-  if constexpr (kPoorMan) {
-    uIn[1] = (h * 0.5L) * k.du + u0;
-    accU = uIn[1];
-  }
-
-  k = rhs.Slope(xm, radius[1].r2, at1, zIn[1], uIn[1]);
-  zIn[2] = (h * 0.5L) * k.dz + z0;
-  accZ = zIn[2] * 2.0L + accZ;
-  if constexpr (kPoorMan) {
-    uIn[2] = (h * 0.5L) * k.du + u0;
-    accU = uIn[2] * 2.0L + accU;
-  }
-
-  k = rhs.Slope(xm, radius[2].r2, at2, zIn[2], uIn[2]);
-  zIn[3] = h * k.dz + z0;
-  accZ = accZ + zIn[3];
-  if constexpr (kPoorMan) {
-    uIn[3] = h * k.du + u0;
-    accU = accU + uIn[3];
-  }
-
-  k = rhs.Slope(xEnd, radius[3].r2, at3, zIn[3], uIn[3]);
-  yOut[1] = ((h * 0.5L) * k.dz + accZ - z0) / 3.0L;
-  if constexpr (kPoorMan) yOut[8] = ((h * 0.5L) * k.du + accU - u0) / 3.0L;
-
-  StepMoment<2>(zIn, radius, h, y, yOut);
-  StepMoment<3>(zIn, radius, h, y, yOut);
-  StepMoment<4>(zIn, radius, h, y, yOut);
-  StepMoment<5>(zIn, radius, h, y, yOut);
-  StepMoment<6>(zIn, radius, h, y, yOut);
-  StepMoment<7>(zIn, radius, h, y, yOut);
-
-  restart = false;
-  ws.lastStepEnd = xEnd;
+  for (int i = 1; i <= kN; ++i) state.odeYNext[i] = y[i];
+  state.stepStart = x;
+  state.stepEnd = grid.after;
+  state.numerics.lastStepEnd = xEnd;
+  state.odeRestart = false;
+  state.profileLast = std::int16_t(state.profileR.last());
 }
 
 // The slope at the inner radius b > 0 of the poor man's caustic test. Its
@@ -258,16 +350,14 @@ void March(ReductionState& state) {
   }
 
   // With every trap masked (a trial) the order of the operations cannot be
-  // seen, and the steps go component by component (SurfaceStep).
-  const bool masked = FloatingPointFaultsMasked();
-  const auto step = [&](bool last) {
-    if (masked) {
-      SurfaceStep(state.numerics, rhs, state.odeRestart, state.stepStart, state.stepEnd, state.odeY,
-                  state.odeYNext, last);
-    } else {
-      OdeStepOf<kN>(state.numerics, rhs, state.odeRestart, state.stepStart, state.stepEnd,
-                    state.odeY, state.odeYNext);
-    }
+  // seen (MaskedMarch).
+  if (FloatingPointFaultsMasked() && state.odeRestart) {
+    MarchFits<kKind> fits(state);
+    if (fits.Covers(state, b, a)) return MaskedMarch<kKind, kMode>(state, fits, GridOf(b, a));
+  }
+  const auto step = [&] {
+    OdeStepOf<kN>(state.numerics, rhs, state.odeRestart, state.stepStart, state.stepEnd, state.odeY,
+                  state.odeYNext);
     state.profileZ.push_back(state.odeYNext[1]);
     state.profileR.push_back(state.stepEnd);
   };
@@ -278,18 +368,15 @@ void March(ReductionState& state) {
   state.profileZ.assign(0);
   // The first step has zero length and returns the start state: point 0 is
   // (b, 0).
-  // A whole step is the last where the next whole step ends beyond the edge
-  // and no shorter step follows.
   while (state.stepEnd <= a) {
-    const ExtReal next = state.stepEnd + 1.0L;
-    step(!(next <= a) && !(next != a + 1.0L));
-    state.stepEnd = next;
+    step();
+    state.stepEnd = state.stepEnd + 1.0L;
   }
   // Unless the last whole step ended exactly at the edge, a shorter step
   // reaches it.
   if (state.stepEnd != a + 1.0L) {
     state.stepEnd = a;
-    step(true);
+    step();
   }
   state.profileLast = std::int16_t(state.profileR.last());
 }
