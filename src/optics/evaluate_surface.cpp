@@ -123,14 +123,15 @@ void EvaluateSurface(ReductionState& state, SurfaceRowSink& sink) {
 
     const ParabolaReading reading = ParabolaReadings(state, bigR, y, hp, m);
     if (!rows) continue;
-    SurfaceRow row;
-    row.y = y;
-    row.x = state.profileZ[i];
-    row.fitX = fitX - bigR;
-    row.fitY = fitY;
-    row.pCapX = reading.pCapX;
-    row.pCapY = reading.pCapY;
-    row.delX = e * kNanometresPerMm;
+    // Every field named, so that the row is not first cleared (with its
+    // padding) and then written.
+    const SurfaceRow row{.y = y,
+                         .x = state.profileZ[i],
+                         .fitX = fitX - bigR,
+                         .fitY = fitY,
+                         .pCapX = reading.pCapX,
+                         .pCapY = reading.pCapY,
+                         .delX = e * kNanometresPerMm};
     sink.WriteSurfaceRow(row);
   }
   samples.Finish(state);
