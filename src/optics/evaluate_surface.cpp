@@ -16,7 +16,10 @@ namespace {
 // kept apart until Finish: a store into the record's arrays could, for all the
 // compiler knows, write the record's errorMax and errorMin, which it would
 // then load again (80 bits each) at every sample. The same comparisons on the
-// same values in the same order, so the same extremes.
+// same values in the same order, so the same extremes. Kept in registers, the
+// comparisons may become quiet ones (a conditional move): they meet only
+// finite errors unless a fault has already been raised, since the pass starts
+// from a finite profile and parabola (the fits' checks), so no outcome moves.
 class ErrorSamples {
  public:
   ErrorSamples(const Profile& grid, Evaluation& against)
