@@ -12,9 +12,15 @@
 
 #include "confidence/monte_carlo.h"
 #include "confidence/quantile.h"
+#include "confidence/quoted_trial.h"
 #include "confidence/reading_scatter.h"
 #include "confidence/trial_reduction.h"
 #include "model/reduction_state.h"
+#include "optics/evaluate_surface.h"
+#include "optics/row_sinks.h"
+#include "optics/target_conic.h"
+#include "optics/target_correction.h"
+#include "results/quoted_figures.h"
 #include "reduction/reading_fit.h"
 #include "reduction/surface_integration.h"
 #include "reduction/surface_moments.h"
@@ -103,6 +109,51 @@ void BM_OneTrialWithSharedRules16Inch(benchmark::State& bench) {
   }
 }
 BENCHMARK(BM_OneTrialWithSharedRules16Inch)->Unit(benchmark::kMicrosecond);
+
+// The record a trial leaves: the measured readings reduced and evaluated as
+// a trial reduces them (phases by quadrants, no rows).
+ReductionState TrialRecord(const Mirror& m) {
+  ReductionState reduced;
+  ReduceTrial(m.measurement, m.measurement.capX, m.measurement.capY, {}, reduced);
+  return reduced;
+}
+
+// The parts of a trial after the march: its surface pass (surface error,
+// pupil samples, the parabola's readings left out of a record that keeps no
+// row), a floor trial's surface error alone, and the figures to quote from
+// the method's error found once.
+void BM_TrialSurfacePass16Inch(benchmark::State& bench) {
+  ReductionState reduced = TrialRecord(MakeMirror());
+  NullSurfaceRowSink rows;
+  for (auto _ : bench) {
+    EvaluateSurface(reduced, rows);
+    benchmark::DoNotOptimize(reduced.errorMax);
+  }
+}
+BENCHMARK(BM_TrialSurfacePass16Inch)->Unit(benchmark::kMicrosecond);
+
+void BM_FloorSurfaceError16Inch(benchmark::State& bench) {
+  ReductionState reduced = TrialRecord(MakeMirror());
+  for (auto _ : bench) benchmark::DoNotOptimize(EvaluateSurfaceError(reduced));
+}
+BENCHMARK(BM_FloorSurfaceError16Inch)->Unit(benchmark::kMicrosecond);
+
+void BM_QuoteTrial16Inch(benchmark::State& bench) {
+  const ReductionState reduced = TrialRecord(MakeMirror());
+  const TargetEvaluation paraboloid = EvaluateTarget(reduced, kParaboloidConic);
+  const TargetCorrection correction = CorrectionAgainstTarget(reduced, paraboloid);
+  const QuotedFigures quoted = QuoteFigures(reduced, paraboloid, correction, RegionOf(reduced, {}));
+  QuotedTrialReference reference;
+  if (!MakeQuotedTrialReference(reduced, quoted.referenceFit, quoted.bestFit, quoted.methodError,
+                                quoted.region.inner, quoted.region.outer, reference)) {
+    bench.SkipWithError("no reference for the quoted trials");
+    return;
+  }
+  for (auto _ : bench) {
+    benchmark::DoNotOptimize(QuoteTrial(reference, reduced, bench.range(0) != 0));
+  }
+}
+BENCHMARK(BM_QuoteTrial16Inch)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A record of the mirror with its reading fits made, ready for the march.
 ReductionState FittedRecord(const Mirror& m) {

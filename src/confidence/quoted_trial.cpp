@@ -76,26 +76,27 @@ void ConicColumns(const Profile& grid, const ConicProfile& conic, RealArray0& z,
   }
 }
 
-ExtReal Dot(const RealArray0& a, const RealArray0& b) {
-  ExtReal sum = 0.0L;
-  for (int i = 0; i < a.size(); ++i) sum += a[i] * b[i];
-  return sum;
-}
-
 std::optional<QuotedTrialFigures> Quote(const QuotedTrialReference& reference, const Profile& trial,
                                         bool keepDeviation) {
   const int last = trial.profileLast;
   if (last < 1 || reference.methodError.size() != last + 1) return std::nullopt;
-  // The residuals from the two fits of the measured readings.
+  // The residuals from the two fits of the measured readings, and the three
+  // steps' dot products with them summed on the way, each from i = 0 up as a
+  // dot product of the whole arrays sums it: one pass over the grid, and the
+  // residual from the conic with its constant free never stored.
   RealArray0 d(last + 1, 0.0L);
-  RealArray0 b(last + 1, 0.0L);
+  ExtReal offset = 0.0L;
+  ExtReal radius = 0.0L;
+  ExtReal conic = 0.0L;
   for (int i = 0; i <= last; ++i) {
     const ExtReal z = trial.profileZ[i] - reference.methodError[i];
-    d[i] = z - reference.referenceZ[i];
-    b[i] = z - reference.bestZ[i];
+    const ExtReal di = z - reference.referenceZ[i];
+    const ExtReal bi = z - reference.bestZ[i];
+    d[i] = di;
+    offset += reference.stepOffset[i] * di;
+    radius += reference.stepRadius[i] * di;
+    conic += reference.stepConic[i] * bi;
   }
-  const ExtReal offset = Dot(reference.stepOffset, d);
-  const ExtReal radius = Dot(reference.stepRadius, d);
   for (int i = 0; i <= last; ++i) d[i] -= offset + radius * reference.slopeRadius[i];
 
   if (reference.samplesRaised != 0) std::feraiseexcept(reference.samplesRaised);
@@ -104,7 +105,7 @@ std::optional<QuotedTrialFigures> Quote(const QuotedTrialReference& reference, c
   q.peakToValley = f.pvNm / kNanometresPerMm;
   q.rms = f.rmsNm / kNanometresPerMm;
   q.strehl = f.strehl;
-  q.conicConstant = reference.bestConic + Dot(reference.stepConic, b);
+  q.conicConstant = reference.bestConic + conic;
   if (keepDeviation) q.deviation = std::move(d);
   return q;
 }

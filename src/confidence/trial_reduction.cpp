@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "images/mtf.h"
 #include "images/radial_wavefront.h"
@@ -33,12 +34,41 @@ ContrastLosses TrialContrastLosses(const ReductionState& reduced, TransferRules*
   return losses;
 }
 
+// The fresh record's array, empty as a fresh record's is, in the storage of
+// the work record's: emptying keeps a vector's capacity, so the trial's
+// reduction fills it without allocating or growing it again.
+template <int Base>
+void KeepStorage(IndexedArray<ExtReal, Base>& fresh, IndexedArray<ExtReal, Base>& old) {
+  if (fresh.size() != 0) return;
+  old.assign(0);
+  std::swap(fresh, old);
+}
+
+// scratch = MeasurementOf(measurement), the arrays that the reduction and the
+// evaluation fill in the storage that scratch's own held: the record is the
+// fresh one, field for field (an empty array is empty whatever its
+// capacity), but a trial no longer allocates and grows each of them anew.
+void StartFromMeasurement(const ReductionState& measurement, ReductionState& scratch) {
+  ReductionState fresh = MeasurementOf(measurement);
+  KeepStorage(fresh.knotsX, scratch.knotsX);
+  KeepStorage(fresh.coefX, scratch.coefX);
+  KeepStorage(fresh.knotsY, scratch.knotsY);
+  KeepStorage(fresh.coefY, scratch.coefY);
+  KeepStorage(fresh.fitMatrix, scratch.fitMatrix);
+  KeepStorage(fresh.profileR, scratch.profileR);
+  KeepStorage(fresh.profileZ, scratch.profileZ);
+  KeepStorage(fresh.surfaceError, scratch.surfaceError);
+  KeepStorage(fresh.pupilCos, scratch.pupilCos);
+  KeepStorage(fresh.pupilSin, scratch.pupilSin);
+  scratch = std::move(fresh);
+}
+
 }  // namespace
 
 std::optional<TrialFigures> ReduceTrial(const ReductionState& measurement, const RealArray1& capX,
                                         const RealArray1& capY, TrialRequest request,
                                         ReductionState& scratch) {
-  scratch = MeasurementOf(measurement);
+  StartFromMeasurement(measurement, scratch);
   scratch.capX = capX;
   scratch.capY = capY;
   scratch.phasesByQuadrants = true;

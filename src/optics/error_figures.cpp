@@ -79,20 +79,20 @@ ErrorSamplePlan PlanErrorSamples(const Profile& grid, ExtReal inner, ExtReal out
 ErrorFigures ErrorFiguresOver(const ErrorSamplePlan& plan, const RealArray0& e) {
   ExtReal high = ValueAt(plan.samples.front(), e);
   ExtReal low = high;
+  // Each sample's error once, for the extremes and then, where it has a
+  // weight, for the trapezoids in r dr of e, e^2, cos k e and sin k e: every
+  // sample's phase is taken once, which is most of the work. Each sum and
+  // each extreme sees its operations in the order of two passes, one for the
+  // extremes and one for the sums; of faults, only an overflow can come first
+  // from finite errors, in either order.
+  const ExtReal area = plan.area;
+  ExtReal first = 0.0L, second = 0.0L, re = 0.0L, im = 0.0L;
   for (const ErrorSamplePlan::Sample& s : plan.samples) {
     const ExtReal v = ValueAt(s, e);
     high = std::max(high, v);
     low = std::min(low, v);
-  }
-  // Trapezoids in r dr of e, e^2, cos k e and sin k e, summed sample by
-  // sample with each sample's weight: every sample's phase is taken once,
-  // which is most of the work.
-  const ExtReal area = plan.area;
-  ExtReal first = 0.0L, second = 0.0L, re = 0.0L, im = 0.0L;
-  for (const ErrorSamplePlan::Sample& s : plan.samples) {
     const ExtReal w = s.weight;
     if (w == 0.0L) continue;
-    const ExtReal v = ValueAt(s, e);
     first += w * v;
     second += w * v * v;
     const SinCos phase = PhaseSinCos(kPhasePerMm * v);

@@ -22,7 +22,10 @@
 // handed to the sink at once: y, profileZ[i], the capX fit minus R
 // (curvatureRadius), the capY fit (0 for the tests without one), the
 // parabola's readings (ParabolaReadings) and e in nm, unless the sink wants
-// no rows; after the last sample the sink's EndSurfaceSection.
+// no rows; after the last sample the sink's EndSurfaceSection. Without rows
+// the parabola's readings are still formed for their faults, except where
+// they are a copy of hp and can raise none (ParabolaReadingsAreCopies, the
+// grid reaching 2 mm).
 //
 // Sizes surfaceError, pupilCos and pupilSin to M + 1 and writes them, errorMax
 // and errorMin. Reads the grid, the profile, the parabola, curvatureRadius, the
@@ -31,8 +34,8 @@ void EvaluateSurface(ReductionState& state, SurfaceRowSink& sink);
 
 // EvaluateSurface's surface error alone, for a reduction of which nothing else
 // is read: surfaceError, errorMax and errorMin bit for bit as EvaluateSurface
-// writes them, and the parabola's readings formed as it forms them (their
-// faults are their own), but no pupil samples (pupilCos and pupilSin are sized
+// writes them, and the parabola's readings formed (or left out) as it forms
+// them without rows (their faults are their own), but no pupil samples (pupilCos and pupilSin are sized
 // and left at 0), no fitted readings and no rows. Returns false if a pupil
 // phase K e is not finite: the one sample whose pupil terms would raise a
 // fault (the cosine of an infinite phase) that this pass leaves out.

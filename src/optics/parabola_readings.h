@@ -35,3 +35,11 @@ struct ParabolaReading {
 // by it, so the caller never asks for y = 0.
 ParabolaReading ParabolaReadings(const TestSetup& setup, ExtReal bigR, ExtReal y, ExtReal hp,
                                  ExtReal m);
+
+// True where ParabolaReadings forms no arithmetic of its own (the moving
+// source's knife-edge reading is hp itself), so that it raises no
+// floating-point fault: a pass that keeps none of its readings may then
+// leave it out.
+inline bool ParabolaReadingsAreCopies(const TestSetup& setup) {
+  return setup.sourceMode == SourceMode::moving && setup.testKind == TestKind::foucault;
+}

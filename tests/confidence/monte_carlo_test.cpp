@@ -327,4 +327,75 @@ TEST(ReduceTrial, AFaultFailsTheTrialAndLeavesTheTrapsAsTheyWere) {
   EXPECT_EQ(reused.surfaceError.size(), clean.surfaceError.size());
 }
 
+// The arrays a trial's reduction leaves in its record, element for element.
+void ExpectSameArray(ConstRealView0 a, ConstRealView0 b, const char* what) {
+  ASSERT_EQ(a.size(), b.size()) << what;
+  for (int i = 0; i < a.size(); ++i) EXPECT_EQ(a[i], b[i]) << what << " [" << i << "]";
+}
+
+void ExpectSameArray(ConstRealView1 a, ConstRealView1 b, const char* what) {
+  ASSERT_EQ(a.size(), b.size()) << what;
+  for (int i = 1; i <= a.size(); ++i) EXPECT_EQ(a[i], b[i]) << what << " [" << i << "]";
+}
+
+void ExpectSameRecord(const ReductionState& a, const ReductionState& b) {
+  ExpectSameArray(a.knotsX, b.knotsX, "knotsX");
+  ExpectSameArray(a.coefX, b.coefX, "coefX");
+  ExpectSameArray(a.knotsY, b.knotsY, "knotsY");
+  ExpectSameArray(a.coefY, b.coefY, "coefY");
+  ExpectSameArray(a.fitMatrix, b.fitMatrix, "fitMatrix");
+  ExpectSameArray(a.profileR, b.profileR, "profileR");
+  ExpectSameArray(a.profileZ, b.profileZ, "profileZ");
+  ExpectSameArray(a.surfaceError, b.surfaceError, "surfaceError");
+  ExpectSameArray(a.pupilCos, b.pupilCos, "pupilCos");
+  ExpectSameArray(a.pupilSin, b.pupilSin, "pupilSin");
+  EXPECT_EQ(a.errorMax, b.errorMax);
+  EXPECT_EQ(a.errorMin, b.errorMin);
+  EXPECT_TRUE(a.strehlRatio == b.strehlRatio ||
+              (std::isnan(a.strehlRatio) && std::isnan(b.strehlRatio)));
+}
+
+// A work record keeps its arrays' storage from one trial to the next: one
+// that held a larger mirror's caustic trial (a longer grid, a lateral fit)
+// then serves a smaller knife-edge mirror, with no hole, as a fresh record
+// would, and a floor trial after a full one leaves its pupil samples at 0.
+TEST(ReduceTrial, AWorkRecordOfAnotherMirrorServesAsAFreshOne) {
+  const ReductionState caustic = ExactMeasurement(Plan(TestKind::caustic, 0.0L, 1));
+  static const std::vector<ExtReal> kSmallZones = {10.0L, 20.0L, 30.0L, 40.0L, 50.0L};
+  SimulationPlan smallPlan = Plan(TestKind::foucault, 0.0L, 1);
+  smallPlan.mirror.outerRadius = 55.0L;
+  smallPlan.mirror.innerRadius = 0.0L;
+  smallPlan.zoneRadii = kSmallZones;
+  const ReductionState knifeEdge = ExactMeasurement(smallPlan);
+  ReductionState scratch;
+  ASSERT_TRUE(ReduceTrial(caustic, caustic.capX, caustic.capY, {}, scratch));
+  const int causticLast = scratch.profileLast;
+
+  for (const bool noStrehl : {false, true}) {
+    const TrialRequest request{.keepSurfaceError = true, .noStrehl = noStrehl};
+    ReductionState fresh;
+    const std::optional<TrialFigures> reused =
+        ReduceTrial(knifeEdge, knifeEdge.capX, knifeEdge.capY, request, scratch);
+    const std::optional<TrialFigures> clean =
+        ReduceTrial(knifeEdge, knifeEdge.capX, knifeEdge.capY, request, fresh);
+    ASSERT_TRUE(reused && clean);
+    EXPECT_LT(scratch.profileLast, causticLast);
+    EXPECT_EQ(reused->rms, clean->rms);
+    EXPECT_EQ(reused->peakToValley, clean->peakToValley);
+    EXPECT_EQ(reused->conicConstant, clean->conicConstant);
+    EXPECT_EQ(reused->parabolaC2, clean->parabolaC2);
+    if (!noStrehl) {
+      EXPECT_EQ(reused->strehl, clean->strehl);
+    }
+    ExpectSameArray(reused->surfaceError, clean->surfaceError, "figures' surfaceError");
+    ExpectSameRecord(scratch, fresh);
+    if (noStrehl) {
+      for (int i = 0; i <= scratch.profileLast; ++i) {
+        EXPECT_EQ(scratch.pupilCos[i], 0.0L);
+        EXPECT_EQ(scratch.pupilSin[i], 0.0L);
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -4,14 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <limits>
 #include <numbers>
 #include <string>
 
 #include "optics/pupil_integrals.h"
+#include "optics/row_sinks.h"
 #include "optics/strehl_ratio.h"
 #include "optics_test_states.h"
+#include "runtime/fp_traps.h"
 
 namespace {
 
@@ -258,6 +261,68 @@ TEST(EvaluateSurface, FixedSourceRowsCarryTheReflectedRayReadings) {
   for (const SurfaceRow& row : sink.rows) {
     EXPECT_GT(row.pCapX, 0.0L) << "y = " << double(row.y);
     EXPECT_EQ(row.pCapY, 0.0L);
+  }
+}
+
+// The surface pass without rows, as a trial runs it, next to the pass with
+// them: the same surface error, pupil samples and extremes, bit for bit, for
+// every test and source (the moving knife-edge's leaves the parabola's
+// readings out, the others form them), with the library's phases and with
+// the quadrants'.
+TEST(EvaluateSurface, WithoutRowsTheSamplesHaveTheBitsOfThePassWithRows) {
+  for (const TestKind kind : {TestKind::foucault, TestKind::caustic, TestKind::poorMan}) {
+    for (const SourceMode source : {SourceMode::moving, SourceMode::fixed}) {
+      for (const bool quadrants : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "kind " << int(kind) << ", source " << int(source)
+                                        << ", quadrants " << quadrants);
+        ReductionState state = MakeMirror(0.0L, 101.6L, kind);
+        FillPerfectSurface(state);
+        // An error of a few tenths of a wave, so that the phases leave the
+        // first octant.
+        for (int i = 0; i <= state.profileLast; ++i) {
+          const ExtReal r = state.profileR[i] / 101.6L;
+          state.profileZ[i] += 2.4e-4L * (r * r * r * r - r * r);
+        }
+        state.sourceMode = source;
+        state.sourceDistance = source == SourceMode::fixed ? state.curvatureRadius : 0.0L;
+        state.phasesByQuadrants = quadrants;
+        ReductionState withRows = state;
+        RecordingSurfaceSink sink;
+        EvaluateSurface(withRows, sink);
+        NullSurfaceRowSink none;
+        EvaluateSurface(state, none);
+        ASSERT_EQ(state.surfaceError.size(), withRows.surfaceError.size());
+        for (int i = 0; i <= state.profileLast; ++i) {
+          EXPECT_EQ(state.surfaceError[i], withRows.surfaceError[i]) << "i = " << i;
+          EXPECT_EQ(state.pupilCos[i], withRows.pupilCos[i]) << "i = " << i;
+          EXPECT_EQ(state.pupilSin[i], withRows.pupilSin[i]) << "i = " << i;
+        }
+        EXPECT_EQ(state.errorMax, withRows.errorMax);
+        EXPECT_EQ(state.errorMin, withRows.errorMin);
+        EXPECT_LT(state.errorMin, 0.0L);
+      }
+    }
+  }
+}
+
+// Without rows the parabola's readings are still formed where they have
+// arithmetic of their own: a moving-source caustic pass with R = 0 divides by
+// it, and raises the fault, where the knife-edge's reading is hp itself.
+TEST(EvaluateSurface, WithoutRowsTheParabolasReadingsStillRaiseTheirFaults) {
+  for (const TestKind kind : {TestKind::foucault, TestKind::caustic, TestKind::poorMan}) {
+    SCOPED_TRACE(testing::Message() << "kind " << int(kind));
+    ReductionState state = MakeMirror(0.0L, 100.0L, kind);
+    FillPerfectSurface(state);
+    state.curvatureRadius = 0.0L;
+    const MaskedFloatingPointTraps masked;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    NullSurfaceRowSink none;
+    EvaluateSurface(state, none);
+    const bool divided = std::fetestexcept(FE_DIVBYZERO) != 0;
+    std::feclearexcept(FE_ALL_EXCEPT);
+    EvaluateSurfaceError(state);
+    EXPECT_EQ(std::fetestexcept(FE_DIVBYZERO) != 0, divided);
+    EXPECT_EQ(divided, kind != TestKind::foucault);
   }
 }
 

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <limits>
 
 #include "optics_test_states.h"
+#include "runtime/fp_traps.h"
 #include "support/exact_mirror.h"
 
 namespace {
@@ -239,6 +241,31 @@ TEST(ParabolaReadings, AgreeWithTheExactReadingsOfAParaboloidMirror) {
       const ParabolaReading reading = ReadingsAt(state, y);
       EXPECT_EXT_NEAR(reading.pCapX + bigR, exact.capX, 1e6L * kEps * bigR);
       EXPECT_EXT_NEAR(reading.pCapY, exact.capY, 1e6L * kEps * bigR);
+    }
+  }
+}
+
+// Only the moving source's knife-edge reading is a copy of hp: it is hp
+// whatever the radius of curvature, and forming it raises nothing even where
+// every other set-up divides by zero (R = 0) or overflows.
+TEST(ParabolaReadings, OnlyTheMovingKnifeEdgeReadingIsACopyOfTheHeight) {
+  constexpr ExtReal kHuge = std::numeric_limits<ExtReal>::max();
+  for (const TestKind kind : {TestKind::foucault, TestKind::caustic, TestKind::poorMan}) {
+    for (const SourceMode source : {SourceMode::moving, SourceMode::fixed}) {
+      SCOPED_TRACE(testing::Message() << "kind " << int(kind) << ", source " << int(source));
+      TestSetup setup;
+      setup.testKind = kind;
+      setup.sourceMode = source;
+      setup.sourceDistance = source == SourceMode::fixed ? 2400.0L : 0.0L;
+      const bool copies = ParabolaReadingsAreCopies(setup);
+      EXPECT_EQ(copies, kind == TestKind::foucault && source == SourceMode::moving);
+      if (!copies) continue;
+      const MaskedFloatingPointTraps masked;
+      std::feclearexcept(FE_ALL_EXCEPT);
+      const ParabolaReading reading = ParabolaReadings(setup, 0.0L, kHuge, 0.25L, kHuge);
+      EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0);
+      EXPECT_EQ(reading.pCapX, 0.25L);
+      EXPECT_EQ(reading.pCapY, 0.0L);
     }
   }
 }
