@@ -12,9 +12,10 @@ namespace {
 
 constexpr ExtReal kPi = std::numbers::pi_v<ExtReal>;
 
+using Reading = TransferPlan::Reading;
+
 // RadialWavefront::At's choice of samples for t.
-TransferPlan::Reading ReadingAt(const std::vector<ExtReal>& rho, ExtReal t) {
-  using Reading = TransferPlan::Reading;
+Reading ReadingAt(const std::vector<ExtReal>& rho, ExtReal t) {
   if (rho.empty()) return {Reading::kZero, 0.0L};
   if (t <= rho.front()) return {Reading::kFront, 0.0L};
   if (t >= rho.back()) return {Reading::kBack, 0.0L};
@@ -24,8 +25,25 @@ TransferPlan::Reading ReadingAt(const std::vector<ExtReal>& rho, ExtReal t) {
   return {std::int32_t(lo), (t - rho[lo]) / (rho[hi] - rho[lo])};
 }
 
-ExtReal Read(const std::vector<ExtReal>& waves, const TransferPlan::Reading& at) {
-  using Reading = TransferPlan::Reading;
+// The readings of one column, moved to the plan's inside readings when they
+// all lie between two samples, else to its edge readings.
+void KeepReadings(const std::vector<Reading>& readings, TransferPlan& plan) {
+  TransferPlan::Column& column = plan.columns.back();
+  column.inside =
+      std::all_of(readings.begin(), readings.end(), [](const Reading& at) { return at.lo >= 0; });
+  if (!column.inside) {
+    column.first = plan.edge.size();
+    plan.edge.insert(plan.edge.end(), readings.begin(), readings.end());
+    return;
+  }
+  column.first = plan.inside.lo.size();
+  for (const Reading& at : readings) {
+    plan.inside.lo.push_back(at.lo);
+    plan.inside.f.push_back(at.f);
+  }
+}
+
+ExtReal Read(const std::vector<ExtReal>& waves, const Reading& at) {
   switch (at.lo) {
     case Reading::kFront:
       return waves.front();
@@ -42,6 +60,66 @@ ExtReal Read(const std::vector<ExtReal>& waves, const TransferPlan::Reading& at)
   }
 }
 
+// A sample's value and the step from it to the next, what a reading inside
+// the samples takes: the step is the same subtraction for every node that
+// reads the interval, so a transfer forms it once.
+struct Interval {
+  ExtReal value = 0.0L;
+  ExtReal step = 0.0L;
+};
+
+std::vector<Interval> IntervalsOf(const std::vector<ExtReal>& waves) {
+  std::vector<Interval> intervals(waves.empty() ? 0 : waves.size() - 1);
+  for (std::size_t lo = 0; lo < intervals.size(); ++lo) {
+    intervals[lo] = {waves[lo], waves[lo + 1] - waves[lo]};
+  }
+  return intervals;
+}
+
+// Samples no larger than this in size keep every phase difference of a column
+// inside the samples within the wave cosine's reach: its readings
+// v + (v' - v) f, f in [0, 1], are at most 3 times this (each step rounds to
+// within a bound that is exact), so a difference of two at most 6 times.
+constexpr ExtReal kSampleReach = kWaveCosineReach / 8.0L;
+
+bool WithinReach(const std::vector<ExtReal>& waves) {
+  // The quiet comparison: a NaN is simply not within reach.
+  return std::all_of(waves.begin(), waves.end(),
+                     [](ExtReal v) { return std::islessequal(std::fabs(v), kSampleReach); });
+}
+
+// The sum across a column whose readings all lie inside the samples, with
+// the phase term of WaveCosine; kBounded where the samples are within reach,
+// so that the test of each difference's size is known to pass.
+template <bool kBounded>
+ExtReal InsideSum(const TransferPlan& plan, const std::vector<Interval>& intervals,
+                  std::size_t first) {
+  const std::size_t n = plan.weights.size();
+  const std::int32_t* lo = plan.inside.lo.data() + first;
+  const ExtReal* f = plan.inside.f.data() + first;
+  const ExtReal* weights = plan.weights.data();
+  const Interval* at = intervals.data();
+  ExtReal sum = 0.0L;
+  for (std::size_t j = 0; j < n; ++j, lo += 2, f += 2) {
+    const Interval& one = at[lo[0]];
+    const Interval& two = at[lo[1]];
+    const ExtReal d = (one.value + one.step * f[0]) - (two.value + two.step * f[1]);
+    sum += weights[j] * (kBounded ? WaveCosineWithinReach(d) : WaveCosine(d));
+  }
+  return sum;
+}
+
+// The sum across a column with a reading at or past an end of the samples.
+ExtReal EdgeSum(const TransferPlan& plan, const std::vector<ExtReal>& waves, std::size_t first) {
+  const std::size_t n = plan.weights.size();
+  const Reading* at = plan.edge.data() + first;
+  ExtReal sum = 0.0L;
+  for (std::size_t j = 0; j < n; ++j, at += 2) {
+    sum += plan.weights[j] * WaveCosine(Read(waves, at[0]) - Read(waves, at[1]));
+  }
+  return sum;
+}
+
 }  // namespace
 
 TransferPlan MakeTransferPlan(const TransferRule& transferRule, const std::vector<ExtReal>& rho,
@@ -55,6 +133,7 @@ TransferPlan MakeTransferPlan(const TransferRule& transferRule, const std::vecto
   if (s <= 0.0L || s >= 1.0L) return plan;
   const ExtReal eps = plan.eps;
   const std::vector<ExtReal> cuts = TransferCuts(s, eps);
+  std::vector<Reading> readings;
   for (std::size_t k = 0; k + 1 < cuts.size(); ++k) {
     const ExtReal p = cuts[k];
     const ExtReal q = cuts[k + 1];
@@ -70,11 +149,13 @@ TransferPlan MakeTransferPlan(const TransferRule& transferRule, const std::vecto
       if (flat) continue;
       // The radii from the two pupils' centres at the nodes across the shift.
       const ExtReal mid = (yhi + ylo) / 2.0L;
+      readings.clear();
       for (std::size_t j = 0; j < rule.nodes.size(); ++j) {
         const ExtReal y = mid + half * rule.nodes[j];
-        plan.readings.push_back(ReadingAt(rho, std::sqrt(x1 * x1 + y * y)));
-        plan.readings.push_back(ReadingAt(rho, std::sqrt(x2 * x2 + y * y)));
+        readings.push_back(ReadingAt(rho, std::sqrt(x1 * x1 + y * y)));
+        readings.push_back(ReadingAt(rho, std::sqrt(x2 * x2 + y * y)));
       }
+      KeepReadings(readings, plan);
     }
     plan.panelEnd.push_back(plan.columns.size());
   }
@@ -84,8 +165,9 @@ TransferPlan MakeTransferPlan(const TransferRule& transferRule, const std::vecto
 ExtReal PlannedTransfer(const TransferPlan& plan, const std::vector<ExtReal>& waves, bool flat) {
   if (plan.s <= 0.0L) return 1.0L;
   if (plan.s >= 1.0L) return 0.0L;
-  const std::size_t n = plan.weights.size();
   const ExtReal eps = plan.eps;
+  const std::vector<Interval> intervals = flat ? std::vector<Interval>() : IntervalsOf(waves);
+  const bool bounded = WithinReach(waves);
   ExtReal total = 0.0L;
   std::size_t c = 0;
   for (std::size_t end : plan.panelEnd) {
@@ -94,11 +176,9 @@ ExtReal PlannedTransfer(const TransferPlan& plan, const std::vector<ExtReal>& wa
       const TransferPlan::Column& column = plan.columns[c];
       ExtReal height = column.height;
       if (!flat) {
-        const TransferPlan::Reading* at = &plan.readings[2 * c * n];
-        ExtReal sum = 0.0L;
-        for (std::size_t j = 0; j < n; ++j, at += 2) {
-          sum += plan.weights[j] * WaveCosine(Read(waves, at[0]) - Read(waves, at[1]));
-        }
+        const ExtReal sum = !column.inside ? EdgeSum(plan, waves, column.first)
+                            : bounded      ? InsideSum<true>(plan, intervals, column.first)
+                                           : InsideSum<false>(plan, intervals, column.first);
         height = sum * column.half;
       }
       // du = dt / 2 for the node t on [-1, 1].

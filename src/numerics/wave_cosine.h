@@ -19,21 +19,15 @@
 // phase differences of a mirror are a few waves.
 inline constexpr ExtReal kWaveCosineReach = 0x1p40L;
 
-// cos 2 pi d for |d| up to kWaveCosineReach, within two units in the last
-// place of the true value (1.8 at worst; the rounding of 2 pi r for the
-// remainder r is half a unit of it). An odd number of quarter waves gives +0
-// exactly, a whole number of half waves exactly 1 or -1. Beyond the reach,
-// and for NaN and infinities, the library's cos(2 pi d), with its result and
-// its floating-point exceptions (invalid operation for an infinity).
-inline ExtReal WaveCosine(ExtReal d) {
+// WaveCosine(d) for a d already known to lie within the reach, not NaN: the
+// same reduction and kernels without the test of d's size, for sums whose
+// operands are bounded as a whole before they start.
+inline ExtReal WaveCosineWithinReach(ExtReal d) {
   constexpr ExtReal kTwoPi = 2.0L * std::numbers::pi_v<ExtReal>;
   // Added to and taken from a number below 2^62 in size, it leaves that
   // number rounded to a whole one: the sum lies in [2^63, 2^64), where the
   // unit in the last place is 1.
   constexpr ExtReal kWhole = 0x1.8p63L;
-  // The quiet comparison: a NaN goes on to the library as it is, raising
-  // nothing, where <= would raise invalid operation (a trap in the program).
-  if (!std::islessequal(std::fabs(d), kWaveCosineReach)) return std::cos(kTwoPi * d);
   // q = 4 d to the nearest whole number, then d - q/4 in [-1/8, 1/8]; every
   // step is exact (4 d, the rounding sum, q / 4 and the difference).
   const ExtReal q = (4.0L * d + kWhole) - kWhole;
@@ -52,4 +46,18 @@ inline ExtReal WaveCosine(ExtReal d) {
     default:
       return KernelCos(x);
   }
+}
+
+// cos 2 pi d for |d| up to kWaveCosineReach, within two units in the last
+// place of the true value (1.8 at worst; the rounding of 2 pi r for the
+// remainder r is half a unit of it). An odd number of quarter waves gives +0
+// exactly, a whole number of half waves exactly 1 or -1. Beyond the reach,
+// and for NaN and infinities, the library's cos(2 pi d), with its result and
+// its floating-point exceptions (invalid operation for an infinity).
+inline ExtReal WaveCosine(ExtReal d) {
+  constexpr ExtReal kTwoPi = 2.0L * std::numbers::pi_v<ExtReal>;
+  // The quiet comparison: a NaN goes on to the library as it is, raising
+  // nothing, where <= would raise invalid operation (a trap in the program).
+  if (!std::islessequal(std::fabs(d), kWaveCosineReach)) return std::cos(kTwoPi * d);
+  return WaveCosineWithinReach(d);
 }
