@@ -21,7 +21,9 @@
 // Beside each rule the store keeps the plans (TransferPlan) of the transfers
 // at two frequencies by that rule, for the samples of the first wavefront
 // that asks: the trials of one measurement all sample their wavefronts on the
-// same grid, so each of them pays for the phase terms alone.
+// same grid, so each of them pays for the phase terms alone. It keeps, too,
+// the perfect pupil's transfers at those two frequencies, which all the
+// trials' losses share.
 class TransferRules {
  public:
   static constexpr int kMaxNodes = 160;
