@@ -28,11 +28,16 @@ inline ExtReal WaveCosineWithinReach(ExtReal d) {
   // number rounded to a whole one: the sum lies in [2^63, 2^64), where the
   // unit in the last place is 1.
   constexpr ExtReal kWhole = 0x1.8p63L;
-  // q = 4 d to the nearest whole number, then d - q/4 in [-1/8, 1/8]; every
-  // step is exact (4 d, the rounding sum, q / 4 and the difference).
-  const ExtReal q = (4.0L * d + kWhole) - kWhole;
-  const ExtReal r = d - q * 0.25L;
-  const ExtReal x = kTwoPi * r;
+  // q = 4 d to the nearest whole number and the remainder r = d - q/4 in
+  // [-1/8, 1/8] as t - q = 4 r, t = 4 d; every step is exact (4 d, the
+  // rounding sum, the difference of two numbers within a half of each
+  // other). The angle 2 pi r is then (2 pi / 4)(4 r): the same product of
+  // the same exact numbers, so the same rounding for every d, with one
+  // operation fewer on the path to the kernels than d - q/4 and its product.
+  constexpr ExtReal kQuarterTurn = kTwoPi / 4.0L;
+  const ExtReal t = 4.0L * d;
+  const ExtReal q = (t + kWhole) - kWhole;
+  const ExtReal x = kQuarterTurn * (t - q);
   // q is below 2^42, exact as a double, whose conversion to an integer is
   // one instruction where the extended one changes the rounding mode twice.
   switch (static_cast<long long>(static_cast<double>(q)) & 3) {

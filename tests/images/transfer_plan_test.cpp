@@ -10,7 +10,7 @@
 #include "images/mtf.h"
 #include "images/radial_wavefront.h"
 #include "images/transfer_rules.h"
-#include "support/reduction_figures.h"
+#include "support/same_bits.h"
 
 namespace {
 
