@@ -25,12 +25,20 @@ Reading ReadingAt(const std::vector<ExtReal>& rho, ExtReal t) {
   return {std::int32_t(lo), (t - rho[lo]) / (rho[hi] - rho[lo])};
 }
 
+// Numbers of the readings' arithmetic that are 0 or at least this in size
+// keep every product, sum and difference of a reading 0 or normal (see
+// FourfoldSum), far inside the range of the exponent as they are.
+constexpr ExtReal kSmallestPart = 0x1p-8000L;
+
+bool NormalPart(ExtReal v) { return v == 0.0L || std::fabs(v) >= kSmallestPart; }
+
 // The readings of one column, moved to the plan's inside readings when they
-// all lie between two samples, else to its edge readings.
+// all lie between two samples (with a fraction that is 0 or not tiny, which
+// any radius short of 2^-8000 of a sample gives), else to its edge readings.
 void KeepReadings(const std::vector<Reading>& readings, TransferPlan& plan) {
   TransferPlan::Column& column = plan.columns.back();
-  column.inside =
-      std::all_of(readings.begin(), readings.end(), [](const Reading& at) { return at.lo >= 0; });
+  column.inside = std::all_of(readings.begin(), readings.end(),
+                              [](const Reading& at) { return at.lo >= 0 && NormalPart(at.f); });
   if (!column.inside) {
     column.first = plan.edge.size();
     plan.edge.insert(plan.edge.end(), readings.begin(), readings.end());
@@ -82,16 +90,32 @@ std::vector<Interval> IntervalsOf(const std::vector<ExtReal>& waves) {
 // within a bound that is exact), so a difference of two at most 6 times.
 constexpr ExtReal kSampleReach = kWaveCosineReach / 8.0L;
 
-bool WithinReach(const std::vector<ExtReal>& waves) {
-  // The quiet comparison: a NaN is simply not within reach.
+// Whether the sums may take the samples four times over: every sample within
+// reach (the quiet comparison: a NaN is not) and every sample and step 0 or
+// not tiny.
+bool Fourfold(const std::vector<ExtReal>& waves, const std::vector<Interval>& intervals) {
   return std::all_of(waves.begin(), waves.end(),
-                     [](ExtReal v) { return std::islessequal(std::fabs(v), kSampleReach); });
+                     [](ExtReal v) {
+                       return std::islessequal(std::fabs(v), kSampleReach) && NormalPart(v);
+                     }) &&
+         std::all_of(intervals.begin(), intervals.end(),
+                     [](const Interval& at) { return NormalPart(at.step); });
 }
 
-// The sum across a column whose readings all lie inside the samples, with
-// the phase term of WaveCosine; kBounded where the samples are within reach,
-// so that the test of each difference's size is known to pass.
-template <bool kBounded>
+// The sum across a column whose readings all lie inside the samples, of the
+// phase terms WaveCosine(d) for d the difference of its two readings.
+//
+// With kFourfold the intervals hold four times the samples and the steps, so
+// that the same operations give 4 d, which the quarter-wave cosine takes
+// without the product 4 d and without the test of d's size. That is the same
+// bits: scaling by 4 is exact and commutes with each rounding while no result
+// leaves the normal range, and none does where Fourfold holds and the plan
+// kept the column inside. A product of a step and a fraction is then 0 or at
+// least 2^-16000 in size; a sum of it and a sample, both multiples of
+// 2^-16063, is 0 or at least that, and the difference of two readings, both
+// multiples of 2^-16126, is 0 or at least that: all normal, the smallest
+// normal number being 2^-16382.
+template <bool kFourfold>
 ExtReal InsideSum(const TransferPlan& plan, const std::vector<Interval>& intervals,
                   std::size_t first) {
   const std::size_t n = plan.weights.size();
@@ -104,7 +128,7 @@ ExtReal InsideSum(const TransferPlan& plan, const std::vector<Interval>& interva
     const Interval& one = at[lo[0]];
     const Interval& two = at[lo[1]];
     const ExtReal d = (one.value + one.step * f[0]) - (two.value + two.step * f[1]);
-    sum += weights[j] * (kBounded ? WaveCosineWithinReach(d) : WaveCosine(d));
+    sum += weights[j] * (kFourfold ? QuarterWaveCosine(d) : WaveCosine(d));
   }
   return sum;
 }
@@ -166,8 +190,11 @@ ExtReal PlannedTransfer(const TransferPlan& plan, const std::vector<ExtReal>& wa
   if (plan.s <= 0.0L) return 1.0L;
   if (plan.s >= 1.0L) return 0.0L;
   const ExtReal eps = plan.eps;
-  const std::vector<Interval> intervals = flat ? std::vector<Interval>() : IntervalsOf(waves);
-  const bool bounded = WithinReach(waves);
+  std::vector<Interval> intervals = flat ? std::vector<Interval>() : IntervalsOf(waves);
+  const bool fourfold = !flat && Fourfold(waves, intervals);
+  if (fourfold) {
+    for (Interval& at : intervals) at = {4.0L * at.value, 4.0L * at.step};
+  }
   ExtReal total = 0.0L;
   std::size_t c = 0;
   for (std::size_t end : plan.panelEnd) {
@@ -177,7 +204,7 @@ ExtReal PlannedTransfer(const TransferPlan& plan, const std::vector<ExtReal>& wa
       ExtReal height = column.height;
       if (!flat) {
         const ExtReal sum = !column.inside ? EdgeSum(plan, waves, column.first)
-                            : bounded      ? InsideSum<true>(plan, intervals, column.first)
+                            : fourfold     ? InsideSum<true>(plan, intervals, column.first)
                                            : InsideSum<false>(plan, intervals, column.first);
         height = sum * column.half;
       }

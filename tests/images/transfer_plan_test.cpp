@@ -58,13 +58,14 @@ TEST(TransferPlan, GivesTheTransfersOwnBits) {
 }
 
 // The sums read the samples inside them without asking which case each
-// reading is, and skip the test of each phase difference's size where the
-// samples are small enough; neither may change a bit. Samples that make
-// every such case matter: zeros of either sign among quarter waves, and
-// exact quarter waves alone (a cosine of +0; a wavefront of zeros alone is
-// flat, whose transfer reads no samples), a NaN and an infinity inside the samples, values at the
-// size up to which the test is skipped, just past it, and far past the
-// cosine's own reach, with and without an obstruction.
+// reading is, and, where the samples are neither too large nor tiny, take
+// them four times over and skip the test of each phase difference's size;
+// none of it may change a bit. Samples that make every such case matter:
+// zeros of either sign among quarter waves, exact quarter waves alone (a
+// cosine of +0; a wavefront of zeros alone is flat, whose transfer reads no
+// samples), a NaN and an infinity inside the samples, values at the size up
+// to which the test is skipped, just past it, far past the cosine's own
+// reach, and tiny and subnormal ones, with and without an obstruction.
 TEST(TransferPlan, KeepsTheTransfersBitsForAwkwardSamples) {
   constexpr ExtReal kNaN = std::numeric_limits<ExtReal>::quiet_NaN();
   constexpr ExtReal kInf = std::numeric_limits<ExtReal>::infinity();
@@ -85,6 +86,11 @@ TEST(TransferPlan, KeepsTheTransfersBitsForAwkwardSamples) {
       {"past the skip's bound",
        [](std::size_t i) { return 0x1p37L + 0x1p-26L * ExtReal(i % 5 + 1); }},
       {"past the reach", [](std::size_t i) { return 1.0e13L * ExtReal(i % 3) - 0.3L; }},
+      {"tiny and subnormal",
+       [](std::size_t i) {
+         constexpr ExtReal kCycle[] = {0x1p-9000L, -0x1p-16400L, 0.001L, 0x1.8p-16390L, 0.0L};
+         return kCycle[i % 5];
+       }},
   };
   // Samples that stop short of the rim give the sums readings past the last
   // one (the only ones a reduction's grid, sampled to the rim, never gives).
