@@ -123,14 +123,19 @@ ContrastLosses QuotedContrastLosses(const RadialWavefront& wavefront, TransferRu
   // The perfect wavefront's P-V is 0.
   const int perfectN = NodeCount(0.0L);
   const bool flat = IsFlat(wavefront);
-  // The mirror's transfer by the kept plan where one fits its samples.
-  const auto mirror = [&](int which, ExtReal s) {
-    const TransferPlan* plan = flat ? nullptr : rules.PlanFor(n, which, wavefront.rho, s);
-    return plan != nullptr ? PlannedTransfer(*plan, wavefront.waves, false)
+  // The mirror's transfers by the kept plans where they fit its samples,
+  // which both read from one table of them.
+  const TransferPlan* low = flat ? nullptr : rules.PlanFor(n, 0, wavefront.rho, kContrastLowS);
+  const TransferPlan* high = flat ? nullptr : rules.PlanFor(n, 1, wavefront.rho, kContrastHighS);
+  const PlannedSamples samples =
+      low != nullptr || high != nullptr ? PlanSamples(wavefront.waves) : PlannedSamples();
+  const auto mirror = [&](const TransferPlan* plan, ExtReal s) {
+    return plan != nullptr ? PlannedTransfer(*plan, wavefront.waves, samples)
                            : Transfer(wavefront, rules.ForNodes(n), s);
   };
-  return {Loss(mirror(0, kContrastLowS), rules.PerfectTransfer(perfectN, 0, eps, kContrastLowS)),
-          Loss(mirror(1, kContrastHighS), rules.PerfectTransfer(perfectN, 1, eps, kContrastHighS))};
+  return {
+      Loss(mirror(low, kContrastLowS), rules.PerfectTransfer(perfectN, 0, eps, kContrastLowS)),
+      Loss(mirror(high, kContrastHighS), rules.PerfectTransfer(perfectN, 1, eps, kContrastHighS))};
 }
 
 ContrastLosses QuotedContrastLosses(const RadialWavefront& wavefront) {

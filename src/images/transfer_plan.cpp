@@ -27,10 +27,11 @@ Reading ReadingAt(const std::vector<ExtReal>& rho, ExtReal t) {
 
 // Numbers of the readings' arithmetic that are 0 or at least this in size
 // keep every product, sum and difference of a reading 0 or normal (see
-// FourfoldSum), far inside the range of the exponent as they are.
+// InsideSum), far inside the range of the exponent as they are.
 constexpr ExtReal kSmallestPart = 0x1p-8000L;
 
-bool NormalPart(ExtReal v) { return v == 0.0L || std::fabs(v) >= kSmallestPart; }
+// The quiet comparison: a NaN is not, and raises nothing.
+bool NormalPart(ExtReal v) { return v == 0.0L || std::isgreaterequal(std::fabs(v), kSmallestPart); }
 
 // The readings of one column, moved to the plan's inside readings when they
 // all lie between two samples (with a fraction that is 0 or not tiny, which
@@ -68,21 +69,7 @@ ExtReal Read(const std::vector<ExtReal>& waves, const Reading& at) {
   }
 }
 
-// A sample's value and the step from it to the next, what a reading inside
-// the samples takes: the step is the same subtraction for every node that
-// reads the interval, so a transfer forms it once.
-struct Interval {
-  ExtReal value = 0.0L;
-  ExtReal step = 0.0L;
-};
-
-std::vector<Interval> IntervalsOf(const std::vector<ExtReal>& waves) {
-  std::vector<Interval> intervals(waves.empty() ? 0 : waves.size() - 1);
-  for (std::size_t lo = 0; lo < intervals.size(); ++lo) {
-    intervals[lo] = {waves[lo], waves[lo + 1] - waves[lo]};
-  }
-  return intervals;
-}
+using Interval = PlannedSamples::Interval;
 
 // Samples no larger than this in size keep every phase difference of a column
 // inside the samples within the wave cosine's reach: its readings
@@ -90,16 +77,12 @@ std::vector<Interval> IntervalsOf(const std::vector<ExtReal>& waves) {
 // within a bound that is exact), so a difference of two at most 6 times.
 constexpr ExtReal kSampleReach = kWaveCosineReach / 8.0L;
 
-// Whether the sums may take the samples four times over: every sample within
-// reach (the quiet comparison: a NaN is not) and every sample and step 0 or
-// not tiny.
-bool Fourfold(const std::vector<ExtReal>& waves, const std::vector<Interval>& intervals) {
-  return std::all_of(waves.begin(), waves.end(),
-                     [](ExtReal v) {
-                       return std::islessequal(std::fabs(v), kSampleReach) && NormalPart(v);
-                     }) &&
-         std::all_of(intervals.begin(), intervals.end(),
-                     [](const Interval& at) { return NormalPart(at.step); });
+// A sample the sums may take four times over: within reach and 0 or not
+// tiny. The quiet comparisons: a NaN is neither, and raises nothing.
+bool FourfoldSample(ExtReal v) {
+  const ExtReal size = std::fabs(v);
+  return v == 0.0L ||
+         (std::isgreaterequal(size, kSmallestPart) && std::islessequal(size, kSampleReach));
 }
 
 // The sum across a column whose readings all lie inside the samples, of the
@@ -109,9 +92,9 @@ bool Fourfold(const std::vector<ExtReal>& waves, const std::vector<Interval>& in
 // that the same operations give 4 d, which the quarter-wave cosine takes
 // without the product 4 d and without the test of d's size. That is the same
 // bits: scaling by 4 is exact and commutes with each rounding while no result
-// leaves the normal range, and none does where Fourfold holds and the plan
-// kept the column inside. A product of a step and a fraction is then 0 or at
-// least 2^-16000 in size; a sum of it and a sample, both multiples of
+// leaves the normal range, and none does where the samples are fourfold and
+// the plan kept the column inside. A product of a step and a fraction is then
+// 0 or at least 2^-16000 in size; a sum of it and a sample, both multiples of
 // 2^-16063, is 0 or at least that, and the difference of two readings, both
 // multiples of 2^-16126, is 0 or at least that: all normal, the smallest
 // normal number being 2^-16382.
@@ -186,15 +169,15 @@ TransferPlan MakeTransferPlan(const TransferRule& transferRule, const std::vecto
   return plan;
 }
 
-ExtReal PlannedTransfer(const TransferPlan& plan, const std::vector<ExtReal>& waves, bool flat) {
+namespace {
+
+// The plan's sums over the wavefront's values `waves` with their table
+// `samples` (unused for a flat wavefront).
+ExtReal PlannedSum(const TransferPlan& plan, const std::vector<ExtReal>& waves,
+                   const PlannedSamples& samples, bool flat) {
   if (plan.s <= 0.0L) return 1.0L;
   if (plan.s >= 1.0L) return 0.0L;
   const ExtReal eps = plan.eps;
-  std::vector<Interval> intervals = flat ? std::vector<Interval>() : IntervalsOf(waves);
-  const bool fourfold = !flat && Fourfold(waves, intervals);
-  if (fourfold) {
-    for (Interval& at : intervals) at = {4.0L * at.value, 4.0L * at.step};
-  }
   ExtReal total = 0.0L;
   std::size_t c = 0;
   for (std::size_t end : plan.panelEnd) {
@@ -204,8 +187,9 @@ ExtReal PlannedTransfer(const TransferPlan& plan, const std::vector<ExtReal>& wa
       ExtReal height = column.height;
       if (!flat) {
         const ExtReal sum = !column.inside ? EdgeSum(plan, waves, column.first)
-                            : fourfold     ? InsideSum<true>(plan, intervals, column.first)
-                                           : InsideSum<false>(plan, intervals, column.first);
+                            : samples.fourfold
+                                ? InsideSum<true>(plan, samples.intervals, column.first)
+                                : InsideSum<false>(plan, samples.intervals, column.first);
         height = sum * column.half;
       }
       // du = dt / 2 for the node t on [-1, 1].
@@ -214,4 +198,35 @@ ExtReal PlannedTransfer(const TransferPlan& plan, const std::vector<ExtReal>& wa
     total += panel;
   }
   return total * 4.0L / (kPi * (1.0L - eps * eps));
+}
+
+}  // namespace
+
+PlannedSamples PlanSamples(const std::vector<ExtReal>& waves) {
+  PlannedSamples samples;
+  const std::size_t count = waves.empty() ? 0 : waves.size() - 1;
+  samples.intervals.resize(count);
+  bool fourfold = waves.empty() || FourfoldSample(waves.back());
+  for (std::size_t lo = 0; lo < count; ++lo) {
+    const ExtReal value = waves[lo];
+    const ExtReal step = waves[lo + 1] - waves[lo];
+    fourfold = fourfold && FourfoldSample(value) && NormalPart(step);
+    samples.intervals[lo] = {value, step};
+  }
+  // Scaled only once known to be within reach, where it is exact and cannot
+  // overflow.
+  samples.fourfold = fourfold;
+  if (fourfold) {
+    for (Interval& at : samples.intervals) at = {4.0L * at.value, 4.0L * at.step};
+  }
+  return samples;
+}
+
+ExtReal PlannedTransfer(const TransferPlan& plan, const std::vector<ExtReal>& waves, bool flat) {
+  return PlannedSum(plan, waves, flat ? PlannedSamples() : PlanSamples(waves), flat);
+}
+
+ExtReal PlannedTransfer(const TransferPlan& plan, const std::vector<ExtReal>& waves,
+                        const PlannedSamples& samples) {
+  return PlannedSum(plan, waves, samples, false);
 }

@@ -67,9 +67,32 @@ struct TransferPlan {
 TransferPlan MakeTransferPlan(const TransferRule& transferRule, const std::vector<ExtReal>& rho,
                               ExtReal s, bool flat);
 
+// A wavefront's values as the plans' sums read them inside the samples: for
+// each interval its lower sample and the step to the next, the same
+// subtraction for every node that reads the interval. Where `fourfold`, both
+// are four times over (the samples neither beyond kWaveCosineReach / 8 nor,
+// unless 0, below 2^-8000 in size, nor any step), so that the sums' own
+// operations give four times each phase difference, exactly. Formed once for
+// all the transfers of one wavefront.
+struct PlannedSamples {
+  struct Interval {
+    ExtReal value = 0.0L;
+    ExtReal step = 0.0L;
+  };
+  std::vector<Interval> intervals;
+  bool fourfold = false;
+};
+
+PlannedSamples PlanSamples(const std::vector<ExtReal>& waves);
+
 // The transfer at the plan's s of the wavefront with the values `waves` on the
 // plan's samples (as many as rho; flat: all zero, for a plan made with flat):
 // 1 at s <= 0, 0 at s >= 1, else the sum of cos 2 pi (W(rho1) - W(rho2)) over
-// the nodes, bit for bit as OpticalTransfer forms it. Allocates one table of
-// the samples' values and steps for the call.
+// the nodes, bit for bit as OpticalTransfer forms it. Forms the samples'
+// table for the call.
 ExtReal PlannedTransfer(const TransferPlan& plan, const std::vector<ExtReal>& waves, bool flat);
+
+// The same for a wavefront that is not flat, with its table `samples`
+// (PlanSamples(waves)) formed by the caller.
+ExtReal PlannedTransfer(const TransferPlan& plan, const std::vector<ExtReal>& waves,
+                        const PlannedSamples& samples);
