@@ -1,14 +1,17 @@
 // Cost of the pieces of a trial's contrast losses on a 16-inch mirror's grid
 // (204 samples, 1 mm apart): reading the wavefront by binary search and by
-// the lookup, and the two quoted losses with rules made afresh and shared.
+// the lookup, the two quoted losses with rules made afresh and shared, and one
+// planned transfer alone, per node of its sums.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "images/mtf.h"
 #include "images/radial_wavefront.h"
 #include "images/radial_wavefront_lookup.h"
+#include "images/transfer_plan.h"
 #include "images/transfer_rules.h"
 
 namespace {
@@ -70,5 +73,13 @@ void BM_QuotedContrastLossesSharedRules(benchmark::State& bench) {
   for (auto _ : bench) benchmark::DoNotOptimize(QuotedContrastLosses(w, rules));
 }
 BENCHMARK(BM_QuotedContrastLossesSharedRules)->Unit(benchmark::kMicrosecond);
+
+void BM_PlannedTransferPerNode(benchmark::State& bench) {
+  const RadialWavefront w = SixteenInch();
+  const TransferPlan plan = MakeTransferPlan(MakeTransferRule(36), w.rho, kContrastLowS, false);
+  for (auto _ : bench) benchmark::DoNotOptimize(PlannedTransfer(plan, w.waves, false));
+  bench.SetItemsProcessed(bench.iterations() * std::int64_t(plan.columns.size() * 36));
+}
+BENCHMARK(BM_PlannedTransferPerNode)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

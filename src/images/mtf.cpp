@@ -118,19 +118,24 @@ ExtReal ContrastLoss(const RadialWavefront& wavefront, ExtReal s) {
 }
 
 ContrastLosses QuotedContrastLosses(const RadialWavefront& wavefront, TransferRules& rules) {
-  const RadialWavefront perfect = PerfectWavefront(wavefront.Obstruction());
+  const ExtReal eps = wavefront.Obstruction();
   const int n = NodeCount(wavefront.PeakToValley());
-  const TransferRule& rule = rules.ForNodes(n);
-  const TransferRule& perfectRule = rules.ForNodes(NodeCount(perfect.PeakToValley()));
+  // The perfect wavefront's P-V is 0.
+  const int perfectN = NodeCount(0.0L);
   const bool flat = IsFlat(wavefront);
-  // The mirror's transfer by the kept plan where one fits its samples.
-  const auto mirror = [&](int which, ExtReal s) {
-    const TransferPlan* plan = flat ? nullptr : rules.PlanFor(n, which, wavefront.rho, s);
-    return plan != nullptr ? PlannedTransfer(*plan, wavefront.waves, false)
-                           : Transfer(wavefront, rule, s);
+  // The mirror's transfers by the kept plans where they fit its samples,
+  // which both read from one table of them.
+  const TransferPlan* low = flat ? nullptr : rules.PlanFor(n, 0, wavefront.rho, kContrastLowS);
+  const TransferPlan* high = flat ? nullptr : rules.PlanFor(n, 1, wavefront.rho, kContrastHighS);
+  const PlannedSamples samples =
+      low != nullptr || high != nullptr ? PlanSamples(wavefront.waves) : PlannedSamples();
+  const auto mirror = [&](const TransferPlan* plan, ExtReal s) {
+    return plan != nullptr ? PlannedTransfer(*plan, wavefront.waves, samples)
+                           : Transfer(wavefront, rules.ForNodes(n), s);
   };
-  return {Loss(mirror(0, kContrastLowS), Transfer(perfect, perfectRule, kContrastLowS)),
-          Loss(mirror(1, kContrastHighS), Transfer(perfect, perfectRule, kContrastHighS))};
+  return {
+      Loss(mirror(low, kContrastLowS), rules.PerfectTransfer(perfectN, 0, eps, kContrastLowS)),
+      Loss(mirror(high, kContrastHighS), rules.PerfectTransfer(perfectN, 1, eps, kContrastHighS))};
 }
 
 ContrastLosses QuotedContrastLosses(const RadialWavefront& wavefront) {

@@ -34,15 +34,22 @@ RadialWavefront WavefrontOfSurfaceError(const std::vector<ExtReal>& r,
   return w;
 }
 
+// WavefrontOfSurfaceError on the grid's samples 0 .. last with its very
+// operations, written straight into the wavefront: each confidence trial forms
+// one, and copying the grid out first cost as much as the arithmetic.
 RadialWavefront WavefrontOfGrid(const RealArray0& r, const RealArray0& errorMm, int last,
                                 ExtReal wavelengthMm) {
-  std::vector<ExtReal> radius;
-  std::vector<ExtReal> error;
+  RadialWavefront w;
+  const auto count = std::size_t(last + 1);
+  w.rho.resize(count);
+  w.waves.resize(count);
+  const ExtReal a = r[last];
   for (int i = 0; i <= last; ++i) {
-    radius.push_back(r[i]);
-    error.push_back(errorMm[i]);
+    w.rho[std::size_t(i)] = r[i] / a;
+    w.waves[std::size_t(i)] = 2.0L * errorMm[i] / wavelengthMm;
   }
-  return WavefrontOfSurfaceError(radius, error, wavelengthMm);
+  w.rho.back() = 1.0L;
+  return w;
 }
 
 RadialWavefront PerfectWavefront(ExtReal epsilon) { return {{epsilon, 1.0L}, {0.0L, 0.0L}}; }

@@ -21,7 +21,9 @@
 // Beside each rule the store keeps the plans (TransferPlan) of the transfers
 // at two frequencies by that rule, for the samples of the first wavefront
 // that asks: the trials of one measurement all sample their wavefronts on the
-// same grid, so each of them pays for the phase terms alone.
+// same grid, so each of them pays for the phase terms alone. It keeps, too,
+// the perfect pupil's transfers at those two frequencies, which all the
+// trials' losses share.
 class TransferRules {
  public:
   static constexpr int kMaxNodes = 160;
@@ -43,10 +45,25 @@ class TransferRules {
   // those samples (the caller then forms the transfer itself).
   const TransferPlan* PlanFor(int n, int which, const std::vector<ExtReal>& rho, ExtReal s);
 
+  // The transfer at s of the perfect (flat) wavefront of the obstruction eps
+  // by the rule of n nodes, bit for bit OpticalTransferByRule's, which every
+  // trial's losses divide by; `which` as for PlanFor. Kept from the first call
+  // with this which; with another n, eps or s than that call's it is formed
+  // afresh (by the same operations) and not kept.
+  ExtReal PerfectTransfer(int n, int which, ExtReal eps, ExtReal s);
+
  private:
   static constexpr std::size_t kPlans = std::size_t(kMaxNodes + 1) * kPlannedFrequencies;
   std::array<std::once_flag, kMaxNodes + 1> made_;
   std::array<std::unique_ptr<const TransferRule>, kMaxNodes + 1> rules_;
   std::array<std::once_flag, kPlans> planned_;
   std::array<std::unique_ptr<const TransferPlan>, kPlans> plans_;
+  struct KeptPerfect {
+    int n = 0;
+    ExtReal eps = 0.0L;
+    ExtReal s = 0.0L;
+    ExtReal transfer = 0.0L;
+  };
+  std::array<std::once_flag, kPlannedFrequencies> perfectMade_;
+  std::array<KeptPerfect, kPlannedFrequencies> perfect_;
 };

@@ -3,19 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "images/radial_wavefront.h"
+#include "support/same_bits.h"
 
 namespace {
-
-bool SameBits(ExtReal a, ExtReal b) {
-  // The 80 bits of the value; the padding of the type is not compared.
-  return std::memcmp(&a, &b, 10) == 0;
-}
 
 struct Case {
   std::string name;

@@ -12,6 +12,7 @@
 #include "numerics/sincos_kernels.h"
 #include "numerics_test_support.h"
 #include "support/quad_trig.h"
+#include "support/same_bits.h"
 
 namespace {
 
@@ -131,6 +132,60 @@ TEST(WaveCosine, IsExactAtQuarterWaves) {
     const ExtReal d = ExtReal(k) / 8.0L;
     EXPECT_LE(UlpsFrom(WaveCosine(d), QuadCosOfWaves(d)), kWaveUlps) << "d = " << double(d);
   }
+}
+
+// The reduction as it was first written, r = d - q/4 and the angle 2 pi r:
+// the reference for the form with one operation fewer, which must give the
+// same bits for every phase within the reach.
+ExtReal WaveCosineByRemainder(ExtReal d) {
+  constexpr ExtReal kWhole = 0x1.8p63L;
+  const ExtReal q = (4.0L * d + kWhole) - kWhole;
+  const ExtReal r = d - q * 0.25L;
+  const ExtReal x = kTwoPi * r;
+  switch (static_cast<long long>(static_cast<double>(q)) & 3) {
+    case 1:
+      return 0.0L - KernelSin(x);
+    case 2:
+      return -KernelCos(x);
+    case 3:
+      return KernelSin(x);
+    default:
+      return KernelCos(x);
+  }
+}
+
+// Phases of every size up to the reach, in even steps of the logarithm with
+// random significands and both signs; every eighth of a wave to 64 waves
+// either way, with its neighbours one unit either side and a tiny step off;
+// zeros, the smallest numbers and the reach's ends.
+TEST(WaveCosine, GivesTheBitsOfTheRemainderForm) {
+  std::vector<ExtReal> phases;
+  std::mt19937_64 bits(11);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  for (int i = 0; i < 200000; ++i) {
+    const ExtReal significand = ExtReal(unit(bits)) + ExtReal(unit(bits)) * 0x1p-40L;
+    phases.push_back(std::ldexp(significand, int(bits() % 111) - 70));
+  }
+  for (int k = -512; k <= 512; ++k) {
+    const ExtReal d = ExtReal(k) / 8.0L;
+    for (ExtReal p :
+         {d, std::nextafter(d, kInf), std::nextafter(d, -kInf), d + 0x1p-70L, d - 0x1p-16400L}) {
+      phases.push_back(p);
+    }
+  }
+  const ExtReal tiny = std::numeric_limits<ExtReal>::denorm_min();
+  const ExtReal smallest = std::numeric_limits<ExtReal>::min();
+  for (ExtReal d : {0.0L, -0.0L, tiny, -tiny, smallest, -smallest, kWaveCosineReach,
+                    -kWaveCosineReach, std::nextafter(kWaveCosineReach, 0.0L)}) {
+    phases.push_back(d);
+  }
+  int differing = 0;
+  for (ExtReal d : phases) {
+    if (!SameBits(WaveCosine(d), WaveCosineByRemainder(d)) && differing++ < 5) {
+      ADD_FAILURE() << "d = " << std::hexfloat << d;
+    }
+  }
+  EXPECT_EQ(differing, 0) << "of " << phases.size();
 }
 
 // Past the reach, and for NaN and infinities, the library's cosine of the

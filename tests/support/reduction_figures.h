@@ -3,13 +3,13 @@
 // that differs named in the failure.
 #pragma once
 
-#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "model/reduction_state.h"
 #include "numerics/ext_real.h"
+#include "support/same_bits.h"
 
 struct ReductionFigure {
   std::string name;  // the field, with its index for the grid arrays
@@ -43,13 +43,6 @@ inline std::vector<ReductionFigure> FiguresOf(const ReductionState& state) {
   add("profileZ", state.profileZ);
   add("surfaceError", state.surfaceError);
   return figures;
-}
-
-// The 64 significand bits, sign and exponent of x: equal exactly when the two
-// numbers are the same bits, so +0 and -0 differ and a NaN equals itself.
-inline bool SameBits(ExtReal a, ExtReal b) {
-  static_assert(sizeof(ExtReal) >= 10);
-  return std::memcmp(&a, &b, 10) == 0;
 }
 
 // "" when both lists hold the same figures with the same bits, else the first
