@@ -20,10 +20,10 @@
 #include "optics/row_sinks.h"
 #include "optics/target_conic.h"
 #include "optics/target_correction.h"
-#include "results/quoted_figures.h"
 #include "reduction/reading_fit.h"
 #include "reduction/surface_integration.h"
 #include "reduction/surface_moments.h"
+#include "results/quoted_figures.h"
 #include "runtime/fp_traps.h"
 #include "runtime/worker_pool.h"
 

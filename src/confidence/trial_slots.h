@@ -20,8 +20,8 @@ class TrialSlots {
   explicit TrialSlots(std::size_t count = 0)
       : count_(count),
         storage_(count == 0 ? nullptr
-                            : static_cast<T*>(::operator new(count * sizeof(T),
-                                                             std::align_val_t(alignof(T))))),
+                            : static_cast<T*>(
+                                  ::operator new(count * sizeof(T), std::align_val_t(alignof(T))))),
         made_(new bool[count]()) {}
   ~TrialSlots() {
     for (std::size_t i = 0; i < count_; ++i) {

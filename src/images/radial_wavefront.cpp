@@ -40,7 +40,7 @@ RadialWavefront WavefrontOfSurfaceError(const std::vector<ExtReal>& r,
 RadialWavefront WavefrontOfGrid(const RealArray0& r, const RealArray0& errorMm, int last,
                                 ExtReal wavelengthMm) {
   RadialWavefront w;
-  const auto count = std::size_t(last + 1);
+  const auto count = std::size_t(last) + 1;
   w.rho.resize(count);
   w.waves.resize(count);
   const ExtReal a = r[last];

@@ -35,10 +35,10 @@ void EvaluateSurface(ReductionState& state, SurfaceRowSink& sink);
 // EvaluateSurface's surface error alone, for a reduction of which nothing else
 // is read: surfaceError, errorMax and errorMin bit for bit as EvaluateSurface
 // writes them, and the parabola's readings formed (or left out) as it forms
-// them without rows (their faults are their own), but no pupil samples (pupilCos and pupilSin are sized
-// and left at 0), no fitted readings and no rows. Returns false if a pupil
-// phase K e is not finite: the one sample whose pupil terms would raise a
-// fault (the cosine of an infinite phase) that this pass leaves out.
+// them without rows (their faults are their own), but no pupil samples (pupilCos and pupilSin are
+// sized and left at 0), no fitted readings and no rows. Returns false if a pupil phase K e is not
+// finite: the one sample whose pupil terms would raise a fault (the cosine of an infinite phase)
+// that this pass leaves out.
 bool EvaluateSurfaceError(ReductionState& state);
 
 // The two steps every pass that measures the surface against a reference

@@ -12,8 +12,9 @@ void FormPupilIntegrals(const ReductionState& grid, Evaluation& against) {
   // two series side by side moves no fault.
   const ConstRealView0 cosines = against.pupilCos;
   const ConstRealView0 sines = against.pupilSin;
-  const std::array<ExtReal, 2> sums =
-      PupilRule<2>(grid, [&](int i) { return std::array<ExtReal, 2>{cosines[i], sines[i]}; });
+  const std::array<ExtReal, 2> sums = PupilRule<2>(grid, [&](int i) {
+    return std::array<ExtReal, 2>{cosines[i], sines[i]};
+  });
   against.pupilCosSum = sums[0];
   against.pupilSinSum = sums[1];
 }

@@ -254,8 +254,8 @@ void MaskedMarch(ReductionState& state, MarchFits<kKind>& fits, const MarchGrid&
     ExtReal uIn[4] = {0.0L, 0.0L, 0.0L, 0.0L};
     zIn[0] = z0;
     uIn[0] = u0;
-    SurfaceSlope k = SurfaceSlopeOf<kKind, kMode>(state, x, x * x, at0.capX - zIn[0], at0.capY,
-                                                  zIn[0], uIn[0]);
+    SurfaceSlope k =
+        SurfaceSlopeOf<kKind, kMode>(state, x, x * x, at0.capX - zIn[0], at0.capY, zIn[0], uIn[0]);
     zIn[1] = (h * 0.5L) * k.dz + z0;
     ExtReal accZ = zIn[1];
     ExtReal accU = 0.0L;
@@ -282,8 +282,8 @@ void MaskedMarch(ReductionState& state, MarchFits<kKind>& fits, const MarchGrid&
       accU = accU + uIn[3];
     }
 
-    k = SurfaceSlopeOf<kKind, kMode>(state, xEnd, xEnd * xEnd, at3.capX - zIn[3], at3.capY,
-                                     zIn[3], uIn[3]);
+    k = SurfaceSlopeOf<kKind, kMode>(state, xEnd, xEnd * xEnd, at3.capX - zIn[3], at3.capY, zIn[3],
+                                     uIn[3]);
     y[1] = ((h * 0.5L) * k.dz + accZ - z0) / 3.0L;
     if constexpr (kPoorMan) y[8] = ((h * 0.5L) * k.du + accU - u0) / 3.0L;
 

@@ -24,75 +24,76 @@
 #define ZONAL_POWER6 "fmul %%st(0), %%st\n\tfmul %%st(0), %%st\n\t"
 
 // Component 2: k = z.
-#define ZONAL_MOMENT2                                                                         \
-  "fldt %[y2]\n\t"                         /* y0 hh h xEnd x */                               \
-  "fldt %[z0]\n\tfmul %%st(2), %%st\n\t"   /* hh k0 */                                        \
-  "fadd %%st(1), %%st\n\t"                 /* acc = hh k0 + y0 */                             \
-  "fldt %[z1]\n\tfmul %%st(3), %%st\n\t"   /* hh k1, acc, y0, hh */                           \
-  "fadd %%st(2), %%st\n\t"                 /* Y2 = hh k1 + y0 */                              \
-  "fadd %%st(0), %%st\n\t"                 /* Y2 * 2 */                                       \
-  "faddp %%st, %%st(1)\n\t"                /* acc = Y2 * 2 + acc */                           \
-  "fldt %[z2]\n\tfmul %%st(4), %%st\n\t"   /* h k2, acc, y0, hh, h */                         \
-  "fadd %%st(2), %%st\n\t"                 /* Y3 = h k2 + y0 */                               \
-  "faddp %%st, %%st(1)\n\t"                /* acc = acc + Y3 */                               \
-  "fldt %[z3]\n\tfmul %%st(3), %%st\n\t"   /* hh k3, acc, y0, hh */                           \
-  "faddp %%st, %%st(1)\n\t"                /* hh k3 + acc */                                  \
-  "fsub %%st(1), %%st\n\t"                 /* - y0 */                                         \
-  "fdivs %[three]\n\t"                     /* / 3 */                                          \
-  "fstpt %[y2]\n\tfstp %%st(0)\n\t"        /* hh h xEnd x */
+#define ZONAL_MOMENT2                                               \
+  "fldt %[y2]\n\t"                       /* y0 hh h xEnd x */       \
+  "fldt %[z0]\n\tfmul %%st(2), %%st\n\t" /* hh k0 */                \
+  "fadd %%st(1), %%st\n\t"               /* acc = hh k0 + y0 */     \
+  "fldt %[z1]\n\tfmul %%st(3), %%st\n\t" /* hh k1, acc, y0, hh */   \
+  "fadd %%st(2), %%st\n\t"               /* Y2 = hh k1 + y0 */      \
+  "fadd %%st(0), %%st\n\t"               /* Y2 * 2 */               \
+  "faddp %%st, %%st(1)\n\t"              /* acc = Y2 * 2 + acc */   \
+  "fldt %[z2]\n\tfmul %%st(4), %%st\n\t" /* h k2, acc, y0, hh, h */ \
+  "fadd %%st(2), %%st\n\t"               /* Y3 = h k2 + y0 */       \
+  "faddp %%st, %%st(1)\n\t"              /* acc = acc + Y3 */       \
+  "fldt %[z3]\n\tfmul %%st(3), %%st\n\t" /* hh k3, acc, y0, hh */   \
+  "faddp %%st, %%st(1)\n\t"              /* hh k3 + acc */          \
+  "fsub %%st(1), %%st\n\t"               /* - y0 */                 \
+  "fdivs %[three]\n\t"                   /* / 3 */                  \
+  "fstpt %[y2]\n\tfstp %%st(0)\n\t"      /* hh h xEnd x */
 
 // Components 3 to 6: k = z r^p, with the power POWER formed in place.
-#define ZONAL_MOMENT_R(Y, POWER)                                                              \
-  "fldt %[" #Y "]\n\t"                     /* y0 hh h xEnd x */                               \
-  "fld %%st(4)\n\t" POWER                  /* p(x) y0 hh h xEnd x */                          \
-  "fldt %[z0]\n\tfmulp %%st, %%st(1)\n\t"  /* k0 */                                           \
-  "fmul %%st(2), %%st\n\t"                 /* hh k0 */                                        \
-  "fadd %%st(1), %%st\n\t"                 /* acc = hh k0 + y0 */                             \
-  "fld %%st(5)\n\tfadd %%st(3), %%st\n\t"  /* xm = x + hh, acc, y0, hh, h, xEnd, x */         \
-  POWER                                    /* p(xm) */                                        \
-  "fldt %[z1]\n\tfmul %%st(1), %%st\n\t"   /* k1, p(xm), acc, y0, hh */                       \
-  "fmul %%st(4), %%st\n\t"                 /* hh k1 */                                        \
-  "fadd %%st(3), %%st\n\t"                 /* Y2 = hh k1 + y0 */                              \
-  "fadd %%st(0), %%st\n\t"                 /* Y2 * 2 */                                       \
-  "faddp %%st, %%st(2)\n\t"                /* p(xm), acc = Y2 * 2 + acc, y0 */                \
-  "fldt %[z2]\n\tfmulp %%st, %%st(1)\n\t"  /* k2, acc, y0, hh, h */                           \
-  "fmul %%st(4), %%st\n\t"                 /* h k2 */                                         \
-  "fadd %%st(2), %%st\n\t"                 /* Y3 = h k2 + y0 */                               \
-  "faddp %%st, %%st(1)\n\t"                /* acc = acc + Y3, y0, hh, h, xEnd */              \
-  "fld %%st(4)\n\t" POWER                  /* p(xEnd), acc, y0, hh */                         \
-  "fldt %[z3]\n\tfmulp %%st, %%st(1)\n\t"  /* k3, acc, y0, hh */                              \
-  "fmul %%st(3), %%st\n\t"                 /* hh k3 */                                        \
-  "faddp %%st, %%st(1)\n\t"                /* hh k3 + acc */                                  \
-  "fsub %%st(1), %%st\n\t"                 /* - y0 */                                         \
-  "fdivs %[three]\n\t"                     /* / 3 */                                          \
-  "fstpt %[" #Y "]\n\tfstp %%st(0)\n\t"    /* hh h xEnd x */
+#define ZONAL_MOMENT_R(Y, POWER)                                                     \
+  "fldt %[" #Y                                                                       \
+  "]\n\t"                                 /* y0 hh h xEnd x */                       \
+  "fld %%st(4)\n\t" POWER                 /* p(x) y0 hh h xEnd x */                  \
+  "fldt %[z0]\n\tfmulp %%st, %%st(1)\n\t" /* k0 */                                   \
+  "fmul %%st(2), %%st\n\t"                /* hh k0 */                                \
+  "fadd %%st(1), %%st\n\t"                /* acc = hh k0 + y0 */                     \
+  "fld %%st(5)\n\tfadd %%st(3), %%st\n\t" /* xm = x + hh, acc, y0, hh, h, xEnd, x */ \
+      POWER                               /* p(xm) */                                \
+  "fldt %[z1]\n\tfmul %%st(1), %%st\n\t"  /* k1, p(xm), acc, y0, hh */               \
+  "fmul %%st(4), %%st\n\t"                /* hh k1 */                                \
+  "fadd %%st(3), %%st\n\t"                /* Y2 = hh k1 + y0 */                      \
+  "fadd %%st(0), %%st\n\t"                /* Y2 * 2 */                               \
+  "faddp %%st, %%st(2)\n\t"               /* p(xm), acc = Y2 * 2 + acc, y0 */        \
+  "fldt %[z2]\n\tfmulp %%st, %%st(1)\n\t" /* k2, acc, y0, hh, h */                   \
+  "fmul %%st(4), %%st\n\t"                /* h k2 */                                 \
+  "fadd %%st(2), %%st\n\t"                /* Y3 = h k2 + y0 */                       \
+  "faddp %%st, %%st(1)\n\t"               /* acc = acc + Y3, y0, hh, h, xEnd */      \
+  "fld %%st(4)\n\t" POWER                 /* p(xEnd), acc, y0, hh */                 \
+  "fldt %[z3]\n\tfmulp %%st, %%st(1)\n\t" /* k3, acc, y0, hh */                      \
+  "fmul %%st(3), %%st\n\t"                /* hh k3 */                                \
+  "faddp %%st, %%st(1)\n\t"               /* hh k3 + acc */                          \
+  "fsub %%st(1), %%st\n\t"                /* - y0 */                                 \
+  "fdivs %[three]\n\t"                    /* / 3 */                                  \
+  "fstpt %[" #Y "]\n\tfstp %%st(0)\n\t"   /* hh h xEnd x */
 
 // Component 7: k = z z r.
-#define ZONAL_MOMENT7                                                                         \
-  "fldt %[y7]\n\t"                         /* y0 hh h xEnd x */                               \
-  "fldt %[z0]\n\tfmul %%st(0), %%st\n\t"   /* z0 z0, y0, hh, h, xEnd, x */                    \
-  "fmul %%st(5), %%st\n\t"                 /* k0 = z0 z0 x */                                 \
-  "fmul %%st(2), %%st\n\t"                 /* hh k0 */                                        \
-  "fadd %%st(1), %%st\n\t"                 /* acc = hh k0 + y0 */                             \
-  "fld %%st(5)\n\tfadd %%st(3), %%st\n\t"  /* xm = x + hh, acc, y0, hh, h, xEnd, x */         \
-  "fldt %[z1]\n\tfmul %%st(0), %%st\n\t"   /* z1 z1, xm */                                    \
-  "fmul %%st(1), %%st\n\t"                 /* k1 = z1 z1 xm, xm, acc, y0, hh */               \
-  "fmul %%st(4), %%st\n\t"                 /* hh k1 */                                        \
-  "fadd %%st(3), %%st\n\t"                 /* Y2 = hh k1 + y0 */                              \
-  "fadd %%st(0), %%st\n\t"                 /* Y2 * 2 */                                       \
-  "faddp %%st, %%st(2)\n\t"                /* xm, acc = Y2 * 2 + acc, y0 */                   \
-  "fldt %[z2]\n\tfmul %%st(0), %%st\n\t"   /* z2 z2, xm */                                    \
-  "fmulp %%st, %%st(1)\n\t"                /* k2, acc, y0, hh, h */                           \
-  "fmul %%st(4), %%st\n\t"                 /* h k2 */                                         \
-  "fadd %%st(2), %%st\n\t"                 /* Y3 = h k2 + y0 */                               \
-  "faddp %%st, %%st(1)\n\t"                /* acc = acc + Y3, y0, hh, h, xEnd */              \
-  "fldt %[z3]\n\tfmul %%st(0), %%st\n\t"   /* z3 z3, acc, y0, hh, h, xEnd */                  \
-  "fmul %%st(5), %%st\n\t"                 /* k3 = z3 z3 xEnd */                              \
-  "fmul %%st(3), %%st\n\t"                 /* hh k3 */                                        \
-  "faddp %%st, %%st(1)\n\t"                /* hh k3 + acc */                                  \
-  "fsub %%st(1), %%st\n\t"                 /* - y0 */                                         \
-  "fdivs %[three]\n\t"                     /* / 3 */                                          \
-  "fstpt %[y7]\n\tfstp %%st(0)\n\t"        /* hh h xEnd x */
+#define ZONAL_MOMENT7                                                                \
+  "fldt %[y7]\n\t"                        /* y0 hh h xEnd x */                       \
+  "fldt %[z0]\n\tfmul %%st(0), %%st\n\t"  /* z0 z0, y0, hh, h, xEnd, x */            \
+  "fmul %%st(5), %%st\n\t"                /* k0 = z0 z0 x */                         \
+  "fmul %%st(2), %%st\n\t"                /* hh k0 */                                \
+  "fadd %%st(1), %%st\n\t"                /* acc = hh k0 + y0 */                     \
+  "fld %%st(5)\n\tfadd %%st(3), %%st\n\t" /* xm = x + hh, acc, y0, hh, h, xEnd, x */ \
+  "fldt %[z1]\n\tfmul %%st(0), %%st\n\t"  /* z1 z1, xm */                            \
+  "fmul %%st(1), %%st\n\t"                /* k1 = z1 z1 xm, xm, acc, y0, hh */       \
+  "fmul %%st(4), %%st\n\t"                /* hh k1 */                                \
+  "fadd %%st(3), %%st\n\t"                /* Y2 = hh k1 + y0 */                      \
+  "fadd %%st(0), %%st\n\t"                /* Y2 * 2 */                               \
+  "faddp %%st, %%st(2)\n\t"               /* xm, acc = Y2 * 2 + acc, y0 */           \
+  "fldt %[z2]\n\tfmul %%st(0), %%st\n\t"  /* z2 z2, xm */                            \
+  "fmulp %%st, %%st(1)\n\t"               /* k2, acc, y0, hh, h */                   \
+  "fmul %%st(4), %%st\n\t"                /* h k2 */                                 \
+  "fadd %%st(2), %%st\n\t"                /* Y3 = h k2 + y0 */                       \
+  "faddp %%st, %%st(1)\n\t"               /* acc = acc + Y3, y0, hh, h, xEnd */      \
+  "fldt %[z3]\n\tfmul %%st(0), %%st\n\t"  /* z3 z3, acc, y0, hh, h, xEnd */          \
+  "fmul %%st(5), %%st\n\t"                /* k3 = z3 z3 xEnd */                      \
+  "fmul %%st(3), %%st\n\t"                /* hh k3 */                                \
+  "faddp %%st, %%st(1)\n\t"               /* hh k3 + acc */                          \
+  "fsub %%st(1), %%st\n\t"                /* - y0 */                                 \
+  "fdivs %[three]\n\t"                    /* / 3 */                                  \
+  "fstpt %[y7]\n\tfstp %%st(0)\n\t"       /* hh h xEnd x */
 
 void StepMoments(const ExtReal (&z)[4], const ExtReal& x, const ExtReal& xEnd, RealView1 y) {
   static constexpr float kHalf = 0.5F;
@@ -108,12 +109,8 @@ void StepMoments(const ExtReal (&z)[4], const ExtReal& x, const ExtReal& xEnd, R
       "fldt %[xEnd]\n\t"
       "fld %%st(0)\n\tfsub %%st(2), %%st\n\t"  // h = xEnd - x, xEnd, x
       "fld %%st(0)\n\tfmuls %[half]\n\t"       // hh = h * 0.5, h, xEnd, x
-      ZONAL_MOMENT2
-      ZONAL_MOMENT_R(y3, ZONAL_POWER3)
-      ZONAL_MOMENT_R(y4, ZONAL_POWER4)
-      ZONAL_MOMENT_R(y5, ZONAL_POWER5)
-      ZONAL_MOMENT_R(y6, ZONAL_POWER6)
-      ZONAL_MOMENT7
+      ZONAL_MOMENT2 ZONAL_MOMENT_R(y3, ZONAL_POWER3) ZONAL_MOMENT_R(y4, ZONAL_POWER4)
+          ZONAL_MOMENT_R(y5, ZONAL_POWER5) ZONAL_MOMENT_R(y6, ZONAL_POWER6) ZONAL_MOMENT7
       "fstp %%st(0)\n\tfstp %%st(0)\n\tfstp %%st(0)\n\tfstp %%st(0)"
       : [y2] "+m"(y2), [y3] "+m"(y3), [y4] "+m"(y4), [y5] "+m"(y5), [y6] "+m"(y6), [y7] "+m"(y7)
       : [z0] "m"(z[0]), [z1] "m"(z[1]), [z2] "m"(z[2]), [z3] "m"(z[3]), [x] "m"(x),

@@ -14,7 +14,7 @@
 // order.
 template <int kComponent>
 inline void StepMoment(const ExtReal (&zIn)[4], const MomentRadius (&radius)[4], ExtReal h,
-                ConstRealView1 y, RealView1 yOut) {
+                       ConstRealView1 y, RealView1 yOut) {
   // y may be yOut itself: the start is read before the end is written.
   const ExtReal y0 = y[kComponent];
   ExtReal k = MomentIntegrand<kComponent>(zIn[0], radius[0]);

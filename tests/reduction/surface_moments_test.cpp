@@ -50,8 +50,8 @@ testing::AssertionResult SameAsByComponent(const MomentCase& c) {
   const FixedArray<ExtReal, 8> expected = ByComponent(c);
   for (int i = 1; i <= 8; ++i) {
     if (!SameBits(y[i], expected[i])) {
-      return testing::AssertionFailure() << c.name << ": component " << i << " is "
-                                         << double(y[i]) << ", not " << double(expected[i]);
+      return testing::AssertionFailure() << c.name << ": component " << i << " is " << double(y[i])
+                                         << ", not " << double(expected[i]);
     }
   }
   return testing::AssertionSuccess();
@@ -65,13 +65,25 @@ TEST(SurfaceMoments, StepsEachMomentWithTheBitsOfItsOwnStep) {
       {"whole step", 12.0L, 13.0L, {-0.0125L, -0.01302L, -0.01303L, -0.0136L}, {1, 2, 3, 4, 5, 6}},
       {"first step, zero length", 0.0L, 0.0L, {0.0L, 0.0L, 0.0L, 0.0L}, {0, 0, 0, 0, 0, 0}},
       {"zero length at -0", -0.0L, -0.0L, {-0.0L, -0.0L, 0.0L, -0.0L}, {-0.0L, 0, -0.0L, 0, 0, 0}},
-      {"fractional inner radius", 25.4L, 26.4L, {1e-4L, 2e-4L, 2.1e-4L, 3e-4L},
+      {"fractional inner radius",
+       25.4L,
+       26.4L,
+       {1e-4L, 2e-4L, 2.1e-4L, 3e-4L},
        {-1e-3L, 2e-2L, -3e-1L, 4.0L, -5e1L, 6e-9L}},
-      {"short last step", 203.0L, 203.2L, {-2.25L, -2.2511L, -2.2512L, -2.2522L},
+      {"short last step",
+       203.0L,
+       203.2L,
+       {-2.25L, -2.2511L, -2.2512L, -2.2522L},
        {-4.0e2L, -8.0e4L, -1.6e7L, -3.3e9L, -6.7e11L, 1.0e3L}},
-      {"step within the first millimetre", 0.3L, 1.3L, {0.0L, -1e-5L, -1.1e-5L, -4e-5L},
+      {"step within the first millimetre",
+       0.3L,
+       1.3L,
+       {0.0L, -1e-5L, -1.1e-5L, -4e-5L},
        {0, 0, 0, 0, 0, 0}},
-      {"huge heights overflow", 1000.0L, 1001.0L, {1e2400L, -1e2460L, 1e2466L, 1e4000L},
+      {"huge heights overflow",
+       1000.0L,
+       1001.0L,
+       {1e2400L, -1e2460L, 1e2466L, 1e4000L},
        {1, 1, 1, 1, 1, 1}},
       {"tiny heights", 5.0L, 6.0L, {1e-4940L, -1e-4935L, 3e-4900L, 1e-2500L}, {0, 0, 0, 0, 0, 0}},
       {"a height not a number", 7.0L, 8.0L, {1.0L, kNaN, 1.0L, 1.0L}, {1, 2, 3, 4, 5, 6}},
