@@ -208,12 +208,7 @@ void BM_MarchStepMoments(benchmark::State& bench) {
     if (block) {
       StepMoments(z, x, xEnd, y);
     } else {
-      StepMoment<2>(z, radius, h, y, y);
-      StepMoment<3>(z, radius, h, y, y);
-      StepMoment<4>(z, radius, h, y, y);
-      StepMoment<5>(z, radius, h, y, y);
-      StepMoment<6>(z, radius, h, y, y);
-      StepMoment<7>(z, radius, h, y, y);
+      StepMomentsOnRadii(z, radius, h, y);
     }
     benchmark::DoNotOptimize(y);
   }

@@ -45,6 +45,27 @@ class SplineOrder2Walk {
   int left_ = 1;  // t[left_] <= the previous abscissa
 };
 
+// The order-2 spline's value at x on the interval `left` between its knots
+// tLeft = t[left] and tRight = t[left + 1], of nKnots knots and the
+// coefficients c: BSplineValues' and EvaluateSpline's operations in their
+// order, where (as below) none of their tests can fail but the last
+// interval's. The walk's arithmetic, and the surface march's walks'.
+inline ExtReal Order2SplineOnInterval(ExtReal tLeft, ExtReal tRight, ExtReal x, int left,
+                                      int nKnots, ConstRealView1 c) {
+  const ExtReal dR = tRight - x;
+  const ExtReal dL = x - tLeft;
+  const ExtReal saved = 0.0L;
+  const ExtReal denominator = dR + dL;
+  const ExtReal term = 1.0L / denominator;
+  ExtReal value2 = dL * term + saved;
+  const ExtReal value1 = dR * term;
+  if (left + 2 > nKnots) value2 = 0.0L;
+  ExtReal sum = 0.0L;
+  if (left - 1 >= 1) sum = value1 * c[left - 1] + sum;
+  if (left <= nKnots - 2) sum = value2 * c[left] + sum;
+  return sum;
+}
+
 // On t[1] <= x < t[nKnots] with non-decreasing knots, the interval `left` with
 // t[left] <= x < t[left + 1] is the one FindKnotInterval finds (among equal
 // knots the last), 1 <= left <= nKnots - 1, and in BSplineValues of order 2:
@@ -60,20 +81,5 @@ inline ExtReal SplineOrder2Walk::operator()(ExtReal x) {
   if (!walkable_ || !(x >= t[1] && x < t[nKnots_])) return Fallback(x);
   if (x < t[left_]) left_ = 1;
   while (!(x < t[left_ + 1])) ++left_;
-  const int left = left_;
-  const int nCoef = nKnots_ - 2;
-
-  const ExtReal dR = t[left + 1] - x;
-  const ExtReal dL = x - t[left];
-  const ExtReal saved = 0.0L;
-  const ExtReal denominator = dR + dL;
-  const ExtReal term = 1.0L / denominator;
-  ExtReal value2 = dL * term + saved;
-  const ExtReal value1 = dR * term;
-  if (left + 2 > nKnots_) value2 = 0.0L;
-
-  ExtReal sum = 0.0L;
-  if (left - 1 >= 1) sum = value1 * c_[left - 1] + sum;
-  if (left <= nCoef) sum = value2 * c_[left] + sum;
-  return sum;
+  return Order2SplineOnInterval(t[left_], t[left_ + 1], x, left_, nKnots_, c_);
 }

@@ -123,18 +123,7 @@ class RisingFit {
       tRight = t[left + 1];
     }
     left_ = left;
-    const ExtReal dR = tRight - x;
-    const ExtReal dL = x - tLeft;
-    const ExtReal saved = 0.0L;
-    const ExtReal denominator = dR + dL;
-    const ExtReal term = 1.0L / denominator;
-    ExtReal value2 = dL * term + saved;
-    const ExtReal value1 = dR * term;
-    if (left + 2 > nKnots_) value2 = 0.0L;
-    ExtReal sum = 0.0L;
-    if (left - 1 >= 1) sum = value1 * c_[left - 1] + sum;
-    if (left <= nCoef_) sum = value2 * c_[left] + sum;
-    return sum;
+    return Order2SplineOnInterval(tLeft, tRight, x, left, nKnots_, c_);
   }
 
  private:

@@ -131,11 +131,6 @@ void StepMoments(const ExtReal (&z)[4], const ExtReal& x, const ExtReal& xEnd, R
   const ExtReal xm = h * 0.5L + x;
   const MomentRadius radius[4] = {MomentRadiusOf(x), MomentRadiusOf(xm), MomentRadiusOf(xm),
                                   MomentRadiusOf(xEnd)};
-  StepMoment<2>(z, radius, h, y, y);
-  StepMoment<3>(z, radius, h, y, y);
-  StepMoment<4>(z, radius, h, y, y);
-  StepMoment<5>(z, radius, h, y, y);
-  StepMoment<6>(z, radius, h, y, y);
-  StepMoment<7>(z, radius, h, y, y);
+  StepMomentsOnRadii(z, radius, h, y);
 }
 #endif

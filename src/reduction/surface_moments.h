@@ -30,6 +30,18 @@ inline void StepMoment(const ExtReal (&zIn)[4], const MomentRadius (&radius)[4],
   yOut[kComponent] = ((h * 0.5L) * k + acc - y0) / 3.0L;
 }
 
+// StepMoment<2..7> in turn, in place (y holds the step's start and takes its
+// end): the compiled form of the six moments' steps.
+inline void StepMomentsOnRadii(const ExtReal (&z)[4], const MomentRadius (&radius)[4], ExtReal h,
+                               RealView1 y) {
+  StepMoment<2>(z, radius, h, y, y);
+  StepMoment<3>(z, radius, h, y, y);
+  StepMoment<4>(z, radius, h, y, y);
+  StepMoment<5>(z, radius, h, y, y);
+  StepMoment<6>(z, radius, h, y, y);
+  StepMoment<7>(z, radius, h, y, y);
+}
+
 // The steps of the six moments from x to xEnd from the heights z[s] that the
 // four stages read: StepMoment<2..7> with the radii MomentRadiusOf(x), of the
 // midpoint h * 0.5 + x (h = xEnd - x) twice and of xEnd, in place (y holds

@@ -37,21 +37,27 @@ int ClampThreads(int threadCount) { return std::clamp(threadCount, 1, WorkerPool
 
 }  // namespace
 
+// Runs task `index`; of the exceptions its batch's tasks throw, the
+// lowest-index one is kept.
+void WorkerPool::RunTask(Batch& batch, int index) {
+  try {
+    batch.call(batch.task, index);
+  } catch (...) {
+    const std::lock_guard<std::mutex> guard(batch.errorMutex);
+    if (!batch.error || index < batch.errorIndex) {
+      batch.error = std::current_exception();
+      batch.errorIndex = index;
+    }
+  }
+}
+
 // Takes indices until the batch has none left; every task runs even when
-// others throw, and the lowest-index exception is kept.
+// others throw.
 void WorkerPool::RunTasks(Batch& batch) {
   for (;;) {
     const int index = batch.next.fetch_add(1, std::memory_order_relaxed);
     if (index >= batch.count) return;
-    try {
-      batch.call(batch.task, index);
-    } catch (...) {
-      const std::lock_guard<std::mutex> guard(batch.errorMutex);
-      if (!batch.error || index < batch.errorIndex) {
-        batch.error = std::current_exception();
-        batch.errorIndex = index;
-      }
-    }
+    RunTask(batch, index);
   }
 }
 
@@ -307,15 +313,7 @@ void WorkerPool::RunBackgroundTask(std::unique_lock<std::mutex>& lock) {
   std::feclearexcept(FE_ALL_EXCEPT);
   fesetmode(&batch.mode);
   tInBackgroundTask = true;
-  try {
-    batch.call(batch.task, index);
-  } catch (...) {
-    const std::lock_guard<std::mutex> guard(batch.errorMutex);
-    if (!batch.error || index < batch.errorIndex) {
-      batch.error = std::current_exception();
-      batch.errorIndex = index;
-    }
-  }
+  RunTask(batch, index);
   tInBackgroundTask = false;
   batch.raised.fetch_or(std::fetestexcept(FE_ALL_EXCEPT), std::memory_order_relaxed);
   lock.lock();

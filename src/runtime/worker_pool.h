@@ -136,6 +136,7 @@ class WorkerPool {
     WorkerThread thread;
   };
 
+  static void RunTask(Batch& batch, int index);
   static void RunTasks(Batch& batch);
   void StartBackgroundBatch(int count, TaskCall call, void* task);
   bool BackgroundLeft() const;
