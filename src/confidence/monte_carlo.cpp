@@ -476,8 +476,7 @@ MonteCarloTrials::MonteCarloTrials(const ReductionState& measurement, const Read
   }
   task_ = [&w](int task) { w.Task(task); };
   tasks_ = (settings.trials + kTrialsPerTask - 1) / kTrialsPerTask;
-  pool_.StartBackground(tasks_, task_);
-  started_ = true;
+  started_ = pool_.StartBackground(tasks_, task_);
 }
 
 MonteCarloTrials::~MonteCarloTrials() {
@@ -498,21 +497,31 @@ std::optional<ConfidenceSummary> MonteCarloTrials::Finish() {
   SetQuoted(nullptr);
   const MonteCarloSettings& settings = w.settings;
   {
+    // The line counts the trials left when it appears, so that its rate is
+    // of the trials it sees end.
     std::optional<ProgressLine> progress;
     if (settings.progress) {
-      progress.emplace("Trials", settings.trials);
       const std::lock_guard<std::mutex> guard(w.progressMutex);
-      progress->Advance(w.doneBefore);
+      progress.emplace("Trials", settings.trials - w.doneBefore);
       w.progress = &*progress;
     }
+    // However this block is left, an exception included, no trial still
+    // running is left holding the line.
+    struct LetGoOfLine {
+      Work& w;
+      ~LetGoOfLine() {
+        const std::lock_guard<std::mutex> guard(w.progressMutex);
+        w.progress = nullptr;
+      }
+    } letGo{w};
     AddContrastLosses(w.reduced, &w.rules, *w.measuredFigures);
     // The trials that ended before the reference are quoted here, while
     // the workers run the rest.
     if (w.quotedReference != nullptr) w.QuoteDeferred();
-    started_ = false;
-    pool_.WaitBackground();
-    const std::lock_guard<std::mutex> guard(w.progressMutex);
-    w.progress = nullptr;
+    if (started_) {
+      started_ = false;
+      pool_.WaitBackground();
+    }
   }
   const TrialFigures& measured = *w.measuredFigures;
   ConfidenceSummary summary;

@@ -1,6 +1,7 @@
 // One record per trial, each made by the trial that fills it.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -34,15 +35,23 @@ class TrialSlots {
 
   // Constructs record i (0 <= i < size(), once) and returns it.
   T& Emplace(std::size_t i) {
+    assert(i < count_ && !made_[i]);
     T* made = ::new (static_cast<void*>(storage_ + i)) T();
     made_[i] = true;
     return *made;
   }
-  T& operator[](std::size_t i) { return *std::launder(storage_ + i); }
-  const T& operator[](std::size_t i) const { return *std::launder(storage_ + i); }
+  T& operator[](std::size_t i) {
+    assert(i < count_ && made_[i]);
+    return *std::launder(storage_ + i);
+  }
+  const T& operator[](std::size_t i) const {
+    assert(i < count_ && made_[i]);
+    return *std::launder(storage_ + i);
+  }
   std::size_t size() const { return count_; }
   std::span<const T> All() const {
     if (count_ == 0) return {};
+    for (std::size_t i = 0; i < count_; ++i) assert(made_[i]);
     return {std::launder(storage_), count_};
   }
 

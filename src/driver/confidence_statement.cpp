@@ -37,7 +37,7 @@ ConfidenceStatement::ConfidenceStatement(const ReductionState& measurement,
                                          const ReadingTable* lateralSets,
                                          const ConfidenceRequest& request, WorkerPool& pool,
                                          bool quotedToCome)
-    : asked_(request.asked), setCount_(axialSets.setCount) {
+    : asked_(request.asked), setCount_(axialSets.setCount), quotedToCome_(quotedToCome) {
   if (request.trials == 0) return;
   const std::optional<ReadingScatter> axial = EstimateScatter(axialSets, request.repeatability);
   if (!axial) {
@@ -64,7 +64,10 @@ ConfidenceStatement::ConfidenceStatement(const ReductionState& measurement,
 }
 
 void ConfidenceStatement::SetQuoted(const std::optional<QuotedTrialReference>& reference) {
-  if (!trials_) return;
+  // The trials may be reading a reference given before: only the first one
+  // awaited is taken.
+  if (!trials_ || !quotedToCome_ || quotedGiven_) return;
+  quotedGiven_ = true;
   quoted_ = reference;
   trials_->SetQuoted(quoted_ ? &*quoted_ : nullptr);
 }

@@ -22,10 +22,9 @@ struct ConfidenceRequest {
   // The uncertainty of the tape's roc, mm, where it places relative readings.
   std::optional<ExtReal> rocUncertainty;
   // The measured readings' figures to quote, for the trials to give their
-  // own; and whether the block shows their intervals (a sheet's run, or a
-  // classic file's with --quoted: the exports have them either way).
+  // own, where they are known before the trials begin (a run that knows them
+  // only later gives them by ConfidenceStatement::SetQuoted).
   std::optional<QuotedTrialReference> quoted;
-  bool showQuoted = false;
 };
 
 // The sets of a measurement read once: each zone's readings as the only set,
@@ -58,7 +57,8 @@ class ConfidenceStatement {
   ConfidenceStatement(const ConfidenceStatement&) = delete;
   ConfidenceStatement& operator=(const ConfidenceStatement&) = delete;
 
-  // The measured readings' figures to quote for the trials, or none.
+  // The measured readings' figures to quote for the trials, or none; only
+  // with quotedToCome, and only the first call counts.
   void SetQuoted(const std::optional<QuotedTrialReference>& reference);
 
   // Prints the block, showing the quoted figures' intervals where
@@ -70,6 +70,8 @@ class ConfidenceStatement {
   bool asked_;
   int setCount_;
   bool noScatter_ = false;  // the trials were asked for, but no scatter was found
+  bool quotedToCome_;
+  bool quotedGiven_ = false;
   std::optional<QuotedTrialReference> quoted_;
   std::optional<MonteCarloTrials> trials_;
 };

@@ -339,8 +339,9 @@ void March(ReductionState& state) {
   }
 
   // With every trap masked (a trial) the order of the operations cannot be
-  // seen (MaskedMarch).
-  if (FloatingPointFaultsMasked() && state.odeRestart) {
+  // seen (MaskedMarch). Its grid holds for an inner radius below the edge
+  // only, as every reduced mirror has; any other record takes the steps below.
+  if (FloatingPointFaultsMasked() && state.odeRestart && b < a) {
     MarchFits<kKind> fits(state);
     if (fits.Covers(state, b, a)) return MaskedMarch<kKind, kMode>(state, fits, GridOf(b, a));
   }

@@ -2,7 +2,9 @@
 // StepMoment for each.
 #include "reduction/surface_moments.h"
 
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+// Unoptimised (a debug build), GCC cannot give the block's fourteen memory
+// operands registers to address them, and the compiled form serves.
+#if defined(__GNUC__) && defined(__OPTIMIZE__) && (defined(__x86_64__) || defined(__i386__))
 // On x87 the six steps are one block whose only memory traffic is the
 // heights, the moments and the two radii: the step, the half step, x and xEnd
 // stay on the register stack for all six, and each radius power is formed

@@ -42,6 +42,9 @@ inline void StepMomentsOnRadii(const ExtReal (&z)[4], const MomentRadius (&radiu
   StepMoment<7>(z, radius, h, y, y);
 }
 
+// With the traps masked only (a trial's march): on x87 the steps are one
+// block whose operations come in another order than the compiled form's, so
+// that a trap would report another first fault.
 // The steps of the six moments from x to xEnd from the heights z[s] that the
 // four stages read: StepMoment<2..7> with the radii MomentRadiusOf(x), of the
 // midpoint h * 0.5 + x (h = xEnd - x) twice and of xEnd, in place (y holds

@@ -320,8 +320,8 @@ void WorkerPool::RunBackgroundTask(std::unique_lock<std::mutex>& lock) {
   if (--inBackground_ == 0) done_.notify_all();
 }
 
-void WorkerPool::StartBackgroundBatch(int count, TaskCall call, void* task) {
-  if (count <= 0) return;
+bool WorkerPool::StartBackgroundBatch(int count, TaskCall call, void* task) {
+  if (count <= 0) return false;
   std::unique_lock<std::mutex> lock(mutex_);
   if (background_ || tInBackgroundTask) {
     lock.unlock();
@@ -331,16 +331,17 @@ void WorkerPool::StartBackgroundBatch(int count, TaskCall call, void* task) {
     batch.count = count;
     RunTasks(batch);
     if (batch.error) std::rethrow_exception(batch.error);
-    return;
+    return false;
   }
   background_ = std::make_unique<Batch>();
   background_->call = call;
   background_->task = task;
   background_->count = count;
   fegetmode(&background_->mode);
-  if (threadCount_ > 1 && !started_) StartWorkers();
+  if (threadCount_ != 1 && !started_) StartWorkers();
   lock.unlock();
   wake_.notify_all();
+  return true;
 }
 
 void WorkerPool::WaitBackground() { EndBackground(false); }
@@ -355,7 +356,11 @@ void WorkerPool::EndBackground(bool cancel) {
     batch.next.store(batch.count, std::memory_order_relaxed);
   } else {
     lock.unlock();
+    // A batch from inside one of these tasks runs on this thread, as from a
+    // worker's.
+    tInBackgroundTask = true;
     RunTasks(batch);
+    tInBackgroundTask = false;
     lock.lock();
   }
   done_.wait(lock, [this] { return inBackground_ == 0; });

@@ -77,17 +77,20 @@ class WorkerPool {
   // the caller calls WaitBackground on the caller too. `task` must live until
   // WaitBackground or CancelBackground has returned, and may be called before
   // StartBackground returns. One background batch at a time: a second call
-  // while one is unfinished runs its tasks on the calling thread at once.
-  //   - Floating-point environment: each task runs with the control modes of
-  //     StartBackground's caller and clear flags; the flags tasks raise in
-  //     workers and that the caller has masked are raised on WaitBackground's
-  //     caller.
+  // while one is unfinished (or a call from inside a background task) runs
+  // its tasks on the calling thread at once and returns false, and the
+  // caller then has no batch to wait for or cancel; true otherwise.
+  //   - Floating-point environment: a task on a worker runs with the control
+  //     modes of StartBackground's caller and clear flags, and the flags it
+  //     raises that the caller has masked are raised on WaitBackground's
+  //     caller; a task WaitBackground's caller takes runs in that caller's
+  //     own environment, as a ParallelFor caller's share does.
   //   - A ParallelFor from inside a background task runs on its own thread.
   //   - The exception of the lowest index that threw is rethrown by
   //     WaitBackground once every task has run.
   template <class Task>
-  void StartBackground(int count, Task& task) {
-    StartBackgroundBatch(count, &CallTask<Task&>, &task);
+  bool StartBackground(int count, Task& task) {
+    return StartBackgroundBatch(count, &CallTask<Task&>, &task);
   }
   // Runs the background batch's indices not yet taken on the calling thread,
   // then waits for the workers' tasks to end. Does nothing without one.
@@ -138,7 +141,7 @@ class WorkerPool {
 
   static void RunTask(Batch& batch, int index);
   static void RunTasks(Batch& batch);
-  void StartBackgroundBatch(int count, TaskCall call, void* task);
+  bool StartBackgroundBatch(int count, TaskCall call, void* task);
   bool BackgroundLeft() const;
   void RunBackgroundTask(std::unique_lock<std::mutex>& lock);
   void EndBackground(bool cancel);

@@ -9,6 +9,7 @@
 
 #include "reduction_fixture.h"
 #include "runtime/fp_traps.h"
+#include "support/same_bits.h"
 
 namespace {
 
@@ -175,8 +176,9 @@ TEST_F(SurfaceIntegration, LeavesTheMomentsOfTheProfileInTheFinalState) {
 // included, for every test and source, with and without a hole and with a
 // short last step. The readings are those of no particular mirror, so that
 // the slope and, in the caustic test, the lateral reading vary along the
-// march.
-bool SameBits(ExtReal x, ExtReal y) { return std::memcmp(&x, &y, 10) == 0; }
+// march. Inner radii of a fraction of a millimetre give every step and
+// midpoint its own rounding, and one of them a last whole step that ends
+// exactly at the edge.
 
 ReductionState MarchedRecord(TestKind testKind, ExtReal sourceDistance, ExtReal a, ExtReal b,
                              bool traps) {
@@ -201,7 +203,8 @@ TEST_F(SurfaceIntegration, StepsComponentByComponentWithTheBitsOfTheStageByStage
     ExtReal a;
     ExtReal b;
   };
-  const Grid grids[] = {{100.0L, 0.0L}, {101.6L, 25.0L}, {60.3L, -0.0L}, {2.5L, 0.0L}};
+  const Grid grids[] = {{100.0L, 0.0L}, {101.6L, 25.0L}, {60.3L, -0.0L},
+                        {2.5L, 0.0L},   {101.6L, 12.7L}, {100.3L, 0.3L}};
   for (TestKind testKind : {TestKind::foucault, TestKind::caustic, TestKind::poorMan}) {
     for (ExtReal sourceDistance : {0.0L, 2000.0L}) {
       for (const Grid& grid : grids) {
