@@ -183,22 +183,17 @@ void BM_March16Inch(benchmark::State& bench) {
 BENCHMARK(BM_March16Inch)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // The six moments of one step of that march (from 120 to 121 mm), compiled
-// moment by moment (StepMoment, Arg 0) and as the march takes them
-// (StepMoments, Arg 1): the same bits. Each step starts from the last one's
+// moment by moment (StepMoment with the step and the radii formed as the
+// compiled form forms them, Arg 0) and as the march takes them (StepMoments,
+// Arg 1): the same work, the same bits. Each step starts from the last one's
 // moments, so that the steps form the chains they form in a march.
 void BM_MarchStepMoments(benchmark::State& bench) {
   ExtReal x = 120.0L;
   ExtReal xEnd = 121.0L;
   ExtReal z[4] = {-0.9837L, -0.99189L, -0.99190L, -1.00015L};
-  ExtReal h = xEnd - x;
-  const ExtReal xm = h * 0.5L + x;
-  MomentRadius radius[4] = {MomentRadiusOf(x), MomentRadiusOf(xm), MomentRadiusOf(xm),
-                            MomentRadiusOf(xEnd)};
   benchmark::DoNotOptimize(x);
   benchmark::DoNotOptimize(xEnd);
   benchmark::DoNotOptimize(z);
-  benchmark::DoNotOptimize(h);
-  benchmark::DoNotOptimize(radius);
   FixedArray<ExtReal, 8> y;
   y.fill(0.0L);
   const bool block = bench.range(0) != 0;
@@ -208,6 +203,10 @@ void BM_MarchStepMoments(benchmark::State& bench) {
     if (block) {
       StepMoments(z, x, xEnd, y);
     } else {
+      const ExtReal h = xEnd - x;
+      const ExtReal xm = h * 0.5L + x;
+      const MomentRadius radius[4] = {MomentRadiusOf(x), MomentRadiusOf(xm), MomentRadiusOf(xm),
+                                      MomentRadiusOf(xEnd)};
       StepMomentsOnRadii(z, radius, h, y);
     }
     benchmark::DoNotOptimize(y);

@@ -5,6 +5,7 @@
 // every node and the call would be a quarter of its cost.
 #pragma once
 
+#include <cassert>
 #include <cmath>
 #include <numbers>
 
@@ -24,6 +25,9 @@ inline constexpr ExtReal kWaveCosineReach = 0x1p40L;
 // For sums that form 4 d directly from samples taken four times, which spares
 // the product on the path to the kernels.
 inline ExtReal QuarterWaveCosine(ExtReal t) {
+  // Beyond the reach the rounding to whole quarter waves fails without a
+  // sign; callers bound their operands first.
+  assert(std::islessequal(std::fabs(t), 4.0L * kWaveCosineReach));
   constexpr ExtReal kQuarterTurn = 2.0L * std::numbers::pi_v<ExtReal> / 4.0L;
   // Added to and taken from a number below 2^62 in size, it leaves that
   // number rounded to a whole one: the sum lies in [2^63, 2^64), where the
