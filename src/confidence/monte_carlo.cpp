@@ -475,8 +475,8 @@ MonteCarloTrials::MonteCarloTrials(const ReductionState& measurement, const Read
     w.quotedReady.store(true, std::memory_order_release);
   }
   task_ = [&w](int task) { w.Task(task); };
-  tasks_ = (settings.trials + kTrialsPerTask - 1) / kTrialsPerTask;
-  started_ = pool_.StartBackground(tasks_, task_);
+  const int tasks = (settings.trials + kTrialsPerTask - 1) / kTrialsPerTask;
+  started_ = pool_.StartBackground(tasks, task_);
 }
 
 MonteCarloTrials::~MonteCarloTrials() {

@@ -117,6 +117,5 @@ class MonteCarloTrials {
   WorkerPool& pool_;
   std::unique_ptr<Work> work_;
   std::function<void(int)> task_;
-  int tasks_ = 0;
   bool started_ = false;
 };

@@ -357,14 +357,14 @@ void March(ReductionState& state) {
   state.profileR.assign(0);
   state.profileZ.assign(0);
   // The first step has zero length and returns the start state: point 0 is
-  // (b, 0).
-  while (state.stepEnd <= a) {
+  // (b, 0). Unless the last whole step ended exactly at the edge, a shorter
+  // step reaches it.
+  const MarchGrid grid = GridOf(b, a);
+  for (int j = 0; j < grid.wholeSteps; ++j) {
     step();
     state.stepEnd = state.stepEnd + 1.0L;
   }
-  // Unless the last whole step ended exactly at the edge, a shorter step
-  // reaches it.
-  if (state.stepEnd != a + 1.0L) {
+  if (grid.shortLast) {
     state.stepEnd = a;
     step();
   }
